@@ -1,0 +1,36 @@
+#include "NativePresetConversionServer.h"
+
+#include "PresetConversionServerApp.h"
+#include "platform/MemoryException.h"
+
+#include <new>
+
+#if defined(_WIN32)
+#define PRESETCONV_EXPORT // exported by the module-definition file, under its decorated name
+#else
+#define PRESETCONV_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" PRESETCONV_EXPORT int32_t PRESETCONV_CALL ConvertPreset(const char* source,
+                                                                   const char* const* destinations,
+                                                                   int32_t count, int32_t report) {
+    const BOOL bReport = (report & 0xFF) != 0;
+    try {
+        const CString strSource(source);
+        if (count < 0 || (destinations == nullptr && count > 0)) {
+            CInvalidArgException::Throw();
+        }
+        CStringArray list;
+        list.SetSize(count);
+        for (int32_t i = 0; i < count; ++i) {
+            list[i] = CString(destinations[i]);
+        }
+        return theApp.ConvertPresetFile(strSource, list, bReport);
+    } catch (CException* e) {
+        return CPresetConversionServerApp::Fail(e, bReport,
+                                                CPresetConversionServerApp::kResultOtherError);
+    } catch (const std::bad_alloc&) {
+        return CPresetConversionServerApp::Fail(&CMemoryException::Instance(), bReport,
+                                                CPresetConversionServerApp::kResultOtherError);
+    }
+}

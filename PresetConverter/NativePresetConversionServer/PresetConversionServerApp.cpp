@@ -1,0 +1,135 @@
+#include "PresetConversionServerApp.h"
+
+#include "platform/FileIdentity.h"
+#include "platform/LibraryStartup.h"
+#include "platform/MemoryException.h"
+#include "preset/Products.h"
+#include "sysex/PresetException.h"
+#include "sysex/SysExException.h"
+#include "sysex/SysExFile.h"
+
+#include <new>
+
+namespace {
+struct ExtensionRow {
+    const char* lpszExtension;
+    int nProduct;
+    int nBit;
+};
+
+// Walked in this order: 0x5A comes before 0x58.
+const ExtensionRow kExtensions[] = {
+    {".vxa", kProduct56, 1},
+    {".vxb", kProduct57, 2},
+    {".vxc", kProduct5A, 4},
+    {".vxd", kProduct58, 8},
+};
+constexpr int kEndingLength = 4;
+
+// The source is shared with other readers and writers; a destination is created (or
+// truncated) for writing, and replaced in one step.
+constexpr UINT kSourceOpenFlags = CFile::shareDenyNone;
+constexpr UINT kDestinationOpenFlags =
+    CFile::modeCreate | CFile::modeWrite | CFile::osReplaceAtomically;
+
+bool NamesFile(const CString& strPath, const CFileIdentity& identity) {
+    CFileIdentity other;
+    return CFileIdentity::Query(strPath, other) && other == identity;
+}
+} // namespace
+
+CPresetConversionServerApp theApp;
+static CLibraryStartup theStartup(theApp);
+
+CPresetConversionServerApp::CPresetConversionServerApp() : CWinApp(nullptr) {}
+
+BOOL CPresetConversionServerApp::InitInstance() {
+    CWinApp::InitInstance();
+    return TRUE;
+}
+
+int CPresetConversionServerApp::Fail(CException* e, BOOL bReport, int nCode) {
+    if (bReport) {
+        e->ReportError(kReportOkOnly);
+    }
+    e->Delete();
+    return nCode;
+}
+
+int CPresetConversionServerApp::ConvertPresetFile(const CString& strSource,
+                                                  const CStringArray& destinations, BOOL bReport) {
+    int nResult = 0;
+    try {
+        CSysExFile<CQuarnSysExMsg> source;
+        // A source that cannot be opened leaves the file without messages: reading the preset
+        // then fails with the wrong number of messages.
+        source.Open(strSource, kSourceOpenFlags, nullptr);
+        const CFileIdentity sourceIdentity = source.GetIdentity();
+        CPreset preset;
+        preset.ReadSysEx(source);
+        source.Close();
+
+        for (int i = 0; i < destinations.GetSize(); ++i) {
+            const CString& strDestination = destinations.GetAt(i);
+            CString strEnding = strDestination.Right(kEndingLength);
+            strEnding.MakeLower();
+            // The source itself, however its path is spelled, is never overwritten.
+            if (strDestination == strSource || NamesFile(strDestination, sourceIdentity)) {
+                continue;
+            }
+            for (const ExtensionRow& row : kExtensions) {
+                if (strEnding == row.lpszExtension) {
+                    if (preset.CanConvert(row.nProduct)) {
+                        WriteConvertedCopy(preset, row.nProduct, strDestination);
+                        nResult |= row.nBit;
+                    }
+                    break;
+                }
+            }
+        }
+    } catch (CFileException* e) {
+        nResult = Fail(e, bReport, kResultFileError);
+    } catch (CPresetException* e) {
+        nResult = Fail(e, bReport, kResultPresetError);
+    } catch (CSysExException* e) {
+        nResult = Fail(e, bReport, kResultPresetError);
+    } catch (CException* e) {
+        nResult = Fail(e, bReport, kResultOtherError);
+    } catch (const std::bad_alloc&) {
+        nResult = Fail(&CMemoryException::Instance(), bReport, kResultOtherError);
+    }
+    return nResult;
+}
+
+void CPresetConversionServerApp::WriteConvertedCopy(const CPreset& preset, int nProduct,
+                                                    const char* lpszPath) {
+    CSysExFile<CQuarnSysExMsg> file;
+    try {
+        CPreset copy(preset);
+        // Converted before the destination is touched: a failing conversion creates nothing.
+        copy.Convert(nProduct);
+        CFileException* pError =
+            new CFileException(CFileException::none, CFileException::kNoOsError, nullptr);
+        BOOL bOpened = FALSE;
+        try {
+            bOpened = file.Open(lpszPath, kDestinationOpenFlags, pError);
+        } catch (...) {
+            pError->Delete();
+            throw;
+        }
+        if (!bOpened) {
+            throw pError;
+        }
+        pError->Delete();
+        copy.WriteSysEx(file);
+        file.Close();
+    } catch (CException* e) {
+        file.Abort();
+        // Raised again as the general kind: the driver reports it with its own text, as a
+        // failure of this destination.
+        throw e;
+    } catch (const std::bad_alloc&) {
+        file.Abort();
+        throw static_cast<CException*>(&CMemoryException::Instance());
+    }
+}

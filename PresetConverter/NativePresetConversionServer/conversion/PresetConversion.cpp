@@ -1,0 +1,188 @@
+// The preset's side of a conversion: which refusals it tolerates, the order of the passes, the
+// modules and modifiers that conversion creates, merges, splits and removes, and the links'
+// new places. The rules of each pair of products are in CProductPair.
+
+#include "conversion/ModuleCodes.h"
+#include "conversion/ProductPair.h"
+#include "preset/Preset.h"
+#include "preset/Products.h"
+
+#include <limits>
+#include <memory>
+
+namespace {
+constexpr tagPARAM kZeroParam = {0, 0};
+constexpr tagPARAM kMergedParam1 = {1, 0};
+constexpr int kDModuleParams = 5;
+constexpr int kNModuleParams = 2;
+constexpr int kNewModifierLinks = 3;
+// What the merge adds to parameter 0 and the split takes away.
+constexpr int kParam0Shift = 3;
+constexpr int kModule4 = 4;
+constexpr int kModule12 = 12;
+// Byte 4 of each block, counted up from block 0.
+constexpr int kBlockByteIndex = 4;
+constexpr BYTE kBlockByteNewLayout = 7; // targets 0x57 and 0x5A
+constexpr BYTE kBlockByteOldLayout = 6; // any other target
+
+void SetZeroParams(CFxModule& module, int nCount) {
+    module.m_params.RemoveAll();
+    for (int i = 0; i < nCount; ++i) {
+        module.m_params.Add(kZeroParam);
+    }
+}
+
+std::unique_ptr<CFxModule> NewModule(int nProductId, BYTE nType, WORD nEffectId, int nParams) {
+    std::unique_ptr<CFxModule> pModule(new CFxModule);
+    pModule->m_nProductId = nProductId;
+    pModule->m_nType = nType;
+    pModule->m_nEffectId = nEffectId;
+    SetZeroParams(*pModule, nParams);
+    return pModule;
+}
+} // namespace
+
+bool CPreset::CanConvert(int nProduct) const {
+    for (int i = 0; i < m_modules.GetSize(); ++i) {
+        const CFxModule& module = *m_modules.GetAt(i);
+        if (!module.CanConvert(nProduct)) {
+            return CProductPair::For(m_nProductId, nProduct).AcceptsRefusal(*this, module);
+        }
+    }
+    for (int i = 0; i < m_modifiers.GetSize(); ++i) {
+        const CModifier& modifier = *m_modifiers.GetAt(i);
+        if (!modifier.CanConvert(nProduct)) {
+            return modifier.m_nType == kModifierKind130;
+        }
+    }
+    return true;
+}
+
+void CPreset::Convert(int nProduct) {
+    // Links are moved against the modules in their source layout, before any edit.
+    for (int i = 0; i < m_modifiers.GetSize();) {
+        CModifier& modifier = *m_modifiers.GetAt(i);
+        if (modifier.CanConvert(nProduct)) {
+            modifier.Convert(nProduct);
+            ++i;
+        } else {
+            RemoveModifier(i);
+        }
+    }
+    CProductPair::For(m_nProductId, nProduct).EditStructure(*this);
+    for (int i = 0; i < m_modules.GetSize(); ++i) {
+        CFxModule& module = *m_modules.GetAt(i);
+        module.Convert(nProduct);
+        module.m_nPosition = static_cast<BYTE>(i);
+    }
+    const bool bNewLayout = nProduct == kProduct57 || nProduct == kProduct5A;
+    const BYTE nFirstBlockByte = bNewLayout ? kBlockByteNewLayout : kBlockByteOldLayout;
+    for (int k = 0; k < kBlockCount; ++k) {
+        m_blocks[k].m_bytes.SetAt(kBlockByteIndex, static_cast<BYTE>(nFirstBlockByte + k));
+    }
+    m_nProductId = static_cast<BYTE>(nProduct);
+}
+
+bool CPreset::CanConvertLink(BYTE nModule, BYTE nParam, int nProduct) const {
+    if (m_nProductId != kProduct5A || nProduct == kProduct5A) {
+        return true;
+    }
+    return nParam != m_modules.GetAt(nModule)->GetFlagParamIndex();
+}
+
+bool CPreset::ConvertLink(BYTE& nModule, BYTE& nParam, int nProduct) const {
+    const CProductPair& pair = CProductPair::For(m_nProductId, nProduct);
+    const int nNewModule = pair.NewModuleIndex(*this, nModule);
+    if (nNewModule == CProductPair::kCannotFollow || nNewModule >= tagPARAM_LINK::kUnassigned) {
+        return false;
+    }
+    BYTE nNewParam = nParam;
+    if (!m_modules.GetAt(nModule)->ConvertParamIndex(nNewParam, nProduct)) {
+        return false;
+    }
+    int nMovedParam = nNewParam;
+    if (!pair.MoveParamIndex(*this, nModule, nMovedParam) ||
+        nMovedParam > std::numeric_limits<BYTE>::max()) {
+        return false;
+    }
+    nModule = static_cast<BYTE>(nNewModule);
+    nParam = static_cast<BYTE>(nMovedParam);
+    return true;
+}
+
+void CPreset::InsertModule(int nIndex, CFxModule* pModule) {
+    if (nIndex < 0 || nIndex > m_modules.GetSize() || pModule == nullptr) {
+        CInvalidArgException::Throw();
+    }
+    m_modules.InsertAt(nIndex, pModule);
+}
+
+void CPreset::InsertNewDModule(int nIndex) {
+    std::unique_ptr<CFxModule> pModule =
+        NewModule(m_nProductId, kTypeD, kEffect2000, kDModuleParams);
+    InsertModule(nIndex, pModule.get());
+    pModule.release();
+}
+
+void CPreset::InsertNewNModule(int nIndex) {
+    std::unique_ptr<CFxModule> pModule =
+        NewModule(m_nProductId, kTypeN, kEffect2100, kNModuleParams);
+    InsertModule(nIndex, pModule.get());
+    pModule.release();
+}
+
+void CPreset::AddNewModifier() {
+    std::unique_ptr<CModifier> pModifier(new CModifier(this));
+    pModifier->m_nProductId = m_nProductId;
+    pModifier->m_nType = kModifierKind130;
+    pModifier->m_params.Add(kZeroParam);
+    tagPARAM_LINK unassigned = {tagPARAM_LINK::kUnassigned, 0, kZeroParam, kZeroParam};
+    for (int i = 0; i < kNewModifierLinks; ++i) {
+        pModifier->m_links.Add(unassigned);
+    }
+    m_modifiers.Add(pModifier.get());
+    pModifier.release();
+}
+
+void CPreset::RemoveModule(int nIndex) {
+    delete m_modules.GetAt(nIndex);
+    m_modules.RemoveAt(nIndex);
+}
+
+void CPreset::RemoveModifier(int nIndex) {
+    delete m_modifiers.GetAt(nIndex);
+    m_modifiers.RemoveAt(nIndex);
+}
+
+void CPreset::MergeModule12IntoModule4() {
+    const CFxModule& module12 = *m_modules.GetAt(kModule12);
+    if (!module12.IsFlagSet()) {
+        return;
+    }
+    CFxModule& module4 = *m_modules.GetAt(kModule4);
+    module4.Copy(module12);
+    module4.m_nType = kTypeS;
+    module4.m_nEffectId = kEffect2101;
+    module4.m_params.ElementAt(0).nValue += kParam0Shift;
+    module4.m_params.InsertAt(1, kMergedParam1);
+}
+
+void CPreset::SplitModule4() {
+    CFxModule& module4 = *m_modules.GetAt(kModule4);
+    std::unique_ptr<CFxModule> pSplit(new CFxModule);
+    if (module4.m_nEffectId == kEffect2101) {
+        pSplit->Copy(module4);
+        tagPARAM& param0 = pSplit->m_params.ElementAt(0);
+        param0.nValue = pSplit->IsFlagSet() ? param0.nValue - kParam0Shift : 0;
+        pSplit->m_params.RemoveAt(1);
+    } else {
+        SetZeroParams(*pSplit, kNModuleParams);
+    }
+    pSplit->m_nType = kTypeN;
+    pSplit->m_nEffectId = kEffect2100;
+    pSplit->m_nProductId = m_nProductId;
+    InsertModule(kModule12, pSplit.get());
+    pSplit.release();
+    module4.m_nEffectId = kEffect900;
+    SetZeroParams(module4, kDModuleParams);
+}

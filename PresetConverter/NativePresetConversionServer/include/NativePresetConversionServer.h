@@ -1,0 +1,43 @@
+/* Converts a stored preset of one model of the effects processor family into the preset format
+ * of another model. */
+#ifndef NATIVE_PRESET_CONVERSION_SERVER_H
+#define NATIVE_PRESET_CONVERSION_SERVER_H
+
+#include <stdint.h>
+
+#if defined(_WIN32) && !defined(_WIN64)
+#define PRESETCONV_CALL __stdcall
+#else
+#define PRESETCONV_CALL
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Result bits: a converted copy was written for that product. */
+#define PRESETCONV_WROTE_0x56 1 /* ".vxa" */
+#define PRESETCONV_WROTE_0x57 2 /* ".vxb" */
+#define PRESETCONV_WROTE_0x5A 4 /* ".vxc" */
+#define PRESETCONV_WROTE_0x58 8 /* ".vxd" */
+/* Error results, which replace the bits: the source could not be read or closed; the source is
+ * not a valid preset; any other failure, every failure while converting or writing a
+ * destination included. */
+#define PRESETCONV_FILE_ERROR 16
+#define PRESETCONV_PRESET_ERROR 32
+#define PRESETCONV_OTHER_ERROR 64
+
+/* Reads the preset file at source once, and writes a converted copy to each of the count paths
+ * in destinations whose extension (".vxa", ".vxb", ".vxc", ".vxd", in any letter case) names a
+ * product the preset can be converted to. A destination that is the source file itself is
+ * skipped. Returns the OR of the bits of the products written, 0 when nothing was written, or
+ * an error result after the first failure, when the remaining destinations are not processed.
+ * With the low byte of report non-zero, the failure's text is shown to the user. */
+int32_t PRESETCONV_CALL ConvertPreset(const char* source, const char* const* destinations,
+                                      int32_t count, int32_t report);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,7 @@
+#pragma once
+// The product ID bytes of the family's models.
+
+constexpr int kProduct56 = 0x56;
+constexpr int kProduct57 = 0x57;
+constexpr int kProduct58 = 0x58;
+constexpr int kProduct5A = 0x5A;

@@ -1,0 +1,229 @@
+#include "platform/File.h"
+
+#include <algorithm>
+
+IMPLEMENT_RUNTIME_CLASS(CFile, CObject, CRuntimeClass::kNoSchema, nullptr)
+
+namespace {
+constexpr ULONGLONG kMinimumChunk = 64 * 1024;
+constexpr ULONGLONG kMaximumChunk = 16 * 1024 * 1024;
+constexpr unsigned kTemporaryNameAttempts = 100;
+
+void Report(CFileException* pError, LONG lOsError, const char* lpszFileName) {
+    if (pError != nullptr) {
+        pError->m_cause = OsErrorToCause(lOsError);
+        pError->m_lOsError = lOsError;
+        pError->m_strFileName = lpszFileName;
+    }
+}
+} // namespace
+
+CFile::CFile() : m_hFile(kNoOsHandle) {
+    Reset();
+}
+
+CFile::~CFile() {
+    try {
+        Close();
+    } catch (CException* e) {
+        e->Delete();
+    }
+    Abort(); // removes a temporary file that a failed Close left
+}
+
+void CFile::Reset() {
+    m_identity = CFileIdentity();
+    m_readBuffer.RemoveAll();
+    m_nReadPosition = 0;
+    m_bRegular = FALSE;
+    m_bEndOfFile = FALSE;
+    m_nSizeLeft = 0;
+    m_writeBuffer.RemoveAll();
+    m_strTempPath = CString();
+    m_strFinalPath = CString();
+    m_bReplacing = FALSE;
+    m_nKeptMode = 0;
+}
+
+BOOL CFile::Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pError) {
+    if (lpszFileName == nullptr) {
+        CInvalidArgException::Throw();
+    }
+    if (IsOpen()) {
+        Abort();
+    }
+    Reset();
+    m_strFileName = lpszFileName;
+    const bool bWrite = (nOpenFlags & (modeWrite | modeReadWrite)) != 0;
+    if ((nOpenFlags & osReplaceAtomically) && (nOpenFlags & modeCreate) && bWrite) {
+        return OpenReplacement(lpszFileName, pError);
+    }
+    OsFileStatus status;
+    const LONG lError = OsOpen(lpszFileName, nOpenFlags, m_hFile, bWrite ? nullptr : &status);
+    if (lError != 0) {
+        m_hFile = kNoOsHandle;
+        Report(pError, lError, lpszFileName);
+        return FALSE;
+    }
+    if (!bWrite) {
+        m_identity = status.identity;
+        m_bRegular = status.bRegular;
+        m_nSizeLeft = status.nSize;
+    }
+    return TRUE;
+}
+
+BOOL CFile::OpenReplacement(const char* lpszFileName, CFileException* pError) {
+    OsFileStatus status;
+    LONG lError = OsPathStatus(lpszFileName, FALSE, status);
+    m_strFinalPath = lpszFileName;
+    if (lError == 0 && status.bLink) {
+        // Replace the file the link points at, not the link.
+        CString strTarget;
+        if (OsResolveLinks(lpszFileName, strTarget) == 0) {
+            m_strFinalPath = strTarget;
+        }
+        lError = OsPathStatus(m_strFinalPath, TRUE, status);
+    }
+    if (lError == 0 && status.bDirectory) {
+        lError = OsOpen(lpszFileName, modeWrite, m_hFile, nullptr); // the system's own refusal
+    }
+    for (unsigned nAttempt = 0; lError == 0 && m_hFile == kNoOsHandle; ++nAttempt) {
+        const CString strTemp = OsTemporarySibling(m_strFinalPath, nAttempt);
+        lError = OsCreateExclusive(strTemp, m_hFile);
+        if (lError == 0) {
+            m_strTempPath = strTemp;
+        } else if (OsIsAlreadyExists(lError) && nAttempt + 1 < kTemporaryNameAttempts) {
+            lError = 0;
+        }
+    }
+    if (lError != 0) {
+        if (m_hFile != kNoOsHandle) {
+            OsClose(m_hFile);
+            m_hFile = kNoOsHandle;
+        }
+        m_strTempPath = CString();
+        Report(pError, lError, lpszFileName);
+        return FALSE;
+    }
+    m_bReplacing = status.bExists;
+    m_nKeptMode = status.nMode;
+    return TRUE;
+}
+
+void CFile::SetFilePath(const char* lpszNewName) {
+    if (lpszNewName == nullptr) {
+        CInvalidArgException::Throw();
+    }
+    m_strFileName = lpszNewName;
+}
+
+void CFile::FillReadBuffer() {
+    ULONGLONG nChunk = std::max(m_nSizeLeft + 1, kMinimumChunk);
+    nChunk = std::min(nChunk, kMaximumChunk);
+    m_readBuffer.SetSize(static_cast<int>(nChunk));
+    UINT nRead = 0;
+    const LONG lError = OsRead(m_hFile, m_readBuffer.GetData(), static_cast<UINT>(nChunk), nRead);
+    if (lError != 0) {
+        m_readBuffer.RemoveAll();
+        CFileException::ThrowOsError(lError, m_strFileName);
+    }
+    m_readBuffer.SetSize(static_cast<int>(nRead));
+    m_nReadPosition = 0;
+    m_nSizeLeft = m_nSizeLeft > nRead ? m_nSizeLeft - nRead : 0;
+    // A regular file that gives fewer bytes than asked for has none left.
+    m_bEndOfFile = nRead == 0 || (m_bRegular && nRead < nChunk);
+}
+
+UINT CFile::Read(void* lpBuf, UINT nCount) {
+    if (lpBuf == nullptr && nCount > 0) {
+        CInvalidArgException::Throw();
+    }
+    if (!IsOpen()) {
+        CFileException::Throw(CFileException::invalidFile, CFileException::kNoOsError,
+                              m_strFileName);
+    }
+    BYTE* pTarget = static_cast<BYTE*>(lpBuf);
+    UINT nDone = 0;
+    while (nDone < nCount) {
+        if (m_nReadPosition >= m_readBuffer.GetSize()) {
+            if (m_bEndOfFile) {
+                break;
+            }
+            FillReadBuffer();
+            continue;
+        }
+        const UINT nAvailable = static_cast<UINT>(m_readBuffer.GetSize() - m_nReadPosition);
+        const UINT nTake = std::min(nAvailable, nCount - nDone);
+        std::copy_n(m_readBuffer.GetData() + m_nReadPosition, nTake, pTarget + nDone);
+        m_nReadPosition += static_cast<int>(nTake);
+        nDone += nTake;
+    }
+    return nDone;
+}
+
+void CFile::Write(const void* lpBuf, UINT nCount) {
+    if (!IsOpen()) {
+        CFileException::Throw(CFileException::invalidFile, CFileException::kNoOsError,
+                              m_strFileName);
+    }
+    m_writeBuffer.Append(static_cast<const BYTE*>(lpBuf), static_cast<int>(nCount));
+}
+
+void CFile::Flush() {
+    if (!IsOpen() || m_writeBuffer.IsEmpty()) {
+        return;
+    }
+    const LONG lError =
+        OsWrite(m_hFile, m_writeBuffer.GetData(), static_cast<UINT>(m_writeBuffer.GetSize()));
+    m_writeBuffer.RemoveAll();
+    if (lError != 0) {
+        CFileException::ThrowOsError(lError, m_strFileName);
+    }
+}
+
+void CFile::CloseHandle() {
+    const LONG lError = OsClose(m_hFile);
+    m_hFile = kNoOsHandle;
+    if (lError != 0) {
+        CFileException::ThrowOsError(lError, m_strFileName);
+    }
+}
+
+void CFile::Close() {
+    if (!IsOpen()) {
+        return;
+    }
+    CFile::Flush(); // a derived Flush may write more than the pending bytes
+    if (!m_strTempPath.IsEmpty()) {
+        if (m_bReplacing) {
+            LONG lError = OsSetMode(m_hFile, m_nKeptMode);
+            if (lError == 0) {
+                lError = OsSync(m_hFile); // a crash must not leave the user's file empty
+            }
+            if (lError != 0) {
+                CFileException::ThrowOsError(lError, m_strFileName);
+            }
+        }
+        CloseHandle();
+        const LONG lError = OsRename(m_strTempPath, m_strFinalPath);
+        if (lError != 0) {
+            CFileException::ThrowOsError(lError, m_strFileName);
+        }
+        m_strTempPath = CString();
+    } else {
+        CloseHandle();
+    }
+    Reset();
+}
+
+void CFile::Abort() {
+    if (IsOpen()) {
+        OsClose(m_hFile);
+        m_hFile = kNoOsHandle;
+    }
+    if (!m_strTempPath.IsEmpty()) {
+        OsRemove(m_strTempPath);
+    }
+    Reset();
+}

@@ -1,0 +1,80 @@
+#pragma once
+#include "platform/ByteArray.h"
+#include "platform/FileException.h"
+#include "platform/FileIdentity.h"
+#include "platform/Object.h"
+#include "platform/OsFile.h"
+#include "platform/String.h"
+
+// A disk file. Reading is buffered: the file is read in large chunks, whatever the size of the
+// reads asked for. Writing is buffered until Flush or Close, which hand every pending byte to
+// the system in one write where it can.
+class CFile : public CObject {
+    DECLARE_RUNTIME_CLASS(CFile)
+
+public:
+    // Open-mode word.
+    enum OpenFlags : UINT {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        modeReadWrite = 0x0002,
+        shareDenyNone = 0x0040,
+        modeCreate = 0x1000,
+        modeNoTruncate = 0x2000,
+        // With modeCreate and modeWrite: the bytes go to a new temporary file in the same
+        // folder, which Close renames onto the path in one step (flushed to disk first when it
+        // replaces a file, whose permission bits it keeps). Abort removes it, and the file at
+        // the path, if any, is left as it was.
+        osReplaceAtomically = 0x00100000,
+    };
+
+    // Origins of a seek.
+    enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
+
+    CFile();
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+    // A file still open is closed; a failure then is swallowed (and a replacement abandoned).
+    ~CFile() override;
+
+    // FALSE when the file cannot be opened; pError then holds the cause, the system's error
+    // number and the path.
+    BOOL Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
+
+    virtual void SetFilePath(const char* lpszNewName);
+    virtual UINT Read(void* lpBuf, UINT nCount);
+    virtual void Write(const void* lpBuf, UINT nCount);
+    // Hands the pending written bytes to the system.
+    virtual void Flush();
+    virtual void Close();
+    // Closes without writing and without raising.
+    virtual void Abort();
+
+    CString GetFilePath() const { return m_strFileName; }
+    BOOL IsOpen() const { return m_hFile != kNoOsHandle; }
+    // The identity of a file opened for reading.
+    const CFileIdentity& GetIdentity() const { return m_identity; }
+
+private:
+    BOOL OpenReplacement(const char* lpszFileName, CFileException* pError);
+    void FillReadBuffer();
+    void CloseHandle();
+    void Reset();
+
+    OsHandle m_hFile;
+    CString m_strFileName;
+    CFileIdentity m_identity;
+    // Reading.
+    CByteArray m_readBuffer;
+    int m_nReadPosition;
+    BOOL m_bRegular;
+    BOOL m_bEndOfFile;
+    ULONGLONG m_nSizeLeft;
+    // Writing.
+    CByteArray m_writeBuffer;
+    // Atomic replacement.
+    CString m_strTempPath;
+    CString m_strFinalPath;
+    BOOL m_bReplacing;
+    UINT m_nKeptMode;
+};

@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/Types.h"
+
+// What makes a file the same file however its path is spelled: the volume and the file's
+// index on it (device and inode number on POSIX).
+struct CFileIdentity {
+    ULONGLONG m_nVolume = 0;
+    ULONGLONG m_nIndex = 0;
+
+    friend bool operator==(const CFileIdentity& a, const CFileIdentity& b) {
+        return a.m_nVolume == b.m_nVolume && a.m_nIndex == b.m_nIndex;
+    }
+    friend bool operator!=(const CFileIdentity& a, const CFileIdentity& b) { return !(a == b); }
+
+    // The identity of the file a path names, following links; FALSE when there is none.
+    static BOOL Query(const char* lpszPath, CFileIdentity& identity);
+};

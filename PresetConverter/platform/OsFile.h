@@ -1,0 +1,48 @@
+#pragma once
+// The operating system's side of the disk file: the few calls that differ between POSIX and
+// Win32. Each call returns 0 or the system's error number; none raises.
+
+#include "platform/FileIdentity.h"
+#include "platform/String.h"
+
+using OsHandle = std::intptr_t;
+constexpr OsHandle kNoOsHandle = -1;
+
+struct OsFileStatus {
+    BOOL bExists = FALSE;
+    BOOL bDirectory = FALSE;
+    BOOL bRegular = FALSE;
+    BOOL bLink = FALSE; // only from OsPathStatus without following links
+    ULONGLONG nSize = 0;
+    UINT nMode = 0; // permission bits
+    CFileIdentity identity;
+};
+
+// Opens a file with an open-mode word's access and create bits. With pStatus, also reports the
+// open file's status; a folder is then refused.
+LONG OsOpen(const char* lpszPath, UINT nOpenFlags, OsHandle& hFile, OsFileStatus* pStatus);
+// Creates a new file that must not exist yet, for writing, with the usual permissions.
+LONG OsCreateExclusive(const char* lpszPath, OsHandle& hFile);
+// The status of the file a path names; bExists is FALSE (and the result 0) when there is none.
+LONG OsPathStatus(const char* lpszPath, BOOL bFollowLinks, OsFileStatus& status);
+// The path a link finally points at.
+LONG OsResolveLinks(const char* lpszPath, CString& strResolved);
+// A path in the same folder as lpszPath for a temporary file; attempt makes each one different.
+CString OsTemporarySibling(const char* lpszPath, unsigned nAttempt);
+// The error number of a file that exists already.
+bool OsIsAlreadyExists(LONG lOsError);
+
+LONG OsRead(OsHandle hFile, void* pBuffer, UINT nCount, UINT& nRead);
+// Writes all nCount bytes.
+LONG OsWrite(OsHandle hFile, const void* pBuffer, UINT nCount);
+// Makes the written bytes durable on the disk.
+LONG OsSync(OsHandle hFile);
+LONG OsSetMode(OsHandle hFile, UINT nMode);
+LONG OsClose(OsHandle hFile);
+// Replaces lpszTo with lpszFrom in one step.
+LONG OsRename(const char* lpszFrom, const char* lpszTo);
+LONG OsRemove(const char* lpszPath);
+
+// The file error's cause for a system error number, and the system's text for it.
+int OsErrorToCause(LONG lOsError);
+CString OsErrorText(LONG lOsError);

@@ -1,0 +1,210 @@
+#include "platform/OsFile.h"
+
+#include "platform/FileException.h"
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr UINT kAccessMask = 0x0003;
+constexpr UINT kReadWrite = 0x0002;
+constexpr UINT kWrite = 0x0001;
+constexpr UINT kCreate = 0x1000;
+constexpr UINT kNoTruncate = 0x2000;
+constexpr mode_t kNewFileMode = 0666; // narrowed by the user's umask
+constexpr UINT kPermissionBits = 07777;
+
+int Descriptor(OsHandle hFile) {
+    return static_cast<int>(hFile);
+}
+
+void FillStatus(const struct stat& st, OsFileStatus& status) {
+    status.bExists = TRUE;
+    status.bDirectory = S_ISDIR(st.st_mode);
+    status.bRegular = S_ISREG(st.st_mode);
+    status.bLink = S_ISLNK(st.st_mode);
+    status.nSize = static_cast<ULONGLONG>(st.st_size);
+    status.nMode = static_cast<UINT>(st.st_mode) & kPermissionBits;
+    status.identity.m_nVolume = static_cast<ULONGLONG>(st.st_dev);
+    status.identity.m_nIndex = static_cast<ULONGLONG>(st.st_ino);
+}
+} // namespace
+
+LONG OsOpen(const char* lpszPath, UINT nOpenFlags, OsHandle& hFile, OsFileStatus* pStatus) {
+    int flags = O_CLOEXEC;
+    switch (nOpenFlags & kAccessMask) {
+    case kWrite:
+        flags |= O_WRONLY;
+        break;
+    case kReadWrite:
+        flags |= O_RDWR;
+        break;
+    default:
+        flags |= O_RDONLY;
+        break;
+    }
+    if (nOpenFlags & kCreate) {
+        flags |= O_CREAT;
+        if (!(nOpenFlags & kNoTruncate)) {
+            flags |= O_TRUNC;
+        }
+    }
+    const int fd = ::open(lpszPath, flags, kNewFileMode);
+    if (fd < 0) {
+        return errno;
+    }
+    if (pStatus != nullptr) {
+        struct stat st;
+        if (::fstat(fd, &st) != 0) {
+            const LONG lError = errno;
+            ::close(fd);
+            return lError;
+        }
+        FillStatus(st, *pStatus);
+        if (pStatus->bDirectory) {
+            ::close(fd);
+            return EISDIR;
+        }
+    }
+    hFile = fd;
+    return 0;
+}
+
+LONG OsCreateExclusive(const char* lpszPath, OsHandle& hFile) {
+    const int fd = ::open(lpszPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    if (fd < 0) {
+        return errno;
+    }
+    hFile = fd;
+    return 0;
+}
+
+LONG OsPathStatus(const char* lpszPath, BOOL bFollowLinks, OsFileStatus& status) {
+    status = OsFileStatus();
+    struct stat st;
+    const int rc = bFollowLinks ? ::stat(lpszPath, &st) : ::lstat(lpszPath, &st);
+    if (rc != 0) {
+        return errno == ENOENT ? 0 : errno;
+    }
+    FillStatus(st, status);
+    return 0;
+}
+
+LONG OsResolveLinks(const char* lpszPath, CString& strResolved) {
+    char* pResolved = ::realpath(lpszPath, nullptr);
+    if (pResolved == nullptr) {
+        return errno;
+    }
+    strResolved = pResolved;
+    std::free(pResolved);
+    return 0;
+}
+
+CString OsTemporarySibling(const char* lpszPath, unsigned nAttempt) {
+    const char* pSlash = std::strrchr(lpszPath, '/');
+    const CString strFolder =
+        pSlash != nullptr ? CString(lpszPath, static_cast<int>(pSlash - lpszPath + 1)) : CString();
+    const char* lpszName = pSlash != nullptr ? pSlash + 1 : lpszPath;
+    const auto nTicks = static_cast<unsigned long long>(
+        std::chrono::steady_clock::now().time_since_epoch().count());
+    char szSuffix[64];
+    std::snprintf(szSuffix, sizeof szSuffix, ".%llx%x.tmp", nTicks & 0xFFFFFFFFFFull, nAttempt);
+    return strFolder + "." + lpszName + szSuffix;
+}
+
+bool OsIsAlreadyExists(LONG lOsError) {
+    return lOsError == EEXIST;
+}
+
+LONG OsRead(OsHandle hFile, void* pBuffer, UINT nCount, UINT& nRead) {
+    for (;;) {
+        const ssize_t n = ::read(Descriptor(hFile), pBuffer, nCount);
+        if (n >= 0) {
+            nRead = static_cast<UINT>(n);
+            return 0;
+        }
+        if (errno != EINTR) {
+            return errno;
+        }
+    }
+}
+
+LONG OsWrite(OsHandle hFile, const void* pBuffer, UINT nCount) {
+    const char* p = static_cast<const char*>(pBuffer);
+    while (nCount > 0) {
+        const ssize_t n = ::write(Descriptor(hFile), p, nCount);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        p += n;
+        nCount -= static_cast<UINT>(n);
+    }
+    return 0;
+}
+
+LONG OsSync(OsHandle hFile) {
+    return ::fsync(Descriptor(hFile)) == 0 ? 0 : errno;
+}
+
+LONG OsSetMode(OsHandle hFile, UINT nMode) {
+    return ::fchmod(Descriptor(hFile), static_cast<mode_t>(nMode)) == 0 ? 0 : errno;
+}
+
+LONG OsClose(OsHandle hFile) {
+    return ::close(Descriptor(hFile)) == 0 ? 0 : errno;
+}
+
+LONG OsRename(const char* lpszFrom, const char* lpszTo) {
+    return ::rename(lpszFrom, lpszTo) == 0 ? 0 : errno;
+}
+
+LONG OsRemove(const char* lpszPath) {
+    return ::unlink(lpszPath) == 0 ? 0 : errno;
+}
+
+int OsErrorToCause(LONG lOsError) {
+    switch (lOsError) {
+    case 0:
+        return CFileException::none;
+    case ENOENT:
+        return CFileException::fileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EISDIR:
+    case ELOOP:
+        return CFileException::badPath;
+    case EMFILE:
+    case ENFILE:
+        return CFileException::tooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return CFileException::accessDenied;
+    case EBADF:
+        return CFileException::invalidFile;
+    case EIO:
+        return CFileException::hardIO;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return CFileException::diskFull;
+    case ETXTBSY:
+        return CFileException::sharingViolation;
+    default:
+        return CFileException::genericException;
+    }
+}
+
+CString OsErrorText(LONG lOsError) {
+    return CString(std::strerror(lOsError));
+}
