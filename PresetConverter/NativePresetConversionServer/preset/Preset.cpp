@@ -186,11 +186,11 @@ void CPreset::WriteSysEx(CSysExFile<CQuarnSysExMsg>& file) const {
     for (int i = 0; i < m_modifiers.GetSize(); ++i) {
         m_modifiers.GetAt(i)->WriteSysEx(file);
     }
+    // Written even when empty: a write of no bytes still gives the message its payload.
     BeginMessage(file, kStoredProcedure, false);
-    if (m_storedMsg.m_pBytes != nullptr) {
-        file.Write(m_storedMsg.m_pBytes->GetData(),
-                   static_cast<UINT>(m_storedMsg.m_pBytes->GetSize()));
-    }
+    const CByteArray* pStored = m_storedMsg.m_pBytes;
+    file.Write(pStored != nullptr ? pStored->GetData() : nullptr,
+               pStored != nullptr ? static_cast<UINT>(pStored->GetSize()) : 0);
     BeginMessage(file, kTrailerProcedure, false);
     WriteFieldByte(file, m_nTrailerByte);
 }
