@@ -2,11 +2,21 @@
 // Every allocation of the platform's arrays and objects goes through here: a failure raises the
 // memory error, never a standard exception.
 
+#include "platform/Types.h"
+
 #include <cstddef>
 #include <limits>
 
 void* AllocateMemory(std::size_t nBytes);
 void FreeMemory(void* p) noexcept;
+
+// Test seam for growth and memory-exhaustion tests, off by default. While the hook is set, every
+// AllocateMemory is counted, from 1 on; the one numbered nFailAt raises the memory error instead
+// of allocating (0: none fails). Setting the hook restarts the count. Safe from any thread.
+void SetAllocationHook(ULONGLONG nFailAt);
+void ClearAllocationHook();
+// The allocations counted since the hook was last set, the failed one included.
+ULONGLONG GetAllocationCount();
 
 // Allocator for the standard containers behind the platform's arrays.
 template <class T> struct CPlatformAllocator {
