@@ -1,0 +1,31 @@
+# Runs the generator into a fresh folder and fails unless it writes exactly the committed
+# example presets, byte for byte.
+file(REMOVE_RECURSE ${OUTPUT})
+file(MAKE_DIRECTORY ${OUTPUT})
+execute_process(COMMAND ${GENERATOR} ${OUTPUT} RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "GenerateExamples failed: ${result}")
+endif()
+
+set(patterns *.vxa *.vxb *.vxc *.vxd)
+list(TRANSFORM patterns PREPEND ${EXAMPLES}/ OUTPUT_VARIABLE committed_patterns)
+list(TRANSFORM patterns PREPEND ${OUTPUT}/ OUTPUT_VARIABLE generated_patterns)
+file(GLOB committed RELATIVE ${EXAMPLES} ${committed_patterns})
+file(GLOB generated RELATIVE ${OUTPUT} ${generated_patterns})
+list(SORT committed)
+list(SORT generated)
+if(NOT committed STREQUAL generated)
+    message(FATAL_ERROR "committed examples: ${committed}; generated: ${generated}")
+endif()
+if(committed STREQUAL "")
+    message(FATAL_ERROR "no example presets in ${EXAMPLES}")
+endif()
+foreach(name IN LISTS committed)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${EXAMPLES}/${name} ${OUTPUT}/${name}
+        RESULT_VARIABLE differs)
+    if(NOT differs EQUAL 0)
+        message(FATAL_ERROR "${name}: the generator no longer writes the committed bytes "
+            "(cmake --build <build> --target examples_regenerate rewrites them)")
+    endif()
+    message(STATUS "${name}: same bytes")
+endforeach()
