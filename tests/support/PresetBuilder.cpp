@@ -456,28 +456,34 @@ CPresetSpec DescribePreset(const CPreset& preset) {
     spec.m_tail = {preset.m_nHeaderTail0, preset.m_nHeaderTail1, preset.m_nHeaderTail2,
                    preset.m_nHeaderTail3};
     for (int i = 0; i < preset.m_modules.GetSize(); ++i) {
-        const CFxModule& module = *preset.m_modules.GetAt(i);
-        CModuleSpec m{module.m_nType, module.m_nPosition, module.m_nEffectId, {}};
-        for (int j = 0; j < module.m_params.GetSize(); ++j) {
-            m.m_params.push_back(module.m_params.GetAt(j));
-        }
-        spec.m_modules.push_back(m);
+        spec.m_modules.push_back(DescribeModule(*preset.m_modules.GetAt(i)));
     }
     for (int i = 0; i < preset.m_modifiers.GetSize(); ++i) {
-        const CModifier& modifier = *preset.m_modifiers.GetAt(i);
-        CModifierSpec m{modifier.m_nType, {}, {}};
-        for (int j = 0; j < modifier.m_params.GetSize(); ++j) {
-            m.m_params.push_back(modifier.m_params.GetAt(j));
-        }
-        for (int j = 0; j < modifier.m_links.GetSize(); ++j) {
-            m.m_links.push_back(modifier.m_links.GetAt(j));
-        }
-        spec.m_modifiers.push_back(m);
+        spec.m_modifiers.push_back(DescribeModifier(*preset.m_modifiers.GetAt(i)));
     }
     for (std::size_t k = 0; k < spec.m_blocks.size(); ++k) {
         spec.m_blocks[k] = FromByteArray(&preset.m_blocks[k].m_bytes);
     }
     spec.m_stored = FromByteArray(preset.m_storedMsg.m_pBytes);
+    return spec;
+}
+
+CModuleSpec DescribeModule(const CFxModule& module) {
+    CModuleSpec spec{module.m_nType, module.m_nPosition, module.m_nEffectId, {}};
+    for (int i = 0; i < module.m_params.GetSize(); ++i) {
+        spec.m_params.push_back(module.m_params.GetAt(i));
+    }
+    return spec;
+}
+
+CModifierSpec DescribeModifier(const CModifier& modifier) {
+    CModifierSpec spec{modifier.m_nType, {}, {}};
+    for (int i = 0; i < modifier.m_params.GetSize(); ++i) {
+        spec.m_params.push_back(modifier.m_params.GetAt(i));
+    }
+    for (int i = 0; i < modifier.m_links.GetSize(); ++i) {
+        spec.m_links.push_back(modifier.m_links.GetAt(i));
+    }
     return spec;
 }
 

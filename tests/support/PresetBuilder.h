@@ -19,6 +19,7 @@
 // DecodeFile is the matching hand-written decoder; SameMessages compares two files message by
 // message and SameBytes two byte strings, each with a hex dump on mismatch.
 
+#include "preset/FxModule.h"
 #include "preset/Modifier.h"
 #include "preset/Param.h"
 
@@ -133,6 +134,8 @@ std::vector<CMessageSpec> DecodeFile(const Bytes& file);
 // Fills an empty preset with the spec's content (modules and modifiers newly made).
 void BuildPreset(const CPresetSpec& spec, CPreset& preset);
 CPresetSpec DescribePreset(const CPreset& preset);
+CModuleSpec DescribeModule(const CFxModule& module);
+CModifierSpec DescribeModifier(const CModifier& modifier);
 // CPreset::WriteSysEx into a fresh file, closed and read back.
 Bytes WriteWithSystem(const CPreset& preset);
 Bytes WriteWithSystem(const CPresetSpec& spec);
