@@ -7,7 +7,11 @@
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
 using UINT = unsigned int;
+#if defined(_WIN32)
+using LONG = long; // 32 bits there too, and the very type of the system's headers
+#else
 using LONG = std::int32_t;
+#endif
 using LONGLONG = std::int64_t;
 using ULONGLONG = std::uint64_t;
 using BOOL = int;
