@@ -1,15 +1,111 @@
 // An effect module's side of a conversion: its flag parameter, whether it follows a product
-// change, and its effect number and parameter list rewritten for the target product. Each row
-// of Convert's edits stands beside the row of ConvertParamIndex that follows its moves.
+// change, and its effect number and parameter list rewritten for the target product.
+//
+// A type-0x14 module has one layout per product: effect 100 with five parameters on 0x56,
+// effect 101 with seven on 0x58, effect 102 with six on 0x57 and 0x5A. Each move between two
+// layouts below is one block: the parameter edit that Convert makes and, beside it, where
+// ConvertParamIndex sends a link's parameter index, so that the two stay in step.
 
 #include "conversion/ModuleCodes.h"
 #include "preset/FxModule.h"
 #include "preset/Products.h"
 
 namespace {
+using CParamArray = CArray<tagPARAM, tagPARAM>;
+
 constexpr tagPARAM kZeroParam = {0, 0};
 constexpr tagPARAM kEffect600Param6 = {99, 0};
+constexpr int kCannotFollow = -1;
 constexpr int kLastParamIndex = 255;
+
+// One move of a type-0x14 module from the layout of one product to that of another.
+struct tagTYPE14_MOVE {
+    WORD nEffectId; // set first, before the parameter count is checked
+    int nMinParams; // fewer raise the invalid-argument error
+    void (*pfnMoveParams)(CParamArray& params);
+    int (*pfnMoveIndex)(int p); // the new index of parameter p, or kCannotFollow
+};
+
+// 0x56 to 0x57 or 0x5A: (p0, p1, p2, p3, p4) -> (p0, p1, p2, 0, p3, p4); a shorter list grows
+// to four parameters.
+void Params56ToNew(CParamArray& params) {
+    params.InsertAt(3, kZeroParam);
+}
+int Index56ToNew(int p) {
+    return p < 3 ? p : p + 1;
+}
+const tagTYPE14_MOVE k56ToNew = {kEffect102, 0, Params56ToNew, Index56ToNew};
+
+// 0x56 to 0x58: (p0, ..., p4) -> (p0, ..., p4, 0, 0).
+void Params56To58(CParamArray& params) {
+    params.Add(kZeroParam);
+    params.Add(kZeroParam);
+}
+int Index56To58(int p) {
+    return p;
+}
+const tagTYPE14_MOVE k56To58 = {kEffect101, 0, Params56To58, Index56To58};
+
+// 0x57 or 0x5A to 0x56: (p0, p1, p2, p3, p4, p5) -> (p0, p1, p2, p4, p5).
+void ParamsNewTo56(CParamArray& params) {
+    params.RemoveAt(3);
+}
+int IndexNewTo56(int p) {
+    if (p == 3) {
+        return kCannotFollow;
+    }
+    return p < 3 ? p : p - 1;
+}
+const tagTYPE14_MOVE kNewTo56 = {kEffect100, 4, ParamsNewTo56, IndexNewTo56};
+
+// 0x57 or 0x5A to 0x58: (p0, p1, p2, p3, p4, p5) -> (p0, p1, p2, p4, p5, 0, p3); a shorter list
+// grows to seven parameters first.
+void ParamsNewTo58(CParamArray& params) {
+    params.InsertAt(6, kZeroParam);
+    const tagPARAM p3 = params.GetAt(3);
+    params.RemoveAt(3);
+    params.Add(p3);
+}
+int IndexNewTo58(int p) {
+    if (p == 3) {
+        return 6;
+    }
+    return p < 3 ? p : p - 1;
+}
+const tagTYPE14_MOVE kNewTo58 = {kEffect101, 0, ParamsNewTo58, IndexNewTo58};
+
+// 0x58 to 0x56: (p0, ..., p6) -> (p0, ..., p4).
+void Params58To56(CParamArray& params) {
+    params.RemoveAt(6);
+    params.RemoveAt(5);
+}
+int Index58To56(int p) {
+    return p <= 4 ? p : kCannotFollow;
+}
+const tagTYPE14_MOVE k58To56 = {kEffect100, 7, Params58To56, Index58To56};
+
+// 0x58 to 0x57 or 0x5A: (p0, ..., p6) -> (p0, p1, p2, p6, p3, p4).
+void Params58ToNew(CParamArray& params) {
+    const tagPARAM p6 = params.GetAt(6);
+    params.RemoveAt(6);
+    params.RemoveAt(5);
+    params.InsertAt(3, p6);
+}
+int Index58ToNew(int p) {
+    switch (p) {
+    case 3:
+        return 4;
+    case 4:
+        return 5;
+    case 5:
+        return kCannotFollow;
+    case 6:
+        return 3;
+    default:
+        return p < 3 ? p : p - 1;
+    }
+}
+const tagTYPE14_MOVE k58ToNew = {kEffect102, 7, Params58ToNew, Index58ToNew};
 
 bool IsOld(int nProduct) {
     return nProduct == kProduct56 || nProduct == kProduct58;
@@ -18,19 +114,27 @@ bool IsNew(int nProduct) {
     return nProduct == kProduct57 || nProduct == kProduct5A;
 }
 
-void RequireParams(const CFxModule& module, int nCount) {
-    if (module.m_params.GetSize() < nCount) {
-        CInvalidArgException::Throw();
+// The move of a type-0x14 module of product nSource to nTarget; null when it keeps its layout.
+const tagTYPE14_MOVE* Type14Move(int nSource, int nTarget) {
+    if (nSource == kProduct56) {
+        if (IsNew(nTarget)) {
+            return &k56ToNew;
+        }
+        return nTarget == kProduct58 ? &k56To58 : nullptr;
     }
-}
-
-// Maps p to q; false for an index a byte cannot hold.
-bool MoveTo(BYTE& nParam, int q) {
-    if (q < 0 || q > kLastParamIndex) {
-        return false;
+    if (IsNew(nSource)) {
+        if (nTarget == kProduct56) {
+            return &kNewTo56;
+        }
+        return nTarget == kProduct58 ? &kNewTo58 : nullptr;
     }
-    nParam = static_cast<BYTE>(q);
-    return true;
+    if (nSource == kProduct58) {
+        if (nTarget == kProduct56) {
+            return &k58To56;
+        }
+        return IsNew(nTarget) ? &k58ToNew : nullptr;
+    }
+    return nullptr;
 }
 } // namespace
 
@@ -88,86 +192,30 @@ bool CFxModule::CanConvert(int nProduct) const {
 }
 
 void CFxModule::Convert(int nProduct) {
-    const bool bType14 = m_nType == kType14;
-    if (m_nProductId == kProduct56) {
-        if (bType14 && IsNew(nProduct)) {
-            // (p0, p1, p2, p3, ...) -> (p0, p1, p2, 0, p3, ...)
-            m_nEffectId = kEffect102;
-            m_params.InsertAt(3, kZeroParam);
-        } else if (bType14 && nProduct == kProduct58) {
-            // (p0, ..., p4) -> (p0, ..., p4, 0, 0)
-            m_nEffectId = kEffect101;
-            m_params.Add(kZeroParam);
-            m_params.Add(kZeroParam);
+    if (m_nType == kType14) {
+        if (const tagTYPE14_MOVE* pMove = Type14Move(m_nProductId, nProduct)) {
+            m_nEffectId = pMove->nEffectId;
+            if (m_params.GetSize() < pMove->nMinParams) {
+                CInvalidArgException::Throw();
+            }
+            pMove->pfnMoveParams(m_params);
         }
-    } else if (IsNew(m_nProductId)) {
-        if (nProduct == kProduct56 && bType14) {
-            // (p0, p1, p2, p3, p4, p5) -> (p0, p1, p2, p4, p5)
-            m_nEffectId = kEffect100;
-            RequireParams(*this, 4);
-            m_params.RemoveAt(3);
-        } else if (nProduct == kProduct56 && m_nEffectId == kEffect601) {
-            ConvertToEffect600();
-        } else if (nProduct == kProduct58 && bType14) {
-            // (p0, p1, p2, p3, p4, p5) -> (p0, p1, p2, p4, p5, 0, p3)
-            m_nEffectId = kEffect101;
-            m_params.InsertAt(6, kZeroParam);
-            const tagPARAM p3 = m_params.GetAt(3);
-            m_params.RemoveAt(3);
-            m_params.Add(p3);
-        }
-    } else if (m_nProductId == kProduct58) {
-        if (nProduct == kProduct56 && bType14) {
-            // (p0, ..., p6) -> (p0, ..., p4)
-            m_nEffectId = kEffect100;
-            RequireParams(*this, 7);
-            m_params.RemoveAt(6);
-            m_params.RemoveAt(5);
-        } else if (nProduct == kProduct56 && m_nEffectId == kEffect601) {
-            ConvertToEffect600();
-        } else if (IsNew(nProduct) && bType14) {
-            // (p0, ..., p6) -> (p0, p1, p2, p6, p3, p4)
-            m_nEffectId = kEffect102;
-            RequireParams(*this, 7);
-            const tagPARAM p6 = m_params.GetAt(6);
-            m_params.RemoveAt(6);
-            m_params.RemoveAt(5);
-            m_params.InsertAt(3, p6);
-        }
+    } else if (m_nEffectId == kEffect601 && nProduct == kProduct56 &&
+               (IsNew(m_nProductId) || m_nProductId == kProduct58)) {
+        ConvertToEffect600();
     }
 }
 
 bool CFxModule::ConvertParamIndex(BYTE& nParam, int nProduct) const {
-    if (m_nType != kType14) {
+    const tagTYPE14_MOVE* pMove = m_nType == kType14 ? Type14Move(m_nProductId, nProduct) : nullptr;
+    if (pMove == nullptr) {
         return true;
     }
-    const int p = nParam;
-    if (m_nProductId == kProduct56 && IsNew(nProduct)) {
-        return MoveTo(nParam, p < 3 ? p : p + 1);
+    const int q = pMove->pfnMoveIndex(nParam);
+    if (q == kCannotFollow || q > kLastParamIndex) {
+        return false;
     }
-    if (m_nProductId == kProduct58 && nProduct == kProduct56) {
-        return p <= 4;
-    }
-    if (m_nProductId == kProduct58 && IsNew(nProduct)) {
-        switch (p) {
-        case 3:
-            return MoveTo(nParam, 4);
-        case 4:
-            return MoveTo(nParam, 5);
-        case 5:
-            return false;
-        case 6:
-            return MoveTo(nParam, 3);
-        default:
-            return MoveTo(nParam, p < 3 ? p : p - 1);
-        }
-    }
-    if (IsNew(m_nProductId) && nProduct == kProduct56) {
-        return p != 3 && MoveTo(nParam, p < 3 ? p : p - 1);
-    }
-    if (IsNew(m_nProductId) && nProduct == kProduct58) {
-        return MoveTo(nParam, p < 3 ? p : (p == 3 ? 6 : p - 1));
-    }
+    nParam = static_cast<BYTE>(q);
     return true;
 }
 
@@ -175,4 +223,11 @@ void CFxModule::ConvertToEffect600() {
     m_nEffectId = kEffect600;
     m_params.ElementAt(0).nValue = 0;
     m_params.SetAt(6, kEffect600Param6);
+}
+
+void CFxModule::SetZeroParams(int nCount) {
+    m_params.RemoveAll();
+    for (int i = 0; i < nCount; ++i) {
+        m_params.Add(kZeroParam);
+    }
 }

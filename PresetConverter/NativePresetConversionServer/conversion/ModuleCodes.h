@@ -1,7 +1,8 @@
 #pragma once
 #include "platform/Types.h"
 
-// Module type codes, effect numbers and the modifier kind that the conversion rules name.
+// Module type codes, effect numbers, the modifier kind and the parameter counts that the
+// conversion rules name.
 
 constexpr BYTE kType14 = 0x14;
 constexpr BYTE kTypeQ = 0x51;
@@ -22,3 +23,8 @@ constexpr WORD kEffect2100 = 2100;
 constexpr WORD kEffect2101 = 2101;
 
 constexpr BYTE kModifierKind130 = 130;
+
+// Zero parameters of the 'd' module (and of module 4 once split) and of the 'n' module that
+// conversion creates.
+constexpr int kDModuleParams = 5;
+constexpr int kNModuleParams = 2;

@@ -1,6 +1,6 @@
 // The preset's side of a conversion: which refusals it tolerates, the order of the passes, the
-// modules and modifiers that conversion creates, merges, splits and removes, and the links'
-// new places. The rules of each pair of products are in CProductPair.
+// modules and modifiers that conversion creates and removes, and the links' new places. The
+// rules of each pair of products, the merge and the split among them, are in CProductPair.
 
 #include "conversion/ModuleCodes.h"
 #include "conversion/ProductPair.h"
@@ -12,32 +12,18 @@
 
 namespace {
 constexpr tagPARAM kZeroParam = {0, 0};
-constexpr tagPARAM kMergedParam1 = {1, 0};
-constexpr int kDModuleParams = 5;
-constexpr int kNModuleParams = 2;
 constexpr int kNewModifierLinks = 3;
-// What the merge adds to parameter 0 and the split takes away.
-constexpr int kParam0Shift = 3;
-constexpr int kModule4 = 4;
-constexpr int kModule12 = 12;
 // Byte 4 of each block, counted up from block 0.
 constexpr int kBlockByteIndex = 4;
 constexpr BYTE kBlockByteNewLayout = 7; // targets 0x57 and 0x5A
 constexpr BYTE kBlockByteOldLayout = 6; // any other target
-
-void SetZeroParams(CFxModule& module, int nCount) {
-    module.m_params.RemoveAll();
-    for (int i = 0; i < nCount; ++i) {
-        module.m_params.Add(kZeroParam);
-    }
-}
 
 std::unique_ptr<CFxModule> NewModule(int nProductId, BYTE nType, WORD nEffectId, int nParams) {
     std::unique_ptr<CFxModule> pModule(new CFxModule);
     pModule->m_nProductId = nProductId;
     pModule->m_nType = nType;
     pModule->m_nEffectId = nEffectId;
-    SetZeroParams(*pModule, nParams);
+    pModule->SetZeroParams(nParams);
     return pModule;
 }
 } // namespace
@@ -152,37 +138,4 @@ void CPreset::RemoveModule(int nIndex) {
 void CPreset::RemoveModifier(int nIndex) {
     delete m_modifiers.GetAt(nIndex);
     m_modifiers.RemoveAt(nIndex);
-}
-
-void CPreset::MergeModule12IntoModule4() {
-    const CFxModule& module12 = *m_modules.GetAt(kModule12);
-    if (!module12.IsFlagSet()) {
-        return;
-    }
-    CFxModule& module4 = *m_modules.GetAt(kModule4);
-    module4.Copy(module12);
-    module4.m_nType = kTypeS;
-    module4.m_nEffectId = kEffect2101;
-    module4.m_params.ElementAt(0).nValue += kParam0Shift;
-    module4.m_params.InsertAt(1, kMergedParam1);
-}
-
-void CPreset::SplitModule4() {
-    CFxModule& module4 = *m_modules.GetAt(kModule4);
-    std::unique_ptr<CFxModule> pSplit(new CFxModule);
-    if (module4.m_nEffectId == kEffect2101) {
-        pSplit->Copy(module4);
-        tagPARAM& param0 = pSplit->m_params.ElementAt(0);
-        param0.nValue = pSplit->IsFlagSet() ? param0.nValue - kParam0Shift : 0;
-        pSplit->m_params.RemoveAt(1);
-    } else {
-        SetZeroParams(*pSplit, kNModuleParams);
-    }
-    pSplit->m_nType = kTypeN;
-    pSplit->m_nEffectId = kEffect2100;
-    pSplit->m_nProductId = m_nProductId;
-    InsertModule(kModule12, pSplit.get());
-    pSplit.release();
-    module4.m_nEffectId = kEffect900;
-    SetZeroParams(module4, kDModuleParams);
 }

@@ -4,12 +4,24 @@
 #include "preset/Preset.h"
 #include "preset/Products.h"
 
+#include <memory>
+
+// One block per pair of products, each holding the pair's whole rule in this order: the refusal
+// that CanConvert accepts, the structural edits, the index that a link's module ends at, and
+// the move of a parameter index inside a module that the edits move (the merge and the split).
+// Indices are those of the source layout unless a comment says otherwise. Parameter moves that
+// follow a module's own type and product are the module's (FxModuleConversion.cpp); the modules
+// that the merge and the split move have a flag parameter, so none of those applies to them.
+
 namespace {
 constexpr int kModule4 = 4;
 constexpr int kModule5 = 5;
 constexpr int kModule11 = 11;
 constexpr int kModule12 = 12;
-constexpr int kModule13 = 13;
+
+constexpr tagPARAM kMergedParam1 = {1, 0};
+// What the merge adds to parameter 0 and the split takes away.
+constexpr int kParam0Shift = 3;
 
 bool AcceptsNoRefusal(const CPreset&, const CFxModule&) {
     return false;
@@ -22,8 +34,12 @@ bool NoParamMoves(const CPreset&, int, int&) {
     return true;
 }
 
-// 0x56 or 0x58 to 0x57: a new 'd' module before source module 5 and a new 'n' module before
-// source module 11 (index 12 once the first is in).
+// Same product, 0x56 and 0x58 either way, and any product that is not one of the four.
+const CProductPair kUnchanged = {AcceptsNoRefusal, NoEdits, SameModule, NoParamMoves};
+
+// ---- 0x56 or 0x58 to 0x57 ---------------------------------------------------------------------
+// A new 'd' module before source module 5 and a new 'n' module before source module 11 (index
+// 12 once the first is in): source modules 5 to 10 move up by one, those from 11 on by two.
 void EditOldTo57(CPreset& preset) {
     preset.InsertNewDModule(kModule5);
     preset.InsertNewNModule(kModule12);
@@ -34,8 +50,11 @@ int ModuleOldTo57(const CPreset&, int a) {
     }
     return a < kModule11 ? a + 1 : a + 2;
 }
+const CProductPair kOldTo57 = {AcceptsNoRefusal, EditOldTo57, ModuleOldTo57, NoParamMoves};
 
-// 0x56 or 0x58 to 0x5A: a new 'd' module before source module 5, and a new modifier.
+// ---- 0x56 or 0x58 to 0x5A ---------------------------------------------------------------------
+// A new 'd' module before source module 5, which with the modules after it moves up by one, and
+// a new modifier.
 void EditOldTo5A(CPreset& preset) {
     preset.InsertNewDModule(kModule5);
     preset.AddNewModifier();
@@ -43,8 +62,10 @@ void EditOldTo5A(CPreset& preset) {
 int ModuleOldTo5A(const CPreset&, int a) {
     return a < kModule5 ? a : a + 1;
 }
+const CProductPair kOldTo5A = {AcceptsNoRefusal, EditOldTo5A, ModuleOldTo5A, NoParamMoves};
 
-// 0x57 to 0x56 or 0x58: source modules 12 and 5 go.
+// ---- 0x57 to 0x56 or 0x58 ---------------------------------------------------------------------
+// Source modules 12 and 5 go; those between move down by one, those after 12 by two.
 void Edit57ToOld(CPreset& preset) {
     preset.RemoveModule(kModule12);
     preset.RemoveModule(kModule5);
@@ -58,17 +79,34 @@ int Module57ToOld(const CPreset&, int a) {
     }
     return a < kModule12 ? a - 1 : a - 2;
 }
+const CProductPair k57ToOld = {AcceptsNoRefusal, Edit57ToOld, Module57ToOld, NoParamMoves};
 
-// 0x57 to 0x5A: module 12 merges into module 4 when its flag is set and goes; a new modifier.
-// The merge puts a parameter in at index 1 of what was module 12.
+// ---- 0x57 to 0x5A -----------------------------------------------------------------------------
+// Module 12 merges into module 4 when its flag is set: module 4 becomes module 12 as an 'S'
+// module of effect 2101, parameter 0 raised by 3 and a parameter 1 put in. Module 12 goes in
+// any case (the modules after it move down by one), and a new modifier comes.
+// The effect-2100 module that refuses first is accepted when its flag or that of module 4 is
+// clear.
 bool Accepts57To5A(const CPreset& preset, const CFxModule& refusing) {
     if (refusing.m_nType != kTypeN) {
         return false;
     }
     return !refusing.IsFlagSet() || !preset.m_modules.GetAt(kModule4)->IsFlagSet();
 }
+void MergeModule12IntoModule4(CPreset& preset) {
+    const CFxModule& module12 = *preset.m_modules.GetAt(kModule12);
+    if (!module12.IsFlagSet()) {
+        return;
+    }
+    CFxModule& module4 = *preset.m_modules.GetAt(kModule4);
+    module4.Copy(module12);
+    module4.m_nType = kTypeS;
+    module4.m_nEffectId = kEffect2101;
+    module4.m_params.ElementAt(0).nValue += kParam0Shift;
+    module4.m_params.InsertAt(1, kMergedParam1);
+}
 void Edit57To5A(CPreset& preset) {
-    preset.MergeModule12IntoModule4();
+    MergeModule12IntoModule4(preset);
     preset.RemoveModule(kModule12);
     preset.AddNewModifier();
 }
@@ -82,14 +120,18 @@ int Module57To5A(const CPreset& preset, int a) {
     }
     return a - 1;
 }
+// Module 12, merged: the parameter put in at 1 moves those from 1 on up by one. No other
+// module's parameters move, whatever its effect.
 bool Param57To5A(const CPreset&, int a, int& p) {
     if (a == kModule12 && p >= 1) {
         p += 1;
     }
     return true;
 }
+const CProductPair k57To5A = {Accepts57To5A, Edit57To5A, Module57To5A, Param57To5A};
 
-// 0x5A to 0x56 or 0x58: source module 5 goes.
+// ---- 0x5A to 0x56 or 0x58 ---------------------------------------------------------------------
+// Source module 5 goes; the modules after it move down by one.
 void Edit5AToOld(CPreset& preset) {
     preset.RemoveModule(kModule5);
 }
@@ -99,37 +141,54 @@ int Module5AToOld(const CPreset&, int a) {
     }
     return a < kModule5 ? a : a - 1;
 }
+const CProductPair k5AToOld = {AcceptsNoRefusal, Edit5AToOld, Module5AToOld, NoParamMoves};
 
-// 0x5A to 0x57: module 4 splits; an effect-2101 module 4 moves to index 12 without its
-// parameter 1, and every module from 12 on moves up by one.
+// ---- 0x5A to 0x57 -----------------------------------------------------------------------------
+// Module 4 splits: a new 'n' module of effect 2100 comes in at index 12 (the modules from 12 on
+// move up by one). When module 4 has effect 2101, the new module is module 4 without its
+// parameter 1 and with parameter 0 lowered by 3 (flag set) or cleared (flag clear); otherwise it
+// has two zero parameters. Module 4 stays, as effect 900 with five zero parameters.
+// The module that refuses first is accepted when it is an 'S' module.
 bool Accepts5ATo57(const CPreset&, const CFxModule& refusing) {
     return refusing.m_nType == kTypeS;
 }
-void Edit5ATo57(CPreset& preset) {
-    preset.SplitModule4();
-}
-bool MovesModule4(const CPreset& preset) {
+bool SplitMovesModule4(const CPreset& preset) {
     return preset.m_modules.GetAt(kModule4)->m_nEffectId == kEffect2101;
+}
+void Edit5ATo57(CPreset& preset) {
+    CFxModule& module4 = *preset.m_modules.GetAt(kModule4);
+    std::unique_ptr<CFxModule> pSplit(new CFxModule);
+    if (SplitMovesModule4(preset)) {
+        pSplit->Copy(module4);
+        tagPARAM& param0 = pSplit->m_params.ElementAt(0);
+        param0.nValue = pSplit->IsFlagSet() ? param0.nValue - kParam0Shift : 0;
+        pSplit->m_params.RemoveAt(1);
+    } else {
+        pSplit->SetZeroParams(kNModuleParams);
+    }
+    pSplit->m_nType = kTypeN;
+    pSplit->m_nEffectId = kEffect2100;
+    pSplit->m_nProductId = preset.m_nProductId;
+    preset.InsertModule(kModule12, pSplit.get());
+    pSplit.release();
+    module4.m_nEffectId = kEffect900;
+    module4.SetZeroParams(kDModuleParams);
 }
 int Module5ATo57(const CPreset& preset, int a) {
     if (a == kModule4) {
-        return MovesModule4(preset) ? kModule12 : kModule4;
+        return SplitMovesModule4(preset) ? kModule12 : kModule4;
     }
     return a < kModule12 ? a : a + 1;
 }
+// Module 4, moved by the split: parameter 1 goes, so those after it move down by one (and a
+// link to parameter 1 lands on parameter 0). No other module's parameters move, also not those
+// of another effect-2101 module.
 bool Param5ATo57(const CPreset& preset, int a, int& p) {
-    if (a == kModule4 && MovesModule4(preset) && p >= 1) {
+    if (a == kModule4 && SplitMovesModule4(preset) && p >= 1) {
         p -= 1;
     }
     return true;
 }
-
-const CProductPair kUnchanged = {AcceptsNoRefusal, NoEdits, SameModule, NoParamMoves};
-const CProductPair kOldTo57 = {AcceptsNoRefusal, EditOldTo57, ModuleOldTo57, NoParamMoves};
-const CProductPair kOldTo5A = {AcceptsNoRefusal, EditOldTo5A, ModuleOldTo5A, NoParamMoves};
-const CProductPair k57ToOld = {AcceptsNoRefusal, Edit57ToOld, Module57ToOld, NoParamMoves};
-const CProductPair k57To5A = {Accepts57To5A, Edit57To5A, Module57To5A, Param57To5A};
-const CProductPair k5AToOld = {AcceptsNoRefusal, Edit5AToOld, Module5AToOld, NoParamMoves};
 const CProductPair k5ATo57 = {Accepts5ATo57, Edit5ATo57, Module5ATo57, Param5ATo57};
 
 bool IsOld(int nProduct) {

@@ -7,7 +7,7 @@ class CFxModule;
 // What converting a whole preset from one product to another does to its layout, written for
 // each pair of products: which refusal of a module the preset accepts, the structural edits,
 // where a link's module lands, and how the parameters of a module that the edits move shift.
-// Each pair's four rules stand together in ProductPair.cpp.
+// Each pair's four rules stand together, as one block, in ProductPair.cpp.
 class CProductPair {
 public:
     // NewModuleIndex's answer for a module that does not survive.

@@ -30,6 +30,9 @@ public:
     // Where parameter nParam lands when this module, as it is now, converts to nProduct; false
     // when it does not survive.
     bool ConvertParamIndex(BYTE& nParam, int nProduct) const;
+    // Replaces the parameters with nCount zero parameters, as conversion gives a module it
+    // creates or empties.
+    void SetZeroParams(int nCount);
 
     BYTE m_nPosition;
     BYTE m_nType;

@@ -47,11 +47,6 @@ public:
     // Puts a module this preset now owns into the module list at nIndex; an index past the
     // end raises the invalid-argument error, so that no entry is left empty.
     void InsertModule(int nIndex, CFxModule* pModule);
-    // Source 0x57 to 0x5A: module 12, when its flag is set, becomes module 4 as effect 2101.
-    void MergeModule12IntoModule4();
-    // Source 0x5A to 0x57: module 4 yields an effect-2100 module at index 12 and becomes
-    // effect 900.
-    void SplitModule4();
 
     // Whether a link to that module and parameter can follow a conversion to nProduct.
     bool CanConvertLink(BYTE nModule, BYTE nParam, int nProduct) const;
