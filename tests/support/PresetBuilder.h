@@ -106,6 +106,18 @@ bool operator==(const CModuleSpec& a, const CModuleSpec& b);
 bool operator==(const CModifierSpec& a, const CModifierSpec& b);
 bool operator==(const CPresetSpec& a, const CPresetSpec& b);
 bool operator==(const CMessageSpec& a, const CMessageSpec& b);
+inline bool operator!=(const CModuleSpec& a, const CModuleSpec& b) {
+    return !(a == b);
+}
+inline bool operator!=(const CModifierSpec& a, const CModifierSpec& b) {
+    return !(a == b);
+}
+inline bool operator!=(const CPresetSpec& a, const CPresetSpec& b) {
+    return !(a == b);
+}
+inline bool operator!=(const CMessageSpec& a, const CMessageSpec& b) {
+    return !(a == b);
+}
 std::ostream& operator<<(std::ostream& os, const tagPARAM& param);
 std::ostream& operator<<(std::ostream& os, const tagPARAM_LINK& link);
 std::ostream& operator<<(std::ostream& os, const CModuleSpec& module);
