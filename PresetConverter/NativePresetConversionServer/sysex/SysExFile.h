@@ -210,9 +210,10 @@ public:
         return nLength;
     }
 
-    // Writes the string's bytes and one zero byte.
+    // Writes the string's bytes up to its first zero, and one zero byte.
     void WriteString(const CString& str) {
-        Write(str.GetString(), static_cast<UINT>(str.GetLength()) + 1);
+        const char* lpsz = str.GetString();
+        Write(lpsz, static_cast<UINT>(std::strlen(lpsz)) + 1);
     }
 
     // Packs the pending bytes into the current message.
