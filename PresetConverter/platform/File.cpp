@@ -1,6 +1,7 @@
 #include "platform/File.h"
 
 #include <algorithm>
+#include <atomic>
 
 IMPLEMENT_RUNTIME_CLASS(CFile, CObject, CRuntimeClass::kNoSchema, nullptr)
 
@@ -8,6 +9,8 @@ namespace {
 constexpr ULONGLONG kMinimumChunk = 64 * 1024;
 constexpr ULONGLONG kMaximumChunk = 16 * 1024 * 1024;
 constexpr unsigned kTemporaryNameAttempts = 100;
+std::atomic<ULONGLONG> g_nOsReads{0};
+std::atomic<ULONGLONG> g_nOsWrites{0};
 
 void Report(CFileException* pError, LONG lOsError, const char* lpszFileName) {
     if (pError != nullptr) {
@@ -111,6 +114,14 @@ BOOL CFile::OpenReplacement(const char* lpszFileName, CFileException* pError) {
     return TRUE;
 }
 
+ULONGLONG CFile::GetOsReadCount() {
+    return g_nOsReads.load(std::memory_order_relaxed);
+}
+
+ULONGLONG CFile::GetOsWriteCount() {
+    return g_nOsWrites.load(std::memory_order_relaxed);
+}
+
 void CFile::SetFilePath(const char* lpszNewName) {
     if (lpszNewName == nullptr) {
         CInvalidArgException::Throw();
@@ -123,6 +134,7 @@ void CFile::FillReadBuffer() {
     nChunk = std::min(nChunk, kMaximumChunk);
     m_readBuffer.SetSize(static_cast<int>(nChunk));
     UINT nRead = 0;
+    g_nOsReads.fetch_add(1, std::memory_order_relaxed);
     const LONG lError = OsRead(m_hFile, m_readBuffer.GetData(), static_cast<UINT>(nChunk), nRead);
     if (lError != 0) {
         m_readBuffer.RemoveAll();
@@ -174,6 +186,7 @@ void CFile::Flush() {
     if (!IsOpen() || m_writeBuffer.IsEmpty()) {
         return;
     }
+    g_nOsWrites.fetch_add(1, std::memory_order_relaxed);
     const LONG lError =
         OsWrite(m_hFile, m_writeBuffer.GetData(), static_cast<UINT>(m_writeBuffer.GetSize()));
     m_writeBuffer.RemoveAll();
