@@ -1,0 +1,158 @@
+// The DLL's files on the system: how the source and the destinations are opened and shared,
+// the same-file rule, and the replacement of a destination that exists.
+
+#include "DllTest.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+// CreateFileA as the DLL calls it, recorded and passed on.
+struct tagOPEN {
+    std::string strPath;
+    DWORD dwAccess;
+    DWORD dwShare;
+    DWORD dwCreation;
+};
+std::vector<tagOPEN> g_opens;
+void* g_pfnCreateFileA = nullptr;
+
+HANDLE WINAPI RecordCreateFileA(LPCSTR lpszPath, DWORD dwAccess, DWORD dwShare,
+                                LPSECURITY_ATTRIBUTES pSecurity, DWORD dwCreation, DWORD dwFlags,
+                                HANDLE hTemplate) {
+    g_opens.push_back({lpszPath, dwAccess, dwShare, dwCreation});
+    const auto pfnCreateFileA =
+        reinterpret_cast<decltype(&::CreateFileA)>(reinterpret_cast<void*>(g_pfnCreateFileA));
+    return pfnCreateFileA(lpszPath, dwAccess, dwShare, pSecurity, dwCreation, dwFlags, hTemplate);
+}
+
+// A file held open by this program, as another program would hold it.
+class CHeldFile {
+public:
+    CHeldFile(const std::string& strPath, DWORD dwAccess, DWORD dwShare)
+        : m_hFile(::CreateFileA(strPath.c_str(), dwAccess, dwShare, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr)) {
+        EXPECT_NE(INVALID_HANDLE_VALUE, m_hFile) << strPath << ": " << ::GetLastError();
+    }
+    ~CHeldFile() { ::CloseHandle(m_hFile); }
+    CHeldFile(const CHeldFile&) = delete;
+    CHeldFile& operator=(const CHeldFile&) = delete;
+
+private:
+    HANDLE m_hFile;
+};
+
+class DllFileTest : public CDllTest {
+protected:
+    void SetUp() override {
+        CDllTest::SetUp();
+        CopyExample(0x5A, "source.vxc");
+        m_source = ReadFileBytes(Path("source.vxc"));
+    }
+
+    Bytes m_source;
+};
+
+TEST_F(DllFileTest, TheSourceIsSharedAndADestinationIsWrittenUnsharedThenRenamed) {
+    g_opens.clear();
+    CImportPatch patch(Dll().Module(), "KERNEL32.dll", "CreateFileA",
+                       reinterpret_cast<void*>(&RecordCreateFileA));
+    ASSERT_TRUE(patch.IsPatched());
+    g_pfnCreateFileA = patch.Original();
+    const std::string strSource = Path("source.vxc");
+    const std::string strDestination = Path("converted.vxa");
+    ASSERT_EQ(PRESETCONV_WROTE_0x56, Dll().Convert(strSource.c_str(), {strDestination.c_str()}));
+
+    bool bSourceRead = false;
+    bool bTemporaryWritten = false;
+    for (const tagOPEN& open : g_opens) {
+        SCOPED_TRACE(open.strPath);
+        if (open.dwAccess & GENERIC_READ) {
+            EXPECT_EQ(strSource, open.strPath);
+            EXPECT_EQ(DWORD{GENERIC_READ}, open.dwAccess);
+            EXPECT_EQ(DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}, open.dwShare);
+            EXPECT_EQ(DWORD{OPEN_EXISTING}, open.dwCreation);
+            bSourceRead = true;
+        } else if (open.dwAccess & GENERIC_WRITE) {
+            // A new file beside the destination, which no one else may open meanwhile.
+            EXPECT_EQ(0u, open.strPath.rfind(m_folder.Path() + "\\", 0));
+            EXPECT_NE(strDestination, open.strPath);
+            EXPECT_EQ(0u, open.dwShare);
+            EXPECT_EQ(DWORD{CREATE_NEW}, open.dwCreation);
+            bTemporaryWritten = true;
+        }
+    }
+    EXPECT_TRUE(bSourceRead);
+    EXPECT_TRUE(bTemporaryWritten);
+    // Renamed onto the destination: nothing else is left.
+    EXPECT_EQ((std::vector<std::string>{"converted.vxa", "source.vxc"}),
+              FolderNames(m_folder.Path()));
+    EXPECT_TRUE(IsPresetOf(ReadFileBytes(strDestination), 0x56));
+}
+
+TEST_F(DllFileTest, ASourceOpenForWritingElsewhereIsReadAndOneHeldExclusivelyIsNot) {
+    const std::string strSource = Path("source.vxc");
+    const std::string strDestination = Path("converted.vxa");
+    {
+        CHeldFile writer(strSource, GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE);
+        EXPECT_EQ(PRESETCONV_WROTE_0x56,
+                  Dll().Convert(strSource.c_str(), {strDestination.c_str()}));
+    }
+    ASSERT_TRUE(::DeleteFileA(strDestination.c_str()));
+    {
+        // Not to be opened: the source is then taken as holding no messages.
+        CHeldFile owner(strSource, GENERIC_READ, 0);
+        EXPECT_EQ(PRESETCONV_PRESET_ERROR,
+                  Dll().Convert(strSource.c_str(), {strDestination.c_str()}));
+    }
+    EXPECT_FALSE(FileExists(strDestination));
+}
+
+TEST_F(DllFileTest, TheSourceIsSkippedHoweverItsPathIsSpelled) {
+    ASSERT_TRUE(::CreateDirectoryA(Path("sub").c_str(), nullptr));
+    std::string strSlashes = Path("source.vxc");
+    for (char& c : strSlashes) {
+        c = c == '\\' ? '/' : c;
+    }
+    const std::string spellings[] = {
+        Path("SOURCE.VXC"),
+        Path(".\\source.vxc"),
+        Path("sub\\..\\source.vxc"),
+        strSlashes,
+    };
+    for (const std::string& strSpelling : spellings) {
+        SCOPED_TRACE(strSpelling);
+        EXPECT_EQ(0, Dll().Convert(Path("source.vxc").c_str(), {strSpelling.c_str()}));
+        EXPECT_TRUE(SameBytes(m_source, ReadFileBytes(Path("source.vxc"))));
+    }
+}
+
+TEST_F(DllFileTest, AnExistingDestinationIsReplacedAndKeepsItsAttributes) {
+    const std::string strDestination = Path("converted.vxa");
+    WriteFileBytes(strDestination, Bytes(1000, 0x55));
+    ASSERT_TRUE(::SetFileAttributesA(strDestination.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    const DWORD dwAttributes = ::GetFileAttributesA(strDestination.c_str());
+    ASSERT_EQ(PRESETCONV_WROTE_0x56,
+              Dll().Convert(Path("source.vxc").c_str(), {strDestination.c_str()}));
+    EXPECT_TRUE(IsPresetOf(ReadFileBytes(strDestination), 0x56));
+    EXPECT_EQ(dwAttributes, ::GetFileAttributesA(strDestination.c_str()));
+    EXPECT_EQ((std::vector<std::string>{"converted.vxa", "source.vxc"}),
+              FolderNames(m_folder.Path()));
+}
+
+TEST_F(DllFileTest, ADestinationHeldOpenElsewhereStaysAsItWas) {
+    const std::string strDestination = Path("converted.vxa");
+    const Bytes before(1000, 0x55);
+    WriteFileBytes(strDestination, before);
+    {
+        CHeldFile owner(strDestination, GENERIC_READ, 0);
+        EXPECT_EQ(PRESETCONV_OTHER_ERROR,
+                  Dll().Convert(Path("source.vxc").c_str(), {strDestination.c_str()}));
+    }
+    EXPECT_TRUE(SameBytes(before, ReadFileBytes(strDestination)));
+    // The new file that was to replace it is gone.
+    EXPECT_EQ((std::vector<std::string>{"converted.vxa", "source.vxc"}),
+              FolderNames(m_folder.Path()));
+}
+} // namespace

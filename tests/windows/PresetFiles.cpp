@@ -1,0 +1,184 @@
+#include "PresetFiles.h"
+
+#include "ConvertPresetDll.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+constexpr std::uint8_t kStart = 0xF0;
+constexpr std::uint8_t kEnd = 0xF7;
+constexpr std::uint8_t kManufacturerId = 0x7D;
+constexpr std::uint8_t kDataMask = 0x7F;
+// F0 00 00 7D device product procedure.
+constexpr std::size_t kProductOffset = 5;
+constexpr std::size_t kHeaderLength = 7;
+constexpr int kPresetMessageCount = 9;
+constexpr std::size_t kExtensionLength = 4;
+constexpr std::size_t kDumpRow = 16;
+} // namespace
+
+const tagPRODUCT kProducts[4] = {
+    {".vxa", 0x56, 1},
+    {".vxb", 0x57, 2},
+    {".vxc", 0x5A, 4},
+    {".vxd", 0x58, 8},
+};
+
+Bytes ReadFileBytes(const std::string& strPath) {
+    std::ifstream in(strPath, std::ios::binary);
+    EXPECT_TRUE(in.good()) << "cannot read " << strPath;
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const std::string& strPath, const Bytes& bytes) {
+    std::ofstream out(strPath, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << "cannot write " << strPath;
+}
+
+bool FileExists(const std::string& strPath) {
+    return ::GetFileAttributesA(strPath.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::vector<std::string> FolderNames(const std::string& strFolder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    const HANDLE hFind = ::FindFirstFileA((strFolder + "\\*").c_str(), &found);
+    if (hFind != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string strName = found.cFileName;
+            if (strName != "." && strName != "..") {
+                names.push_back(strName);
+            }
+        } while (::FindNextFileA(hFind, &found));
+        ::FindClose(hFind);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> ExamplePaths() {
+    const std::string strFolder = ProgramFolder() + "\\examples";
+    std::vector<std::string> paths;
+    for (const std::string& strName : FolderNames(strFolder)) {
+        if (ProductOf(strName) != nullptr) {
+            paths.push_back(strFolder + "\\" + strName);
+        }
+    }
+    EXPECT_FALSE(paths.empty()) << "no example presets in " << strFolder;
+    return paths;
+}
+
+const tagPRODUCT* ProductOf(const std::string& strPath) {
+    if (strPath.size() < kExtensionLength) {
+        return nullptr;
+    }
+    std::string strEnding = strPath.substr(strPath.size() - kExtensionLength);
+    std::transform(strEnding.begin(), strEnding.end(), strEnding.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    for (const tagPRODUCT& product : kProducts) {
+        if (strEnding == product.lpszExtension) {
+            return &product;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<Message> SplitMessages(const Bytes& file) {
+    std::vector<Message> messages;
+    Message current;
+    for (std::uint8_t b : file) {
+        current.push_back(b);
+        if (b == kEnd) {
+            messages.push_back(current);
+            current.clear();
+        }
+    }
+    if (!current.empty()) {
+        messages.push_back(current);
+    }
+    return messages;
+}
+
+Bytes JoinMessages(const std::vector<Message>& messages) {
+    Bytes file;
+    for (const Message& message : messages) {
+        file.insert(file.end(), message.begin(), message.end());
+    }
+    return file;
+}
+
+int ProductOfMessage(const Message& message) {
+    const bool bFramed = message.size() > kHeaderLength && message.front() == kStart &&
+                         message[1] == 0 && message[2] == 0 && message[3] == kManufacturerId &&
+                         message.back() == kEnd;
+    return bFramed ? message[kProductOffset] : -1;
+}
+
+Message OneByteMessage(std::uint8_t nDeviceId, std::uint8_t nProductId, std::uint8_t nProcedureId,
+                       std::uint8_t nPayload) {
+    // The payload as one group: its high bit first, then its low seven bits.
+    const std::uint8_t nHighBits = (nPayload & 0x80) ? 0x40 : 0x00;
+    Message message = {kStart,          0x00,      0x00,
+                       kManufacturerId, nDeviceId, nProductId,
+                       nProcedureId,    nHighBits, static_cast<std::uint8_t>(nPayload & kDataMask)};
+    std::uint8_t nSum = 0;
+    for (std::size_t i = 1; i < message.size(); ++i) {
+        nSum ^= message[i];
+    }
+    message.push_back(nSum & kDataMask);
+    message.push_back(kEnd);
+    return message;
+}
+
+std::string HexDump(const Bytes& bytes) {
+    std::ostringstream os;
+    for (std::size_t i = 0; i < bytes.size(); i += kDumpRow) {
+        char szRow[16];
+        std::snprintf(szRow, sizeof szRow, "%06zx ", i);
+        os << szRow;
+        for (std::size_t k = i; k < std::min(bytes.size(), i + kDumpRow); ++k) {
+            std::snprintf(szRow, sizeof szRow, " %02x", bytes[k]);
+            os << szRow;
+        }
+        os << '\n';
+    }
+    return os.str();
+}
+
+::testing::AssertionResult SameBytes(const Bytes& expected, const Bytes& actual) {
+    if (expected == actual) {
+        return ::testing::AssertionSuccess();
+    }
+    const auto mismatch =
+        std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
+    return ::testing::AssertionFailure()
+           << "first difference at offset " << (mismatch.first - expected.begin()) << "\nexpected ("
+           << expected.size() << " bytes):\n"
+           << HexDump(expected) << "actual (" << actual.size() << " bytes):\n"
+           << HexDump(actual);
+}
+
+::testing::AssertionResult IsPresetOf(const Bytes& file, int nProductId) {
+    const std::vector<Message> messages = SplitMessages(file);
+    if (messages.size() != kPresetMessageCount) {
+        return ::testing::AssertionFailure()
+               << messages.size() << " messages instead of " << kPresetMessageCount << ":\n"
+               << HexDump(file);
+    }
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        if (ProductOfMessage(messages[i]) != nProductId) {
+            return ::testing::AssertionFailure()
+                   << "message " << i << " is not one of product " << nProductId << ":\n"
+                   << HexDump(messages[i]);
+        }
+    }
+    return ::testing::AssertionSuccess();
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Preset files as the tests see them: bytes on disk, the example presets beside this program,
+// the SysEx messages a file is cut into, and comparisons with a hex dump on mismatch.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ReadFileBytes(const std::string& strPath);
+void WriteFileBytes(const std::string& strPath, const Bytes& bytes);
+bool FileExists(const std::string& strPath);
+// The names of the files in a folder, sorted.
+std::vector<std::string> FolderNames(const std::string& strFolder);
+
+// The example presets copied beside this program: their paths, at least one.
+std::vector<std::string> ExamplePaths();
+
+// The products of the destination extension table, in its order.
+struct tagPRODUCT {
+    const char* lpszExtension;
+    std::uint8_t nProductId;
+    std::int32_t nBit;
+};
+extern const tagPRODUCT kProducts[4];
+// The product a path's extension names; NULL when it names none.
+const tagPRODUCT* ProductOf(const std::string& strPath);
+
+// One message of a file, 0xF0 to 0xF7.
+using Message = Bytes;
+std::vector<Message> SplitMessages(const Bytes& file);
+Bytes JoinMessages(const std::vector<Message>& messages);
+// The product byte of a message with the three-byte manufacturer ID (F0 00 00 7D d p r ...).
+int ProductOfMessage(const Message& message);
+
+// A message with the three-byte manufacturer ID, a one-byte payload and its checksum.
+Message OneByteMessage(std::uint8_t nDeviceId, std::uint8_t nProductId, std::uint8_t nProcedureId,
+                       std::uint8_t nPayload);
+
+std::string HexDump(const Bytes& bytes);
+::testing::AssertionResult SameBytes(const Bytes& expected, const Bytes& actual);
+// A file of nine messages, each of the product nProductId.
+::testing::AssertionResult IsPresetOf(const Bytes& file, int nProductId);
