@@ -2,10 +2,13 @@
 #include "platform/InvalidArgException.h"
 #include "platform/Memory.h"
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 // Growable array of plain values or owned pointers. Every access outside the current size, a
-// negative size, index or count raises the invalid-argument error. New elements are zero.
+// negative size, index or count, and growth past the largest int size raise the invalid-argument
+// error. New elements are zero.
 // Growth is geometric whatever growth step a caller names, so that appending n elements one at a
 // time costs O(n).
 template <class TYPE, class ARG_TYPE = const TYPE&> class CArray {
@@ -41,6 +44,7 @@ public:
 
     // Appends a copy of newElement and returns its index.
     int Add(ARG_TYPE newElement) {
+        CheckNewSize(m_data.size() + 1);
         m_data.push_back(newElement);
         return GetSize() - 1;
     }
@@ -49,6 +53,7 @@ public:
         if (nCount < 0 || (pElements == nullptr && nCount > 0)) {
             CInvalidArgException::Throw();
         }
+        CheckNewSize(m_data.size() + static_cast<std::size_t>(nCount));
         m_data.insert(m_data.end(), pElements, pElements + nCount);
     }
     void Copy(const CArray& src) {
@@ -65,6 +70,7 @@ public:
         }
         const TYPE value(newElement); // newElement may be an element of this array
         const std::size_t nAt = static_cast<std::size_t>(nIndex);
+        CheckNewSize(std::max(nAt, m_data.size()) + static_cast<std::size_t>(nCount));
         if (nAt >= m_data.size()) {
             m_data.resize(nAt);
         }
@@ -81,6 +87,12 @@ public:
     }
 
 private:
+    // The size must stay countable in an int.
+    static void CheckNewSize(std::size_t nNewSize) {
+        if (nNewSize > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+            CInvalidArgException::Throw();
+        }
+    }
     std::size_t Checked(int nIndex) const {
         if (nIndex < 0 || nIndex >= GetSize()) {
             CInvalidArgException::Throw();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -110,6 +111,27 @@ TEST(ArrayTest, EveryAccessOutsideTheSizeRaisesTheInvalidArgumentError) {
         CIntArray a = MakeArray({1, 2, 3});
         EXPECT_THROW_PTR(c.access(a), CInvalidArgException) << c.lpszWhat;
         EXPECT_EQ(Elements(a), (std::vector<int>{1, 2, 3})) << c.lpszWhat;
+    }
+}
+
+// A size that GetSize could not return is refused, before the array grows.
+TEST(ArrayTest, GrowthPastTheLargestIntSizeRaisesTheInvalidArgumentError) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const BYTE nByte = 0;
+    struct Case {
+        const char* lpszWhat;
+        std::function<void(CByteArray&)> grow;
+    };
+    const Case cases[] = {
+        {"InsertAt the largest index", [](CByteArray& a) { a.InsertAt(kMax, 0); }},
+        {"InsertAt the largest count", [](CByteArray& a) { a.InsertAt(1, 0, kMax); }},
+        {"Append the largest count", [&nByte](CByteArray& a) { a.Append(&nByte, kMax); }},
+    };
+    for (const Case& c : cases) {
+        CByteArray bytes;
+        bytes.SetSize(2);
+        EXPECT_THROW_PTR(c.grow(bytes), CInvalidArgException) << c.lpszWhat;
+        EXPECT_EQ(bytes.GetSize(), 2) << c.lpszWhat;
     }
 }
 
