@@ -6,6 +6,7 @@
 #include "sysex/SysExException.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 CObject* CreateSysExMsg() {
@@ -13,6 +14,13 @@ CObject* CreateSysExMsg() {
 }
 constexpr int kDumpWidth = 16;
 const BYTE kNoBytes[1] = {0};
+
+// Whether p points at one of the bytes of array.
+bool PointsInto(const BYTE* p, const CByteArray& array) {
+    const std::less<const BYTE*> before;
+    return !array.IsEmpty() && !before(p, array.GetData()) &&
+           before(p, array.GetData() + array.GetSize());
+}
 } // namespace
 
 IMPLEMENT_RUNTIME_CLASS(CSysExMsg, CObject, CSysExMsg::kSchema, CreateSysExMsg)
@@ -43,6 +51,13 @@ void CSysExMsg::SetMessage(const BYTE* pBytes, int nLength, BOOL bDecode) {
     CByteArray& bytes = Bytes();
     if (nLength < 1 || pBytes == nullptr || pBytes[0] != kStart || pBytes[nLength - 1] != kEnd) {
         CSysExException::Throw(CSysExException::badFormat);
+    }
+    if (PointsInto(pBytes, bytes)) {
+        // Taking the message rewrites the byte array, so its own bytes are taken from a copy.
+        CByteArray input;
+        input.Append(pBytes, nLength);
+        SetMessage(input.GetData(), nLength, bDecode);
+        return;
     }
     int nPosition = 1;
     ParseHeader(pBytes, nLength, nPosition);
