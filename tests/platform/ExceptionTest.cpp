@@ -11,7 +11,7 @@
 
 namespace {
 // Buffer contents that no copy writes.
-constexpr char kUntouched[] = "XXXXXXXXXXXXXXX";
+constexpr char kUntouched[] = "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX";
 
 TEST(ExceptionTest, CopyBoundedKeepsWithinTheCapacity) {
     struct Case {
@@ -67,7 +67,7 @@ TEST(ExceptionTest, PlatformErrorsGiveTheirTextBounded) {
 
 TEST(ExceptionTest, BaseHasNoText) {
     const CException e;
-    char szBuffer[16];
+    char szBuffer[sizeof kUntouched];
     std::memcpy(szBuffer, kUntouched, sizeof kUntouched);
     UINT nHelpContext = 77;
     EXPECT_FALSE(e.GetErrorMessage(szBuffer, sizeof szBuffer, &nHelpContext));

@@ -48,7 +48,9 @@ TEST(RuntimeClassTest, RecordsNameBaseAndSchema) {
         EXPECT_EQ(c.pClass->m_nSchema, c.nSchema) << c.lpszName;
         EXPECT_EQ(CRuntimeClass::FromName(c.lpszName), c.pClass) << c.lpszName;
     }
-    EXPECT_EQ(CRuntimeClass::FromName("CNoSuchClass"), nullptr);
+    for (const char* lpszUnknown : {"CNoSuchClass", "CObjec", "CObjectX", "cobject", ""}) {
+        EXPECT_EQ(CRuntimeClass::FromName(lpszUnknown), nullptr) << '"' << lpszUnknown << '"';
+    }
     EXPECT_EQ(CRuntimeClass::FromName(nullptr), nullptr);
 }
 
