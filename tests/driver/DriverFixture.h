@@ -1,0 +1,36 @@
+#pragma once
+// What the driver's tests share: calls of ConvertPreset with string lists, the reports it
+// shows, the example presets and a few looks at the file system.
+
+#include "support/PresetBuilder.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+// Reports shown while the object lives, instead of on standard error.
+class CReportCapture {
+public:
+    CReportCapture();
+    ~CReportCapture();
+    CReportCapture(const CReportCapture&) = delete;
+    CReportCapture& operator=(const CReportCapture&) = delete;
+
+    const std::vector<std::string>& Reports() const;
+};
+
+// ConvertPreset on the strings; every destination is passed, none NULL.
+int Convert(const std::string& strSource, const std::vector<std::string>& destinations,
+            int nReport = 0);
+
+// The committed example presets: their folder, and the path of one of them.
+std::string ExamplesFolder();
+std::string ExamplePath(const char* lpszName);
+
+// The names in a folder, "." and ".." left out.
+std::set<std::string> FolderEntries(const std::string& strFolder);
+// The permission bits of the file a path names.
+unsigned PermissionBits(const std::string& strPath);
+bool PathExists(const std::string& strPath);
+// Whether the process may write where the permission bits forbid it.
+bool IgnoresPermissions();
