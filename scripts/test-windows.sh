@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Builds the 32-bit Windows DLL with MinGW-w64 and tests it under Wine: the Windows test program
+# and the export-table check (the windows preset's tests), then every example preset converted
+# through the DLL under Wine and through the host's library, which must write the same bytes.
+# Installs the cross compiler and Wine when they are missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=${JOBS:-$(nproc)}
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+missing=()
+for package in g++-mingw-w64-i686 wine wine32:i386; do
+    installed "$package" || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    dpkg --print-foreign-architectures | grep -qx i386 || "${sudo[@]}" dpkg --add-architecture i386
+    "${sudo[@]}" apt-get update -qq
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+scripts/setup.sh
+
+# Wine's prefix lives in the build folder; its first start makes it.
+export WINEPREFIX=$root/build/windows/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+echo "== windows"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+ctest --preset windows
+
+echo "== windows: examples through the DLL and through the host's library"
+host=build/windows-host
+cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRESETCONV_BUILD_TESTS=OFF >/dev/null
+cmake --build "$host" --target NativePresetConversionServer -j "$jobs" >/dev/null
+library=$host/PresetConverter/NativePresetConversionServer
+g++ -std=c++17 -Wall -Wextra -Werror -I PresetConverter/NativePresetConversionServer/include \
+    tests/windows/ConvertFiles.cpp -o "$host/ConvertFiles" \
+    -L "$library" -lNativePresetConversionServer -Wl,-rpath,"$root/$library"
+
+out=build/windows/cross-check
+rm -rf "$out"
+mkdir -p "$out/host" "$out/wine"
+passed=0
+failed=0
+shopt -s nullglob
+for example in examples/*.vxa examples/*.vxb examples/*.vxc examples/*.vxd; do
+    stem=$(basename "${example%.*}")
+    host_destinations=()
+    wine_destinations=()
+    for extension in vxa vxb vxc vxd; do
+        host_destinations+=("$out/host/$stem.$extension")
+        wine_destinations+=("Z:$root/$out/wine/$stem.$extension")
+    done
+    host_result=$("$host/ConvertFiles" "$example" "${host_destinations[@]}")
+    wine_result=$(wine build/windows/bin/ConvertFiles.exe "Z:$root/$example" \
+        "${wine_destinations[@]}" </dev/null | tr -d '\r')
+    if [ "$host_result" != "$wine_result" ]; then
+        echo "$example: result $wine_result under Wine, $host_result on the host"
+        failed=$((failed + 1))
+        continue
+    fi
+    for extension in vxa vxb vxc vxd; do
+        host_file=$out/host/$stem.$extension
+        wine_file=$out/wine/$stem.$extension
+        if [ ! -e "$host_file" ] && [ ! -e "$wine_file" ]; then
+            continue
+        fi
+        if cmp "$host_file" "$wine_file"; then
+            passed=$((passed + 1))
+        else
+            echo "$example -> .$extension: the DLL's copy differs from the host's"
+            failed=$((failed + 1))
+        fi
+    done
+done
+wineserver -w
+if [ $((passed + failed)) -eq 0 ]; then
+    echo "no example presets were converted"
+    exit 1
+fi
+echo "cross-check: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
