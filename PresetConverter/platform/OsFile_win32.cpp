@@ -36,13 +36,16 @@ LONG LastError() {
 
 // The open file's identity, size, kind and kept attributes.
 LONG QueryStatus(HANDLE hFile, OsFileStatus& status) {
+    status.bExists = TRUE;
+    if (::GetFileType(hFile) != FILE_TYPE_DISK) {
+        return 0; // a pipe or a device: no identity and no size, read to its end
+    }
     BY_HANDLE_FILE_INFORMATION info;
     if (!::GetFileInformationByHandle(hFile, &info)) {
         return LastError();
     }
-    status.bExists = TRUE;
     status.bDirectory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    status.bRegular = !status.bDirectory && ::GetFileType(hFile) == FILE_TYPE_DISK;
+    status.bRegular = !status.bDirectory;
     status.nSize = (static_cast<ULONGLONG>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     status.nMode = info.dwFileAttributes & kKeptAttributes;
     status.identity.m_nVolume = info.dwVolumeSerialNumber;

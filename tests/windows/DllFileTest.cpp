@@ -4,6 +4,7 @@
 #include "DllTest.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -40,6 +41,48 @@ public:
 
 private:
     HANDLE m_hFile;
+};
+
+// The server end of a named pipe that hands one client the bytes given and then closes, as a
+// program streaming a preset would.
+class CPipeSource {
+public:
+    explicit CPipeSource(const Bytes& bytes)
+        : m_strPath("\\\\.\\pipe\\presetconv-" + std::to_string(::GetCurrentProcessId())),
+          m_hPipe(::CreateNamedPipeA(m_strPath.c_str(), PIPE_ACCESS_OUTBOUND,
+                                     PIPE_TYPE_BYTE | PIPE_WAIT, 1, kBufferSize, kBufferSize, 0,
+                                     nullptr)) {
+        EXPECT_NE(INVALID_HANDLE_VALUE, m_hPipe) << ::GetLastError();
+        m_server = std::thread([this, bytes] {
+            if (::ConnectNamedPipe(m_hPipe, nullptr) || ::GetLastError() == ERROR_PIPE_CONNECTED) {
+                DWORD dwWritten = 0;
+                ::WriteFile(m_hPipe, bytes.data(), static_cast<DWORD>(bytes.size()), &dwWritten,
+                            nullptr);
+                ::FlushFileBuffers(m_hPipe);
+            }
+            ::CloseHandle(m_hPipe);
+        });
+    }
+    // A server still waiting for its client is let go by a client that leaves at once.
+    ~CPipeSource() {
+        const HANDLE hClient = ::CreateFileA(m_strPath.c_str(), GENERIC_READ, 0, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (hClient != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(hClient);
+        }
+        m_server.join();
+    }
+    CPipeSource(const CPipeSource&) = delete;
+    CPipeSource& operator=(const CPipeSource&) = delete;
+
+    const std::string& Path() const { return m_strPath; }
+
+private:
+    static constexpr DWORD kBufferSize = 64 * 1024;
+
+    std::string m_strPath;
+    HANDLE m_hPipe;
+    std::thread m_server;
 };
 
 class DllFileTest : public CDllTest {
@@ -107,6 +150,13 @@ TEST_F(DllFileTest, ASourceOpenForWritingElsewhereIsReadAndOneHeldExclusivelyIsN
                   Dll().Convert(strSource.c_str(), {strDestination.c_str()}));
     }
     EXPECT_FALSE(FileExists(strDestination));
+}
+
+TEST_F(DllFileTest, ASourceThatIsNoDiskFileIsReadToItsEnd) {
+    const std::string strDestination = Path("converted.vxa");
+    CPipeSource pipe(m_source);
+    EXPECT_EQ(PRESETCONV_WROTE_0x56, Dll().Convert(pipe.Path().c_str(), {strDestination.c_str()}));
+    EXPECT_TRUE(IsPresetOf(ReadFileBytes(strDestination), 0x56));
 }
 
 TEST_F(DllFileTest, TheSourceIsSkippedHoweverItsPathIsSpelled) {
