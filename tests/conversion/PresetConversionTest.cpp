@@ -131,6 +131,12 @@ TEST(PresetCanConvertTest, RefusalsAndAcceptedRefusals) {
              SetModule(p, 4, kTypeS, kEffect2101, {0, 1});
          },
          {false, false, false, true}},
+        {"0x5A, 'd' of effect 2101 refusing first",
+         kProduct5A,
+         [](CPreset& p) {
+             SetModule(p, 4, kTypeD, kEffect2101, {0, 0});
+         },
+         {true, false, true, true}},
         {"0x5A, 'd' with its flag set",
          kProduct5A,
          [](CPreset& p) {
