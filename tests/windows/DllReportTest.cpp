@@ -28,17 +28,37 @@ TEST_F(DllReportTest, AFailureIsShownInAMessageBoxWithAnOkButton) {
     EXPECT_EQ(UINT{MB_OK}, Reports()[0].nType & MB_TYPEMASK);
 }
 
+// A destination that cannot be written: the report names the file, and the system's error
+// number gives both the cause's words and the system's own text.
+struct tagFILE_ERROR_CASE {
+    const char* lpszDestination;
+    bool bFolder; // made as a folder first
+    DWORD dwSystemError;
+    const char* lpszCauseText;
+};
+
+const tagFILE_ERROR_CASE kFileErrorCases[] = {
+    {"missing\\a.vxa", false, ERROR_PATH_NOT_FOUND, "The path is not valid:"},
+    {"folder.vxb", true, ERROR_ACCESS_DENIED, "Access was denied to"},
+};
+
 TEST_F(DllReportTest, AFileErrorNamesTheFileAndGivesTheSystemsText) {
     CopyExample(0x5A, "source.vxc");
-    const std::string strDestination = Path("missing\\a.vxa");
-    EXPECT_EQ(PRESETCONV_OTHER_ERROR,
-              Dll().Convert(Path("source.vxc").c_str(), {strDestination.c_str()}, kReport));
-    ASSERT_EQ(1u, Reports().size());
-    const std::string& strText = Reports()[0].strText;
-    EXPECT_NE(std::string::npos, strText.find("\"" + strDestination + "\"")) << strText;
-    const std::string strSystemText = SystemText(ERROR_PATH_NOT_FOUND);
-    ASSERT_FALSE(strSystemText.empty());
-    EXPECT_NE(std::string::npos, strText.find(strSystemText)) << strText;
+    for (const tagFILE_ERROR_CASE& c : kFileErrorCases) {
+        SCOPED_TRACE(c.lpszDestination);
+        const std::string strDestination = Path(c.lpszDestination);
+        if (c.bFolder) {
+            ASSERT_TRUE(::CreateDirectoryA(strDestination.c_str(), nullptr));
+        }
+        const std::size_t nBefore = Reports().size();
+        EXPECT_EQ(PRESETCONV_OTHER_ERROR,
+                  Dll().Convert(Path("source.vxc").c_str(), {strDestination.c_str()}, kReport));
+        ASSERT_EQ(nBefore + 1, Reports().size());
+        const std::string strSystemText = SystemText(c.dwSystemError);
+        ASSERT_FALSE(strSystemText.empty());
+        EXPECT_EQ(std::string(c.lpszCauseText) + " \"" + strDestination + "\": " + strSystemText,
+                  Reports().back().strText);
+    }
 }
 
 TEST_F(DllReportTest, NothingIsShownWithoutTheFlagsLowByte) {
