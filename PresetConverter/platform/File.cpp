@@ -6,8 +6,11 @@
 IMPLEMENT_RUNTIME_CLASS(CFile, CObject, CRuntimeClass::kNoSchema, nullptr)
 
 namespace {
-constexpr ULONGLONG kMinimumChunk = 64 * 1024;
-constexpr ULONGLONG kMaximumChunk = 16 * 1024 * 1024;
+// A regular file is read in one chunk of its size (plus one byte, which shows its end) up to
+// the largest chunk; the rest of it, and any other file, in chunks of the usual size.
+constexpr ULONGLONG kUsualChunk = 64 * 1024;
+constexpr ULONGLONG kSmallestChunk = 4 * 1024;
+constexpr ULONGLONG kLargestChunk = 1024 * 1024;
 constexpr unsigned kTemporaryNameAttempts = 100;
 std::atomic<ULONGLONG> g_nOsReads{0};
 std::atomic<ULONGLONG> g_nOsWrites{0};
@@ -130,8 +133,8 @@ void CFile::SetFilePath(const char* lpszNewName) {
 }
 
 void CFile::FillReadBuffer() {
-    ULONGLONG nChunk = std::max(m_nSizeLeft + 1, kMinimumChunk);
-    nChunk = std::min(nChunk, kMaximumChunk);
+    const ULONGLONG nWanted = m_bRegular && m_nSizeLeft > 0 ? m_nSizeLeft + 1 : kUsualChunk;
+    const ULONGLONG nChunk = std::min(std::max(nWanted, kSmallestChunk), kLargestChunk);
     m_readBuffer.SetSize(static_cast<int>(nChunk));
     UINT nRead = 0;
     g_nOsReads.fetch_add(1, std::memory_order_relaxed);

@@ -239,7 +239,8 @@ public:
             return Read(lpBuf, nCount);
         }
         Scratch scratch(nCount);
-        const UINT nRead = Read(scratch.Data(), nCount);
+        // Read never gives more than asked; saying so keeps the copy within the destination.
+        const UINT nRead = std::min(Read(scratch.Data(), nCount), nCount);
         SwapPairs(scratch.Data(), static_cast<BYTE*>(lpBuf), nRead);
         return nRead;
     }
@@ -265,7 +266,8 @@ public:
     CArray<TMsg*, TMsg*> m_messages;
 
 private:
-    static constexpr int kLoadChunk = 64 * 1024;
+    // The disk file buffers its reads; this only sets how much is cut up at a time.
+    static constexpr int kLoadChunk = 8 * 1024;
 
     // Room for the bytes of a swapped read or write: on the stack for a parameter value.
     class Scratch {
@@ -315,14 +317,13 @@ private:
     void Load() {
         BYTE nLast = 0;
         CByteArray accumulator;
-        CByteArray chunk;
-        chunk.SetSize(kLoadChunk);
+        BYTE chunk[kLoadChunk];
         for (;;) {
-            const UINT nRead = CFile::Read(chunk.GetData(), kLoadChunk);
+            const UINT nRead = CFile::Read(chunk, kLoadChunk);
             if (nRead == 0) {
                 break;
             }
-            const BYTE* p = chunk.GetData();
+            const BYTE* p = chunk;
             const BYTE* const pEnd = p + nRead;
             nLast = pEnd[-1];
             while (p < pEnd) {
