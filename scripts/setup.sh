@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ git googletest libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev
-          clang-format "$@")
+          clang-format libbenchmark-dev "$@")
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
