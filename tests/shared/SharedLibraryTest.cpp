@@ -18,6 +18,8 @@
 #include <unistd.h>
 #include <vector>
 
+extern "C" int32_t ConvertFromC(void* pLoaded, const char* source, const char* destination);
+
 namespace {
 using Bytes = std::vector<unsigned char>;
 using ConvertPresetFunction = decltype(&ConvertPreset);
@@ -211,6 +213,19 @@ TEST(SharedLibraryTest, WorksAgainAfterAnUnload) {
         EXPECT_EQ(pfnConvert(strSource.c_str(), destinations, 1, 0), PRESETCONV_WROTE_0x58);
     }
     EXPECT_TRUE(ReadBytes(folder.Path("load0.vxd")) == ReadBytes(folder.Path("load1.vxd")));
+}
+
+TEST(SharedLibraryTest, ACallerInCConverts) {
+    CLoadedLibrary library;
+    void* pLoaded = library.Symbol("ConvertPreset");
+    ASSERT_NE(pLoaded, nullptr);
+    CFolder folder;
+    const std::string strSource = std::string(PRESETCONV_EXAMPLES) + "/" + ExampleNames().at(0);
+    const std::string strDestination = folder.Path("from-c.vxc");
+    EXPECT_EQ(ConvertFromC(pLoaded, strSource.c_str(), strDestination.c_str()),
+              PRESETCONV_WROTE_0x5A);
+    EXPECT_EQ(ConvertFromC(pLoaded, folder.Path("missing").c_str(), strDestination.c_str()),
+              PRESETCONV_PRESET_ERROR);
 }
 
 // The application object and the test seam of the error report stay inside.
