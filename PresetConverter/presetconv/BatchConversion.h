@@ -1,0 +1,90 @@
+#pragma once
+#include "PresetSource.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+struct tagBATCH_OPTIONS {
+    std::vector<std::string> inputs; // files and folders
+    std::vector<int> targets;        // products, when not all of them
+    bool bAllTargets = false;        // every product but the source's own
+    std::string strOutputDir;        // empty: beside each source
+    int nJobs = 1;
+    bool bForce = false;
+    bool bDryRun = false;
+    bool bExplain = false;
+    bool bQuiet = false;
+};
+
+// presetconv convert: many presets to many products. The presets are read first, then every
+// output is decided in order (so that two presets never write one file and no preset of the
+// run is overwritten), then the outputs are written, in parallel, by the converter's writer.
+// The report comes in the order of the presets, whatever the order of the work.
+class CBatchConversion {
+public:
+    explicit CBatchConversion(tagBATCH_OPTIONS options);
+    CBatchConversion(const CBatchConversion&) = delete;
+    CBatchConversion& operator=(const CBatchConversion&) = delete;
+
+    // Returns the exit status.
+    int Run();
+
+private:
+    enum Status { kWritten, kSkipped, kFailed };
+
+    struct tagOUTPUT {
+        int nProduct;
+        std::string strPath;
+        Status nStatus;
+        std::string strText; // why skipped; the failure
+        std::vector<std::string> explanation;
+    };
+
+    // One line of the report, for standard output or standard error.
+    struct tagLINE {
+        std::FILE* pStream;
+        std::string strText;
+    };
+
+    struct tagJOB {
+        std::string strPath;
+        std::unique_ptr<CPresetSource> pSource;
+        std::string strFailure; // the source could not be read
+        std::vector<tagOUTPUT> outputs;
+        bool bDone = false;
+    };
+
+    void CollectInputs();
+    void CollectFolder(const std::filesystem::path& folder);
+    void AddInput(const std::filesystem::path& file);
+    bool PrepareOutputFolder();
+    void PlanOutputs(tagJOB& job);
+    void WriteOutputs(tagJOB& job) const;
+    // Counts the job's outcomes and says them.
+    std::vector<tagLINE> Report(const tagJOB& job);
+    int Summarise() const;
+    void RunParallel(const std::function<void(tagJOB&)>& work,
+                     const std::function<void(tagJOB&)>& done);
+
+    // A path as this run compares paths: absolute, without "." and "..", links resolved as
+    // far as the path exists.
+    static std::string Canonical(const std::filesystem::path& path);
+
+    tagBATCH_OPTIONS m_options;
+    std::vector<tagJOB> m_jobs;
+    std::vector<std::string> m_inputFailures; // inputs that are neither a file nor a folder
+    std::set<std::string> m_inputPaths;       // canonical paths of the run's presets
+    std::map<std::string, std::string>
+        m_claimed; // output decided on, by canonical path: its source
+    std::mutex m_mutex;
+    int m_nWritten = 0;
+    int m_nSkipped = 0;
+    int m_nFailed = 0;
+};

@@ -1,0 +1,131 @@
+#include "InspectCommands.h"
+
+#include "ConversionExplanation.h"
+#include "ExitStatus.h"
+#include "PresetDescription.h"
+#include "PresetSource.h"
+#include "ProductTable.h"
+#include "ToolError.h"
+
+#include "platform/Exception.h"
+#include "platform/MemoryException.h"
+
+#include <cstdio>
+#include <new>
+
+namespace {
+constexpr int kJsonIndent = 2;
+
+void Fail(const std::string& strText) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "presetconv: %s\n", strText.c_str());
+}
+
+std::vector<std::string> Explain(const CPresetSource& source, int nProduct) {
+    const std::string strProblem =
+        "converting it to " + CProductTable::Describe(nProduct) + " failed";
+    try {
+        return CConversionExplanation(source.GetPreset(), nProduct).GetLines();
+    } catch (CException* e) {
+        throw CToolError::FromException(source.GetPath(), strProblem, e);
+    } catch (const std::bad_alloc&) {
+        throw CToolError::FromException(source.GetPath(), strProblem,
+                                        &CMemoryException::Instance());
+    }
+}
+} // namespace
+
+int RunInfo(const std::vector<std::string>& files, bool bJson) {
+    nlohmann::json descriptions = nlohmann::json::array();
+    int nStatus = kExitSuccess;
+    bool bFirst = true;
+    for (const std::string& strFile : files) {
+        CPresetSource source(strFile);
+        try {
+            source.Load();
+        } catch (const CToolError& error) {
+            nStatus = kExitFailure;
+            if (bJson) {
+                descriptions.push_back(
+                    CPresetDescription::DescribeFailure(strFile, error.WhatIsWrong()));
+            } else {
+                Fail(error.what());
+            }
+            continue;
+        }
+        nlohmann::json description = CPresetDescription::Describe(strFile, source.GetPreset());
+        if (bJson) {
+            descriptions.push_back(std::move(description));
+        } else {
+            std::printf("%s%s", bFirst ? "" : "\n",
+                        CPresetDescription::ToText(description).c_str());
+            bFirst = false;
+        }
+    }
+    if (bJson) {
+        std::printf(
+            "%s\n",
+            descriptions.dump(kJsonIndent, ' ', false, nlohmann::json::error_handler_t::replace)
+                .c_str());
+    }
+    return nStatus;
+}
+
+int RunCheck(const std::vector<std::string>& files) {
+    int nStatus = kExitSuccess;
+    for (const std::string& strFile : files) {
+        CPresetSource source(strFile);
+        try {
+            source.Load();
+        } catch (const CToolError& error) {
+            nStatus = kExitFailure;
+            std::printf("%s: INVALID: %s\n", strFile.c_str(), error.WhatIsWrong().c_str());
+            continue;
+        }
+        const CPreset& preset = source.GetPreset();
+        std::printf("%s: OK (%s preset \"%s\", %d modules, %d modifiers)\n", strFile.c_str(),
+                    CProductTable::Describe(preset.m_nProductId).c_str(),
+                    CPresetDescription::ToUtf8(preset.m_strName.GetString()).c_str(),
+                    preset.m_modules.GetSize(), preset.m_modifiers.GetSize());
+    }
+    return nStatus;
+}
+
+int RunExplain(const std::string& strSource, const std::vector<int>& targets, bool bAllTargets) {
+    CPresetSource source(strSource);
+    try {
+        source.Load();
+    } catch (const CToolError& error) {
+        Fail(error.what());
+        return kExitFailure;
+    }
+    const CPreset& preset = source.GetPreset();
+    std::vector<int> products = targets;
+    if (bAllTargets) {
+        for (const tagPRODUCT_ROW& row : CProductTable::InProductOrder()) {
+            if (row.nProduct != preset.m_nProductId) {
+                products.push_back(row.nProduct);
+            }
+        }
+    }
+    int nStatus = kExitSuccess;
+    for (int nProduct : products) {
+        std::printf("%s: %s to %s\n", strSource.c_str(),
+                    CProductTable::Describe(preset.m_nProductId).c_str(),
+                    CProductTable::Describe(nProduct).c_str());
+        try {
+            const CConversionVerdict verdict = source.AskVerdict(nProduct);
+            if (!verdict.Converts()) {
+                std::printf("  does not convert: %s\n", verdict.Describe(preset).c_str());
+                continue;
+            }
+            for (const std::string& strLine : Explain(source, nProduct)) {
+                std::printf("  %s\n", strLine.c_str());
+            }
+        } catch (const CToolError& error) {
+            Fail(error.what());
+            nStatus = kExitFailure;
+        }
+    }
+    return nStatus;
+}

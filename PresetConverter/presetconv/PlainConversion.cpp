@@ -1,0 +1,86 @@
+#include "PlainConversion.h"
+
+#include "ExitStatus.h"
+#include "PresetSource.h"
+#include "ProductTable.h"
+#include "ToolError.h"
+
+#include <cstdio>
+
+namespace {
+void Tell(const std::string& strDestination, const std::string& strWhat) {
+    std::printf("%s: %s\n", strDestination.c_str(), strWhat.c_str());
+}
+
+void Fail(const CToolError& error) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "presetconv: %s\n", error.what());
+}
+
+// After a failure the converter stops; the destinations after it are left as they are.
+void TellNotProcessed(const std::vector<std::string>& destinations, std::size_t nFirst) {
+    for (std::size_t i = nFirst; i < destinations.size(); ++i) {
+        Tell(destinations[i], "not processed: an earlier destination failed");
+    }
+}
+
+std::string EndingOf(const std::string& strPath) {
+    const std::size_t nLength = strPath.size();
+    const std::size_t nEnding = CProductTable::kEndingLength;
+    return nLength > nEnding ? strPath.substr(nLength - nEnding) : strPath;
+}
+
+std::string KnownExtensions() {
+    std::string strList;
+    for (const tagPRODUCT_ROW& row : CProductTable::InExtensionOrder()) {
+        strList += (strList.empty() ? "" : ", ") + std::string(row.lpszExtension);
+    }
+    return strList;
+}
+} // namespace
+
+int CPlainConversion::Run(const std::string& strSource,
+                          const std::vector<std::string>& destinations) {
+    CPresetSource source(strSource);
+    try {
+        source.Load();
+    } catch (const CToolError& error) {
+        Fail(error);
+        TellNotProcessed(destinations, 0);
+        return kExitFailure;
+    }
+    const CPreset& preset = source.GetPreset();
+    int nWritten = 0;
+    for (std::size_t i = 0; i < destinations.size(); ++i) {
+        const std::string& strDestination = destinations[i];
+        if (source.IsSourceFile(strDestination)) {
+            Tell(strDestination, "skipped: it is the source preset itself");
+            continue;
+        }
+        const tagPRODUCT_ROW* pRow = CProductTable::FindByEnding(strDestination);
+        if (pRow == nullptr) {
+            Tell(strDestination, "skipped: its ending \"" + EndingOf(strDestination) +
+                                     "\" names no product (" + KnownExtensions() + ")");
+            continue;
+        }
+        try {
+            const CConversionVerdict verdict = source.AskVerdict(pRow->nProduct);
+            if (!verdict.Converts()) {
+                Tell(strDestination, "skipped: " + verdict.Describe(preset));
+                continue;
+            }
+            source.WriteConvertedCopy(pRow->nProduct, strDestination);
+        } catch (const CToolError& error) {
+            Fail(error);
+            // A failure that names the source leaves this destination unprocessed too.
+            TellNotProcessed(destinations, error.GetFile() == strDestination ? i + 1 : i);
+            return kExitFailure;
+        }
+        Tell(strDestination, "written, for " + CProductTable::Describe(pRow->nProduct));
+        ++nWritten;
+    }
+    if (nWritten == 0) {
+        std::printf("nothing was written\n");
+    }
+    return kExitSuccess;
+}

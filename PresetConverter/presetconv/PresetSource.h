@@ -1,0 +1,36 @@
+#pragma once
+#include "ConversionVerdict.h"
+
+#include "platform/FileIdentity.h"
+#include "preset/Preset.h"
+
+#include <string>
+
+// A source preset read from its file the way the converter's driver reads it: the whole file
+// loaded as messages, the preset read from them, the file closed.
+class CPresetSource {
+public:
+    explicit CPresetSource(std::string strPath);
+    CPresetSource(const CPresetSource&) = delete;
+    CPresetSource& operator=(const CPresetSource&) = delete;
+
+    // Raises CToolError naming the file, in the user's words and the system's.
+    void Load();
+
+    const std::string& GetPath() const { return m_strPath; }
+    const CPreset& GetPreset() const { return m_preset; }
+    // The file the preset came from, however a path to it is spelled.
+    const CFileIdentity& GetIdentity() const { return m_identity; }
+    // Whether strPath names the source file: the same spelling, or the same file.
+    bool IsSourceFile(const std::string& strPath) const;
+
+    // Whether the preset converts to nProduct; raises CToolError when the preset cannot tell.
+    CConversionVerdict AskVerdict(int nProduct) const;
+    // The converter's writer of one converted copy; raises CToolError naming the destination.
+    void WriteConvertedCopy(int nProduct, const std::string& strPath) const;
+
+private:
+    std::string m_strPath;
+    CPreset m_preset;
+    CFileIdentity m_identity;
+};

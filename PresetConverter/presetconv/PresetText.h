@@ -1,0 +1,25 @@
+#pragma once
+#include "preset/FxModule.h"
+#include "preset/Modifier.h"
+
+#include <string>
+
+// How the tool writes the parts of a preset for people.
+class CPresetText {
+public:
+    // A type code as its character where printable, and in hex: "'n' 0x6E", "0x14".
+    static std::string Type(BYTE nType);
+    // The printable character of a type code, or an empty string.
+    static std::string TypeChar(BYTE nType);
+    // A value in the one-byte short form bare, one in the long form with its width in bytes:
+    // "64", "300[2]".
+    static std::string Param(const tagPARAM& param);
+    // "module 12 (type 'n' 0x6E, effect 2100)".
+    static std::string Module(int nIndex, const CFxModule& module);
+    // "modifier 1 (kind 130)".
+    static std::string Modifier(int nIndex, const CModifier& modifier);
+    // Where a link points, module:parameter, or "unassigned".
+    static std::string LinkTarget(const tagPARAM_LINK& link);
+    // "5", or "5-10" for a run of indices.
+    static std::string Range(int nFirst, int nLast);
+};

@@ -1,0 +1,113 @@
+#include "ProductTable.h"
+
+#include "NativePresetConversionServer.h"
+#include "preset/Products.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+std::string Lower(std::string str) {
+    for (char& c : str) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return str;
+}
+} // namespace
+
+const std::vector<tagPRODUCT_ROW>& CProductTable::InExtensionOrder() {
+    static const std::vector<tagPRODUCT_ROW> rows = {
+        {".vxa", kProduct56, PRESETCONV_WROTE_0x56},
+        {".vxb", kProduct57, PRESETCONV_WROTE_0x57},
+        {".vxc", kProduct5A, PRESETCONV_WROTE_0x5A},
+        {".vxd", kProduct58, PRESETCONV_WROTE_0x58},
+    };
+    return rows;
+}
+
+const std::vector<tagPRODUCT_ROW>& CProductTable::InProductOrder() {
+    static const std::vector<tagPRODUCT_ROW> rows = [] {
+        std::vector<tagPRODUCT_ROW> sorted = InExtensionOrder();
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const tagPRODUCT_ROW& a, const tagPRODUCT_ROW& b) {
+                      return a.nProduct < b.nProduct;
+                  });
+        return sorted;
+    }();
+    return rows;
+}
+
+const tagPRODUCT_ROW* CProductTable::FindByEnding(const std::string& strPath) {
+    const std::size_t nLength = strPath.size();
+    const std::string strEnding =
+        Lower(nLength > kEndingLength ? strPath.substr(nLength - kEndingLength) : strPath);
+    for (const tagPRODUCT_ROW& row : InExtensionOrder()) {
+        if (strEnding == row.lpszExtension) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+const tagPRODUCT_ROW* CProductTable::FindByProduct(int nProduct) {
+    for (const tagPRODUCT_ROW& row : InExtensionOrder()) {
+        if (row.nProduct == nProduct) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+const tagPRODUCT_ROW* CProductTable::FindByName(const std::string& strName) {
+    const std::string strLower = Lower(strName);
+    for (const tagPRODUCT_ROW& row : InExtensionOrder()) {
+        const std::string strExtension = row.lpszExtension;
+        if (strLower == strExtension || strLower == strExtension.substr(1) ||
+            strLower == Lower(Hex(row.nProduct))) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<int> CProductTable::ParseList(const std::string& strList, bool& bAll) {
+    bAll = false;
+    std::vector<int> products;
+    std::size_t nStart = 0;
+    for (;;) {
+        const std::size_t nComma = strList.find(',', nStart);
+        const std::string strName = strList.substr(nStart, nComma - nStart);
+        const tagPRODUCT_ROW* pRow = FindByName(strName);
+        if (Lower(strName) == "all") {
+            bAll = true;
+        } else if (pRow == nullptr) {
+            throw std::invalid_argument("\"" + strName +
+                                        "\" names no product: use vxa, vxb, vxc, vxd, 0x56, "
+                                        "0x57, 0x58, 0x5A or all");
+        } else if (std::find(products.begin(), products.end(), pRow->nProduct) == products.end()) {
+            products.push_back(pRow->nProduct);
+        }
+        if (nComma == std::string::npos) {
+            break;
+        }
+        nStart = nComma + 1;
+    }
+    if (bAll) {
+        products.clear();
+    }
+    return products;
+}
+
+std::string CProductTable::Describe(int nProduct) {
+    const tagPRODUCT_ROW* pRow = FindByProduct(nProduct);
+    return pRow != nullptr ? Hex(nProduct) + " (" + pRow->lpszExtension + ")" : Hex(nProduct);
+}
+
+std::string CProductTable::Hex(int nValue) {
+    char szText[16];
+    std::snprintf(szText, sizeof szText, "0x%02X", static_cast<unsigned>(nValue));
+    return szText;
+}

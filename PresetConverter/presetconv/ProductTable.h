@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// One product of the family: the file extension that names it and its bit in the converter's
+// result.
+struct tagPRODUCT_ROW {
+    const char* lpszExtension;
+    int nProduct;
+    int nBit;
+};
+
+// The four products. The converter matches a destination's ending against them in extension
+// order (0x5A before 0x58); people read them in product order.
+class CProductTable {
+public:
+    static constexpr int kEndingLength = 4;
+
+    // In the order the converter walks its extensions.
+    static const std::vector<tagPRODUCT_ROW>& InExtensionOrder();
+    // By product ID, 0x56 first.
+    static const std::vector<tagPRODUCT_ROW>& InProductOrder();
+
+    // The row whose extension equals the path's last four characters, lower-cased, as the
+    // converter compares them; null when none does.
+    static const tagPRODUCT_ROW* FindByEnding(const std::string& strPath);
+    static const tagPRODUCT_ROW* FindByProduct(int nProduct);
+    // "vxb", ".vxb" or "0x57", in any letter case; null for anything else.
+    static const tagPRODUCT_ROW* FindByName(const std::string& strName);
+
+    // A comma-separated list of names as FindByName takes them, or "all" (bAll set, no
+    // products). Raises std::invalid_argument saying which name is unknown.
+    static std::vector<int> ParseList(const std::string& strList, bool& bAll);
+
+    // "0x57 (.vxb)", or "0x59" for a product the family does not know.
+    static std::string Describe(int nProduct);
+    // "0x57": a byte in hex, two digits, capitals.
+    static std::string Hex(int nValue);
+};

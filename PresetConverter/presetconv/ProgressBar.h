@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdio>
+#include <string>
+
+// A bar of files done out of the total, redrawn in place on a terminal. Lines printed while it
+// shows go through it, so that they do not run into the bar.
+class CProgressBar {
+public:
+    // Draws nothing at all when bShown is false.
+    CProgressBar(std::FILE* pStream, bool bShown, int nTotal);
+    CProgressBar(const CProgressBar&) = delete;
+    CProgressBar& operator=(const CProgressBar&) = delete;
+
+    void SetDone(int nDone);
+    // Clears the bar, writes the text to pTo, and draws the bar again.
+    void Print(std::FILE* pTo, const std::string& strText);
+    // Clears the bar for good.
+    void Finish();
+
+private:
+    void Clear();
+    void Draw();
+
+    std::FILE* m_pStream;
+    bool m_bShown;
+    bool m_bDrawn;
+    int m_nTotal;
+    int m_nDone;
+};

@@ -1,0 +1,39 @@
+#include "ToolError.h"
+
+#include "platform/Exception.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+std::string Compose(const std::string& strFile, const std::string& strProblem,
+                    const std::string& strDetail) {
+    std::string strText = strFile + ": " + strProblem;
+    if (!strDetail.empty()) {
+        strText += ": " + strDetail;
+    }
+    return strText;
+}
+} // namespace
+
+CToolError::CToolError(std::string strFile, std::string strProblem, std::string strDetail)
+    : std::runtime_error(Compose(strFile, strProblem, strDetail)), m_strFile(std::move(strFile)),
+      m_strProblem(std::move(strProblem)), m_strDetail(std::move(strDetail)) {}
+
+CToolError CToolError::FromException(std::string strFile, std::string strProblem, CException* e) {
+    return CToolError(std::move(strFile), std::move(strProblem), TakeText(e));
+}
+
+std::string CToolError::TakeText(CException* e) {
+    std::vector<char> text(CException::kMaxMessageLength, '\0');
+    std::string strText = "an unexpected failure";
+    if (e->GetErrorMessage(text.data(), static_cast<UINT>(text.size()))) {
+        strText = text.data();
+    }
+    e->Delete();
+    return strText;
+}
+
+std::string CToolError::WhatIsWrong() const {
+    return m_strDetail.empty() ? m_strProblem : m_strProblem + ": " + m_strDetail;
+}

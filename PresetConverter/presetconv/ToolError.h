@@ -1,0 +1,29 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+
+class CException;
+
+// A failure as the tool reports it: the file it concerns, what is wrong in the user's words, and
+// the system's own text.
+class CToolError : public std::runtime_error {
+public:
+    CToolError(std::string strFile, std::string strProblem, std::string strDetail);
+
+    // Takes over a caught exception of the system: its text becomes the detail, and the
+    // exception is released.
+    static CToolError FromException(std::string strFile, std::string strProblem, CException* e);
+    // The system's text of a caught exception; the exception is released.
+    static std::string TakeText(CException* e);
+
+    const std::string& GetFile() const { return m_strFile; }
+    // The problem and the system's text, without the file's name.
+    std::string WhatIsWrong() const;
+    const std::string& GetProblem() const { return m_strProblem; }
+    const std::string& GetDetail() const { return m_strDetail; }
+
+private:
+    std::string m_strFile;
+    std::string m_strProblem;
+    std::string m_strDetail;
+};
