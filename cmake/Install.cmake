@@ -1,0 +1,51 @@
+# Installation: the shared library with its public header, a CMake package configuration and a
+# pkg-config file for programs that link it, and the presetconv tool with its manual page.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(PRESETCONV_PACKAGE NativePresetConversionServer)
+set(PRESETCONV_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/${PRESETCONV_PACKAGE})
+set(PRESETCONV_LIBRARY_DIR ${CMAKE_CURRENT_LIST_DIR}/../PresetConverter/NativePresetConversionServer)
+
+# The header's folder in the build, the installed include folder for programs that link the
+# installed library.
+set_property(TARGET NativePresetConversionServer PROPERTY INTERFACE_INCLUDE_DIRECTORIES
+    $<BUILD_INTERFACE:${PRESETCONV_LIBRARY_DIR}/include>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+
+install(TARGETS NativePresetConversionServer EXPORT ${PRESETCONV_PACKAGE}Targets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PRESETCONV_LIBRARY_DIR}/include/NativePresetConversionServer.h
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+install(EXPORT ${PRESETCONV_PACKAGE}Targets
+    NAMESPACE ${PRESETCONV_PACKAGE}::
+    DESTINATION ${PRESETCONV_PACKAGE_DIR})
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/${PRESETCONV_PACKAGE}Config.cmake.in
+    ${CMAKE_CURRENT_BINARY_DIR}/${PRESETCONV_PACKAGE}Config.cmake
+    INSTALL_DESTINATION ${PRESETCONV_PACKAGE_DIR})
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/${PRESETCONV_PACKAGE}ConfigVersion.cmake
+    VERSION ${PROJECT_VERSION}
+    COMPATIBILITY SameMajorVersion)
+install(FILES
+    ${CMAKE_CURRENT_BINARY_DIR}/${PRESETCONV_PACKAGE}Config.cmake
+    ${CMAKE_CURRENT_BINARY_DIR}/${PRESETCONV_PACKAGE}ConfigVersion.cmake
+    DESTINATION ${PRESETCONV_PACKAGE_DIR})
+
+# The pkg-config file finds the prefix from its own place, so that it holds wherever the
+# installation is put (cmake --install --prefix included).
+file(RELATIVE_PATH PRESETCONV_PC_TO_PREFIX
+    /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+string(REGEX REPLACE "/$" "" PRESETCONV_PC_TO_PREFIX "${PRESETCONV_PC_TO_PREFIX}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/${PRESETCONV_PACKAGE}.pc.in
+    ${CMAKE_CURRENT_BINARY_DIR}/${PRESETCONV_PACKAGE}.pc @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${PRESETCONV_PACKAGE}.pc
+    DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+if(TARGET presetconv_tool)
+    install(TARGETS presetconv_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES ${CMAKE_CURRENT_LIST_DIR}/../PresetConverter/presetconv/presetconv.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
