@@ -1,0 +1,265 @@
+// presetconv convert: folders, targets, outputs that exist, failures, progress and parallel
+// work.
+
+#include "ToolExpect.h"
+#include "ToolFixtures.h"
+#include "ToolRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int kSuccess = 0;
+constexpr int kFailure = 1;
+
+// A folder of presets, one of each product, two of them in a folder inside, and a file that
+// is no preset.
+struct CPresetFolder {
+    CTempDir m_dir;
+    std::string m_strPresets = m_dir.Path("presets");
+    std::string m_strOut = m_dir.Path("out");
+
+    CPresetFolder() {
+        fs::create_directories(m_strPresets + "/sub");
+        WritePreset(m_strPresets + "/a.vxa", Preset56());
+        WritePreset(m_strPresets + "/sub/b.vxb", Preset57());
+        WritePreset(m_strPresets + "/sub/c.vxc", Preset5A());
+        WritePreset(m_strPresets + "/d.vxd", Preset58());
+        WriteFileBytes(m_strPresets + "/notes.txt", {'h', 'i'});
+    }
+};
+
+struct ExpectedOutput {
+    const char* lpszSource; // below the presets folder
+    const char* lpszOutput; // below the output folder
+};
+
+const ExpectedOutput kAllOutputs[] = {
+    {"a.vxa", "a.vxb"},     {"a.vxa", "a.vxd"},     {"a.vxa", "a.vxc"},     {"d.vxd", "d.vxa"},
+    {"d.vxd", "d.vxb"},     {"d.vxd", "d.vxc"},     {"sub/b.vxb", "b.vxa"}, {"sub/b.vxb", "b.vxd"},
+    {"sub/b.vxb", "b.vxc"}, {"sub/c.vxc", "c.vxa"}, {"sub/c.vxc", "c.vxb"}, {"sub/c.vxc", "c.vxd"},
+};
+
+TEST(Convert, FolderToAllProductsThenSkipsWhatExistsUnlessForced) {
+    CPresetFolder folder;
+    const CToolResult first =
+        RunTool({"convert", "--to", "all", "-o", folder.m_strOut, folder.m_strPresets});
+    ASSERT_EQ(kSuccess, first.m_nStatus) << first.m_strOut << first.m_strErr;
+    EXPECT_TRUE(first.m_strErr.empty())
+        << "no progress output without a terminal: " << first.m_strErr;
+    std::vector<std::string> expected;
+    for (const ExpectedOutput& output : kAllOutputs) {
+        const std::string strSource = folder.m_strPresets + "/" + output.lpszSource;
+        const std::string strOutput = folder.m_strOut + "/" + output.lpszOutput;
+        const std::string strExtension = fs::path(strOutput).extension().string();
+        expected.push_back(strSource + " -> " + strOutput + ": written, for " +
+                           (strExtension == ".vxa"   ? "0x56 (.vxa)"
+                            : strExtension == ".vxb" ? "0x57 (.vxb)"
+                            : strExtension == ".vxd" ? "0x58 (.vxd)"
+                                                     : "0x5A (.vxc)"));
+        EXPECT_TRUE(SameBytes(LibraryCopy(strSource, strExtension), ReadFileBytes(strOutput)))
+            << strOutput;
+    }
+    expected.push_back("converted: 12 written, 0 skipped, 0 failed");
+    EXPECT_TRUE(HasLinesInOrder(first.m_strOut, expected));
+    EXPECT_EQ(expected.size(), Lines(first.m_strOut).size()) << first.m_strOut;
+    EXPECT_FALSE(fs::exists(folder.m_strOut + "/notes.vxb"));
+
+    // An output changed by the user survives a second run, and is replaced with --force.
+    const std::string strChanged = folder.m_strOut + "/a.vxb";
+    WriteFileBytes(strChanged, {0x01, 0x02});
+    const CToolResult second =
+        RunTool({"convert", "--to", "all", "-o", folder.m_strOut, folder.m_strPresets});
+    EXPECT_EQ(kSuccess, second.m_nStatus);
+    EXPECT_TRUE(HasLinesInOrder(second.m_strOut,
+                                {folder.m_strPresets + "/a.vxa -> " + strChanged +
+                                     ": skipped: it exists (--force "
+                                     "replaces it)",
+                                 "nothing was converted: 0 written, 12 skipped, 0 failed"}));
+    EXPECT_TRUE(SameBytes({0x01, 0x02}, ReadFileBytes(strChanged)));
+
+    const CToolResult forced =
+        RunTool({"convert", "--to", "all", "--force", "-o", folder.m_strOut, folder.m_strPresets});
+    EXPECT_EQ(kSuccess, forced.m_nStatus);
+    EXPECT_TRUE(HasLine(forced.m_strOut, "converted: 12 written, 0 skipped, 0 failed"));
+    EXPECT_TRUE(
+        SameBytes(LibraryCopy(folder.m_strPresets + "/a.vxa", ".vxb"), ReadFileBytes(strChanged)));
+}
+
+TEST(Convert, ListedTargetsGoBesideTheSourceAndNeverOverTheSource) {
+    CPresetFolder folder;
+    const std::string strSource = folder.m_strPresets + "/a.vxa";
+    const CToolResult result = RunTool({"convert", "--to", "vxb,0x5A,VXA", "--force", strSource});
+    EXPECT_EQ(kSuccess, result.m_nStatus) << result.m_strErr;
+    EXPECT_TRUE(HasLinesInOrder(
+        result.m_strOut,
+        {strSource + " -> " + folder.m_strPresets + "/a.vxb: written, for 0x57 (.vxb)",
+         strSource + " -> " + folder.m_strPresets + "/a.vxc: written, for 0x5A (.vxc)",
+         strSource + " -> " + strSource + ": skipped: it is the source preset itself",
+         "converted: 2 written, 1 skipped, 0 failed"}));
+    EXPECT_TRUE(SameBytes(EncodePreset(Preset56()), ReadFileBytes(strSource)));
+}
+
+TEST(Convert, DryRunSaysWhatWouldBeWrittenAndWritesNothing) {
+    CPresetFolder folder;
+    const CToolResult result = RunTool(
+        {"convert", "-n", "--to", "vxb", "-o", folder.m_strOut, folder.m_strPresets + "/a.vxa"});
+    EXPECT_EQ(kSuccess, result.m_nStatus) << result.m_strErr;
+    EXPECT_TRUE(
+        HasLinesInOrder(result.m_strOut, {folder.m_strPresets + "/a.vxa -> " + folder.m_strOut +
+                                              "/a.vxb: would be written, for 0x57 (.vxb)",
+                                          "dry run: 1 would be written, 0 skipped, 0 failed"}));
+    EXPECT_FALSE(fs::exists(folder.m_strOut));
+}
+
+TEST(Convert, RefusalsAreSkipsWithTheirReason) {
+    CTempDir dir;
+    const std::string strSource = dir.Path("merge.vxb");
+    WritePreset(strSource, Preset57Merging());
+    const CToolResult result = RunTool({"convert", "--to", "all", strSource});
+    EXPECT_EQ(kSuccess, result.m_nStatus) << result.m_strErr;
+    EXPECT_TRUE(HasLinesInOrder(
+        result.m_strOut,
+        {strSource + " -> " + dir.Path("merge.vxa") +
+             ": skipped: module 12 (type 'n' 0x6E, effect 2100) cannot be converted to 0x56 "
+             "(.vxa)",
+         strSource + " -> " + dir.Path("merge.vxd") +
+             ": skipped: module 12 (type 'n' 0x6E, effect 2100) cannot be converted to 0x58 "
+             "(.vxd)",
+         strSource + " -> " + dir.Path("merge.vxc") + ": written, for 0x5A (.vxc)",
+         "converted: 1 written, 2 skipped, 0 failed"}));
+}
+
+TEST(Convert, FailedFileMakesTheExitStatusNonZeroAndTheRestIsConverted) {
+    CPresetFolder folder;
+    WriteFileBytes(folder.m_strPresets + "/broken.vxb", {0xF0, 0x00, 0xF7});
+    const CToolResult result = RunTool(
+        {"convert", "-q", "--to", "vxc", "-o", folder.m_strOut, folder.m_strPresets, "nowhere"});
+    EXPECT_EQ(kFailure, result.m_nStatus);
+    EXPECT_NE(std::string::npos, result.m_strErr.find("presetconv: " + folder.m_strPresets +
+                                                      "/broken.vxb: is not a valid preset file: "))
+        << result.m_strErr;
+    EXPECT_NE(std::string::npos,
+              result.m_strErr.find("presetconv: nowhere: no such file or folder"))
+        << result.m_strErr;
+    // Quiet: the summary alone. c.vxc goes to its own product, in another folder.
+    EXPECT_EQ("converted: 4 written, 0 skipped, 2 failed\n", result.m_strOut);
+    EXPECT_TRUE(fs::exists(folder.m_strOut + "/a.vxc"));
+}
+
+TEST(Convert, TwoPresetsNeverWriteOneFileNorOverwriteEachOther) {
+    CTempDir dir;
+    fs::create_directories(dir.Path("x"));
+    fs::create_directories(dir.Path("y"));
+    WritePreset(dir.Path("x/song.vxa"), Preset56());
+    WritePreset(dir.Path("y/song.vxd"), Preset58());
+    WritePreset(dir.Path("x/song.vxb"), Preset57());
+    const CToolResult result =
+        RunTool({"convert", "--to", "vxc", "-o", dir.Path("out"), dir.Path("x"), dir.Path("y")});
+    EXPECT_EQ(kFailure, result.m_nStatus);
+    EXPECT_TRUE(HasLine(result.m_strOut, dir.Path("x/song.vxa") + " -> " +
+                                             dir.Path("out/song.vxc") +
+                                             ": written, for 0x5A (.vxc)"));
+    EXPECT_NE(std::string::npos,
+              result.m_strErr.find(dir.Path("out/song.vxc") + ": converted from " +
+                                   dir.Path("x/song.vxa") + " in this run already, so not from " +
+                                   dir.Path("x/song.vxb")))
+        << result.m_strErr;
+
+    // Beside their sources, a.vxa's output would be b.vxb, a preset of the run itself.
+    const CToolResult beside = RunTool({"convert", "--to", "vxb", "--force", dir.Path("x")});
+    EXPECT_TRUE(HasLine(beside.m_strOut, dir.Path("x/song.vxa") + " -> " + dir.Path("x/song.vxb") +
+                                             ": skipped: it is one of the presets this run "
+                                             "converts"));
+    EXPECT_TRUE(SameBytes(EncodePreset(Preset57()), ReadFileBytes(dir.Path("x/song.vxb"))));
+}
+
+TEST(Convert, NothingFoundIsSaidPlainly) {
+    CTempDir dir;
+    const CToolResult result = RunTool({"convert", "--to", "all", dir.Path()});
+    EXPECT_EQ(kSuccess, result.m_nStatus);
+    EXPECT_EQ("nothing was converted: no preset files were found (0 written, 0 skipped, 0 "
+              "failed)\n",
+              result.m_strOut);
+}
+
+TEST(Convert, OutputFolderInsideTheInputIsNotSearched) {
+    CPresetFolder folder;
+    const std::string strOut = folder.m_strPresets + "/converted";
+    ASSERT_EQ(kSuccess,
+              RunTool({"convert", "--to", "all", "-o", strOut, folder.m_strPresets}).m_nStatus);
+    const CToolResult again =
+        RunTool({"convert", "--to", "all", "-o", strOut, folder.m_strPresets});
+    EXPECT_TRUE(HasLine(again.m_strOut, "nothing was converted: 0 written, 12 skipped, 0 failed"))
+        << again.m_strOut;
+}
+
+TEST(Convert, ProgressBarOnlyOnATerminalAndNotWhenQuiet) {
+    CPresetFolder folder;
+    const CToolResult shown = RunToolOnTerminal(
+        {"convert", "--to", "vxb", "-o", folder.m_strOut + "1", folder.m_strPresets + "/a.vxa"});
+    EXPECT_EQ(kSuccess, shown.m_nStatus);
+    EXPECT_NE(std::string::npos, shown.m_strOut.find("] 1/1 files")) << shown.m_strOut;
+    EXPECT_NE(std::string::npos, shown.m_strOut.find("converted: 1 written")) << shown.m_strOut;
+
+    const CToolResult quiet =
+        RunToolOnTerminal({"convert", "--quiet", "--to", "vxb", "-o", folder.m_strOut + "2",
+                           folder.m_strPresets + "/a.vxa"});
+    EXPECT_EQ(kSuccess, quiet.m_nStatus);
+    EXPECT_EQ(std::string::npos, quiet.m_strOut.find("files")) << quiet.m_strOut;
+    EXPECT_NE(std::string::npos, quiet.m_strOut.find("converted: 1 written")) << quiet.m_strOut;
+
+    const CToolResult piped = RunTool(
+        {"convert", "--to", "vxb", "-o", folder.m_strOut + "3", folder.m_strPresets + "/a.vxa"});
+    EXPECT_EQ("", piped.m_strErr);
+    EXPECT_EQ(std::string::npos, piped.m_strOut.find('\r'));
+}
+
+TEST(Convert, ParallelGivesTheSameFilesAndReportAsSerial) {
+    CTempDir dir;
+    const std::vector<CPresetSpec> specs = {Preset56(),        Preset57(), Preset57Merging(),
+                                            Preset58(),        Preset5A(), Preset5ASplitting(),
+                                            Preset5ARefusing()};
+    const char* const kExtensions[] = {".vxa", ".vxb", ".vxb", ".vxd", ".vxc", ".vxc", ".vxc"};
+    fs::create_directories(dir.Path("in"));
+    constexpr int kCopies = 4;
+    for (int nCopy = 0; nCopy < kCopies; ++nCopy) {
+        for (std::size_t i = 0; i < specs.size(); ++i) {
+            CPresetSpec spec = specs[i];
+            spec.m_strName = "Copy " + std::to_string(nCopy);
+            WritePreset(dir.Path("in") + "/p" + std::to_string(nCopy) + "_" + std::to_string(i) +
+                            kExtensions[i],
+                        spec);
+        }
+    }
+    const CToolResult serial =
+        RunTool({"convert", "-j", "1", "--to", "all", "-o", "serial", "in"}, dir.Path());
+    const CToolResult parallel =
+        RunTool({"convert", "-j", "8", "--to", "all", "-o", "parallel", "in"}, dir.Path());
+    ASSERT_EQ(kSuccess, serial.m_nStatus) << serial.m_strErr;
+    ASSERT_EQ(kSuccess, parallel.m_nStatus) << parallel.m_strErr;
+    std::string strSerialReport = serial.m_strOut;
+    std::string strParallelReport = parallel.m_strOut;
+    for (std::size_t n; (n = strSerialReport.find("-> serial/")) != std::string::npos;) {
+        strSerialReport.replace(n, 10, "-> OUT/");
+    }
+    for (std::size_t n; (n = strParallelReport.find("-> parallel/")) != std::string::npos;) {
+        strParallelReport.replace(n, 12, "-> OUT/");
+    }
+    EXPECT_EQ(strSerialReport, strParallelReport);
+
+    int nFiles = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.Path("serial"))) {
+        const fs::path twin = fs::path(dir.Path("parallel")) / entry.path().filename();
+        EXPECT_TRUE(SameBytes(ReadFileBytes(entry.path().string()), ReadFileBytes(twin.string())))
+            << twin;
+        ++nFiles;
+    }
+    EXPECT_EQ(nFiles, std::distance(fs::directory_iterator(dir.Path("parallel")),
+                                    fs::directory_iterator()));
+    EXPECT_GT(nFiles, 3 * kCopies);
+}
+} // namespace

@@ -1,0 +1,162 @@
+// presetconv info (text and JSON) and presetconv check.
+
+#include "ToolExpect.h"
+#include "ToolFixtures.h"
+#include "ToolRunner.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+using nlohmann::json;
+
+namespace {
+constexpr int kSuccess = 0;
+constexpr int kFailure = 1;
+
+TEST(Info, TextShowsHeaderModulesModifiersBlocksAndConversions) {
+    CTempDir folder;
+    const std::string strPreset = folder.Path("merge.vxb");
+    WritePreset(strPreset, Preset57Merging());
+    const std::string strOld = folder.Path("old.vxa");
+    WritePreset(strOld, Preset56());
+    const CToolResult result = RunTool({"info", strPreset, strOld});
+    ASSERT_EQ(kSuccess, result.m_nStatus) << result.m_strErr;
+    EXPECT_TRUE(HasLinesInOrder(
+        result.m_strOut,
+        {strPreset,
+         "name:        \"Fixture\"",
+         "product:     0x57 (.vxb)",
+         "device:      0x10",
+         "blocks:      6, 6, 6, 6 bytes",
+         "modules:     14 (parameters: value, or value[n] when stored in n bytes)",
+         "0  type 0x14      effect   102  11 12 13 14 15 16",
+         "1  type '1' 0x31  effect  1001  9 200[1] 300[2] 70000[3] -5[4]",
+         "4  type 'Q' 0x51  effect  1004  41 0 43",
+         "12  type 'n' 0x6E  effect  2100  5 20 30",
+         "modifiers:   1",
+         "0  kind 1    params: 1",
+         "link 0: 12:2 = 0, 1",
+         "converts to:",
+         "0x56 (.vxa)  no: module 12 (type 'n' 0x6E, effect 2100) cannot be converted to "
+         "0x56 (.vxa)",
+         "0x57 (.vxb)  yes (its own product)",
+         "0x58 (.vxd)  no: module 12 (type 'n' 0x6E, effect 2100) cannot be converted to "
+         "0x58 (.vxd)",
+         "0x5A (.vxc)  yes",
+         strOld,
+         "link 3: unassigned (param 3) = 0, 0"}));
+}
+
+TEST(Info, JsonHoldsTheSameAndMatchesItsSchema) {
+    CTempDir folder;
+    const std::string strPreset = folder.Path("refusing.vxc");
+    WritePreset(strPreset, Preset5ARefusing());
+    const std::string strBad = folder.Path("bad.vxc");
+    WriteFileBytes(strBad, {0xF0, 0x01, 0xF7});
+    const CToolResult result = RunTool({"info", "--json", strPreset, strBad});
+    EXPECT_EQ(kFailure, result.m_nStatus) << "a file that cannot be read fails the run";
+    const json all = json::parse(result.m_strOut);
+    ASSERT_EQ(2u, all.size());
+
+    const json& preset = all[0];
+    EXPECT_EQ(strPreset, preset["file"]);
+    EXPECT_EQ("Fixture", preset["name"]);
+    EXPECT_EQ(json({{"id", 0x5A}, {"hex", "0x5A"}, {"extension", ".vxc"}}), preset["product"]);
+    EXPECT_EQ(0x10, preset["device_id"]);
+    EXPECT_EQ(json({6, 6, 6, 6}), preset["block_sizes"]);
+    ASSERT_EQ(14u, preset["modules"].size());
+    EXPECT_EQ(json::parse(R"({"index": 1, "type": 49, "type_char": "1", "effect": 1001,
+        "position": 1, "params": [{"value": 9, "width": 0}, {"value": 200, "width": 1},
+        {"value": 300, "width": 2}, {"value": 70000, "width": 3}, {"value": -5, "width": 4}]})"),
+              preset["modules"][1]);
+    EXPECT_TRUE(preset["modules"][0]["type_char"].is_null()) << "type 0x14 is not printable";
+    ASSERT_EQ(2u, preset["modifiers"].size());
+    EXPECT_EQ(json::parse(R"({"index": 0, "assigned": true, "module": 4, "param": 1,
+        "value1": {"value": 0, "width": 0}, "value2": {"value": 1, "width": 0}})"),
+              preset["modifiers"][0]["links"][0]);
+    EXPECT_EQ(json::parse(R"({"index": 0, "assigned": false, "module": null, "param": 0,
+        "value1": {"value": 0, "width": 0}, "value2": {"value": 0, "width": 0}})"),
+              preset["modifiers"][1]["links"][0]);
+    const json& conversions = preset["conversions"];
+    ASSERT_EQ(4u, conversions.size());
+    EXPECT_EQ(0x56, conversions[0]["product"]["id"]);
+    EXPECT_FALSE(conversions[0]["converts"].get<bool>());
+    EXPECT_EQ(json::parse(R"({"element": "modifier", "index": 0, "link": 0, "text":
+        "modifier 0 (kind 2) cannot be converted to 0x56 (.vxa): its link 0 to 4:1 cannot follow"})"),
+              conversions[0]["refused_by"]);
+    EXPECT_EQ(0x5A, conversions[3]["product"]["id"]);
+    EXPECT_TRUE(conversions[3]["converts"].get<bool>());
+    EXPECT_TRUE(conversions[3]["refused_by"].is_null());
+
+    EXPECT_EQ(strBad, all[1]["file"]);
+    EXPECT_NE(std::string::npos,
+              all[1]["error"].get<std::string>().find("is not a valid preset file"));
+
+    std::string strComplaint;
+    EXPECT_TRUE(MatchesSchema(InfoSchemaPath(), result.m_strOut, strComplaint)) << strComplaint;
+    // The schema holds the documented shape, not just any JSON.
+    json broken = all;
+    broken[0].erase("name");
+    EXPECT_FALSE(MatchesSchema(InfoSchemaPath(), broken.dump(), strComplaint));
+    broken = all;
+    broken[0]["modifiers"][0]["links"][0]["module"] = "4";
+    EXPECT_FALSE(MatchesSchema(InfoSchemaPath(), broken.dump(), strComplaint));
+    broken = all;
+    broken[0]["modules"][0]["params"][0]["width"] = 5;
+    EXPECT_FALSE(MatchesSchema(InfoSchemaPath(), broken.dump(), strComplaint));
+}
+
+TEST(Info, JsonOfEveryFixtureMatchesItsSchema) {
+    CTempDir folder;
+    const std::vector<CPresetSpec> specs = {Preset56(),        Preset57(), Preset57Merging(),
+                                            Preset58(),        Preset5A(), Preset5ASplitting(),
+                                            Preset5ARefusing()};
+    std::vector<std::string> args = {"info", "--json"};
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        args.push_back(folder.Path(("preset" + std::to_string(i) + ".syx").c_str()));
+        WritePreset(args.back(), specs[i]);
+    }
+    const CToolResult result = RunTool(args);
+    ASSERT_EQ(kSuccess, result.m_nStatus) << result.m_strErr;
+    std::string strComplaint;
+    EXPECT_TRUE(MatchesSchema(InfoSchemaPath(), result.m_strOut, strComplaint)) << strComplaint;
+}
+
+TEST(Check, SaysOkOrWhatIsWrongForEachFile) {
+    CTempDir folder;
+    const std::string strGood = folder.Path("good.vxa");
+    WritePreset(strGood, Preset56());
+    const std::string strTruncated = folder.Path("truncated.vxa");
+    Bytes bytes = EncodePreset(Preset56());
+    bytes.resize(bytes.size() / 2);
+    WriteFileBytes(strTruncated, bytes);
+    const std::string strEight = folder.Path("eight.vxa");
+    std::vector<CMessageSpec> messages = PresetMessages(Preset56());
+    messages.pop_back();
+    WriteFileBytes(strEight, EncodeFile(messages));
+    const std::string strChecksum = folder.Path("checksum.vxa");
+    messages = PresetMessages(Preset56());
+    messages[kModuleListMsg].m_bBadChecksum = true;
+    WriteFileBytes(strChecksum, EncodeFile(messages));
+    const std::string strMissing = folder.Path("missing.vxa");
+
+    const CToolResult result =
+        RunTool({"check", strGood, strTruncated, strEight, strChecksum, strMissing});
+    EXPECT_EQ(kFailure, result.m_nStatus);
+    EXPECT_TRUE(HasLinesInOrder(
+        result.m_strOut,
+        {strGood + ": OK (0x56 (.vxa) preset \"Fixture\", 14 modules, 1 modifiers)",
+         strTruncated + ": INVALID: is not a valid preset file: A SysEx message was not "
+                        "formatted correctly",
+         strEight + ": INVALID: is not a valid preset file: The preset data contains the wrong "
+                    "number of SysEx messages",
+         strChecksum + ": INVALID: is not a valid preset file: A SysEx message contains corrupt "
+                       "data",
+         strMissing + ": INVALID: cannot be opened: Could not find \"" + strMissing +
+             "\": No such file or directory"}));
+
+    const CToolResult good = RunTool({"check", strGood, strGood});
+    EXPECT_EQ(kSuccess, good.m_nStatus) << good.m_strOut;
+}
+} // namespace

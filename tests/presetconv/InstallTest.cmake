@@ -1,0 +1,82 @@
+# Installs the build into a fresh prefix, checks what is there, then builds a separate program
+# against the installed library twice, once found with find_package and once with pkg-config,
+# and has each convert a preset; the copies must equal those of the installed tool.
+#
+# cmake -DBUILD_DIR=... -DWORK_DIR=... -DCONSUMER_SOURCE=... -DPRESET=... -DC_COMPILER=...
+#       -DPKG_CONFIG=...
+#       -DSANITIZE=ON|OFF -P InstallTest.cmake
+
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output
+        ERROR_VARIABLE output)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "failed (${result}): ${ARGN}\n${output}")
+    endif()
+    set(RUN_OUTPUT "${output}" PARENT_SCOPE)
+endfunction()
+
+function(expect_same_file expected actual)
+    file(SHA256 ${expected} expected_hash)
+    file(SHA256 ${actual} actual_hash)
+    if(NOT expected_hash STREQUAL actual_hash)
+        message(FATAL_ERROR "${actual} differs from ${expected}")
+    endif()
+endfunction()
+
+set(prefix ${WORK_DIR}/prefix)
+file(REMOVE_RECURSE ${WORK_DIR})
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+
+foreach(installed
+        bin/presetconv
+        include/NativePresetConversionServer.h
+        share/man/man1/presetconv.1)
+    if(NOT EXISTS ${prefix}/${installed})
+        message(FATAL_ERROR "not installed: ${installed}")
+    endif()
+endforeach()
+file(GLOB_RECURSE libraries ${prefix}/*/libNativePresetConversionServer.so)
+file(GLOB_RECURSE configs ${prefix}/*/NativePresetConversionServerConfig.cmake)
+file(GLOB_RECURSE pc_files ${prefix}/*/pkgconfig/NativePresetConversionServer.pc)
+if(NOT libraries OR NOT configs OR NOT pc_files)
+    message(FATAL_ERROR "library, package configuration or pkg-config file not installed")
+endif()
+
+# What the installed tool writes is the reference.
+run(${prefix}/bin/presetconv ${PRESET} ${WORK_DIR}/tool.vxb ${WORK_DIR}/tool.vxc)
+
+set(sanitizer_flags "")
+if(SANITIZE)
+    set(sanitizer_flags "-fsanitize=address,undefined")
+endif()
+
+# find_package
+run(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE} -B ${WORK_DIR}/consumer-build
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_C_COMPILER=${C_COMPILER}
+    "-DCMAKE_C_FLAGS=${sanitizer_flags}" "-DCMAKE_EXE_LINKER_FLAGS=${sanitizer_flags}")
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/consumer-build)
+run(${WORK_DIR}/consumer-build/consumer ${PRESET} ${WORK_DIR}/package.vxb ${WORK_DIR}/package.vxc)
+string(STRIP "${RUN_OUTPUT}" result)
+if(NOT result STREQUAL "6")
+    message(FATAL_ERROR "ConvertPreset through find_package gave ${result}, not 6 (0x57 and 0x5A)")
+endif()
+expect_same_file(${WORK_DIR}/tool.vxb ${WORK_DIR}/package.vxb)
+expect_same_file(${WORK_DIR}/tool.vxc ${WORK_DIR}/package.vxc)
+
+# pkg-config
+list(GET pc_files 0 pc_file)
+get_filename_component(pc_dir ${pc_file} DIRECTORY)
+set(ENV{PKG_CONFIG_PATH} ${pc_dir})
+run(${PKG_CONFIG} --cflags --libs NativePresetConversionServer)
+separate_arguments(pc_flags UNIX_COMMAND "${RUN_OUTPUT}")
+list(GET libraries 0 library)
+get_filename_component(library_dir ${library} DIRECTORY)
+separate_arguments(sanitizer_list UNIX_COMMAND "${sanitizer_flags}")
+run(${C_COMPILER} ${sanitizer_list} ${CONSUMER_SOURCE}/consumer.c ${pc_flags}
+    -Wl,-rpath,${library_dir} -o ${WORK_DIR}/pkg-consumer)
+run(${WORK_DIR}/pkg-consumer ${PRESET} ${WORK_DIR}/pkg.vxc)
+string(STRIP "${RUN_OUTPUT}" result)
+if(NOT result STREQUAL "4")
+    message(FATAL_ERROR "ConvertPreset through pkg-config gave ${result}, not 4 (0x5A)")
+endif()
+expect_same_file(${WORK_DIR}/tool.vxc ${WORK_DIR}/pkg.vxc)

@@ -1,0 +1,140 @@
+#include "ToolRunner.h"
+
+#include "support/PresetBuilder.h"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+constexpr int kSignalStatusBase = 128;
+constexpr int kExecFailed = 127;
+
+std::string ReadText(const std::string& strPath) {
+    std::ifstream file(strPath, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<char*> ArgumentVector(const std::string& strProgram,
+                                  const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(strProgram.c_str()));
+    for (const std::string& strArg : args) {
+        argv.push_back(const_cast<char*>(strArg.c_str()));
+    }
+    argv.push_back(nullptr);
+    return argv;
+}
+
+int ExitStatus(pid_t pid) {
+    int nStatus = 0;
+    while (::waitpid(pid, &nStatus, 0) < 0) {
+        if (errno != EINTR) {
+            return -1;
+        }
+    }
+    if (WIFEXITED(nStatus)) {
+        return WEXITSTATUS(nStatus);
+    }
+    return WIFSIGNALED(nStatus) ? kSignalStatusBase + WTERMSIG(nStatus) : -1;
+}
+
+// In the child: standard stream nFd from the file at lpszPath.
+void Redirect(int nFd, const char* lpszPath, int nFlags) {
+    const int nFile = ::open(lpszPath, nFlags, 0600);
+    if (nFile < 0 || ::dup2(nFile, nFd) < 0) {
+        ::_exit(kExecFailed);
+    }
+    ::close(nFile);
+}
+} // namespace
+
+CToolResult RunProgram(const std::string& strProgram, const std::vector<std::string>& args,
+                       const std::string& strWorkDir) {
+    CTempDir outputs;
+    const std::string strOut = outputs.Path("stdout");
+    const std::string strErr = outputs.Path("stderr");
+    std::vector<char*> argv = ArgumentVector(strProgram, args);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        Redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
+        Redirect(STDOUT_FILENO, strOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+        Redirect(STDERR_FILENO, strErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+        if (!strWorkDir.empty() && ::chdir(strWorkDir.c_str()) != 0) {
+            ::_exit(kExecFailed);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(kExecFailed);
+    }
+    CToolResult result;
+    if (pid > 0) {
+        result.m_nStatus = ExitStatus(pid);
+    }
+    result.m_strOut = ReadText(strOut);
+    result.m_strErr = ReadText(strErr);
+    return result;
+}
+
+CToolResult RunTool(const std::vector<std::string>& args, const std::string& strWorkDir) {
+    return RunProgram(ToolPath(), args, strWorkDir);
+}
+
+CToolResult RunToolOnTerminal(const std::vector<std::string>& args) {
+    std::string strTool = ToolPath();
+    std::vector<char*> argv = ArgumentVector(strTool, args);
+    int nMaster = -1;
+    const pid_t pid = ::forkpty(&nMaster, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        ::execv(argv[0], argv.data());
+        ::_exit(kExecFailed);
+    }
+    CToolResult result;
+    if (pid < 0) {
+        return result;
+    }
+    char buffer[4096];
+    for (;;) {
+        const ssize_t nRead = ::read(nMaster, buffer, sizeof buffer);
+        if (nRead > 0) {
+            result.m_strOut.append(buffer, static_cast<std::size_t>(nRead));
+        } else if (nRead < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break; // the child has closed its side: EIO on Linux
+        }
+    }
+    ::close(nMaster);
+    result.m_nStatus = ExitStatus(pid);
+    return result;
+}
+
+bool MatchesSchema(const std::string& strSchemaPath, const std::string& strJson,
+                   std::string& strComplaint) {
+    CTempDir folder;
+    const std::string strInstance = folder.Path("instance.json");
+    std::ofstream(strInstance, std::ios::binary) << strJson;
+    const CToolResult result =
+        RunProgram(PRESETCONV_PYTHON, {PRESETCONV_VALIDATE_SCRIPT, strSchemaPath, strInstance});
+    strComplaint = result.m_strOut + result.m_strErr;
+    return result.m_nStatus == 0;
+}
+
+const char* ToolPath() {
+    return PRESETCONV_TOOL;
+}
+
+const char* ManPagePath() {
+    return PRESETCONV_MAN_PAGE;
+}
+
+const char* InfoSchemaPath() {
+    return PRESETCONV_INFO_SCHEMA;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Runs the presetconv executable (or another program) as a user would, and collects what it
+// says and its exit status.
+
+#include <string>
+#include <vector>
+
+struct CToolResult {
+    int m_nStatus = -1; // the exit status; 128 + the signal's number when one ended it
+    std::string m_strOut;
+    std::string m_strErr;
+};
+
+// Standard input empty, standard output and error each to a file of their own (no terminal).
+CToolResult RunProgram(const std::string& strProgram, const std::vector<std::string>& args,
+                       const std::string& strWorkDir = std::string());
+CToolResult RunTool(const std::vector<std::string>& args,
+                    const std::string& strWorkDir = std::string());
+// Standard output and error both on a new pseudo-terminal; m_strOut holds all that came there.
+CToolResult RunToolOnTerminal(const std::vector<std::string>& args);
+
+// Whether a JSON text holds to a JSON schema file, by Python's jsonschema; the validator's
+// complaint when it does not.
+bool MatchesSchema(const std::string& strSchemaPath, const std::string& strJson,
+                   std::string& strComplaint);
+
+// Paths the build gives the tests.
+const char* ToolPath();
+const char* ManPagePath();
+const char* InfoSchemaPath();
