@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ git googletest libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev
-          clang-format libbenchmark-dev "$@")
+          clang-format libbenchmark-dev pkg-config python3 python3-jsonschema "$@")
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
