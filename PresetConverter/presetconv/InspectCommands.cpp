@@ -36,7 +36,7 @@ std::vector<std::string> Explain(const CPresetSource& source, int nProduct) {
 } // namespace
 
 int RunInfo(const std::vector<std::string>& files, bool bJson) {
-    nlohmann::json descriptions = nlohmann::json::array();
+    nlohmann::ordered_json descriptions = nlohmann::ordered_json::array();
     int nStatus = kExitSuccess;
     bool bFirst = true;
     for (const std::string& strFile : files) {
@@ -53,7 +53,8 @@ int RunInfo(const std::vector<std::string>& files, bool bJson) {
             }
             continue;
         }
-        nlohmann::json description = CPresetDescription::Describe(strFile, source.GetPreset());
+        nlohmann::ordered_json description =
+            CPresetDescription::Describe(strFile, source.GetPreset());
         if (bJson) {
             descriptions.push_back(std::move(description));
         } else {
@@ -63,10 +64,10 @@ int RunInfo(const std::vector<std::string>& files, bool bJson) {
         }
     }
     if (bJson) {
-        std::printf(
-            "%s\n",
-            descriptions.dump(kJsonIndent, ' ', false, nlohmann::json::error_handler_t::replace)
-                .c_str());
+        std::printf("%s\n", descriptions
+                                .dump(kJsonIndent, ' ', false,
+                                      nlohmann::ordered_json::error_handler_t::replace)
+                                .c_str());
     }
     return nStatus;
 }

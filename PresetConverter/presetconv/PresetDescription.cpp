@@ -11,7 +11,7 @@
 #include <new>
 #include <sstream>
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 namespace {
 constexpr unsigned char kFirstHighByte = 0x80;
