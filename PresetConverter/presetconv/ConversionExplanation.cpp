@@ -59,6 +59,8 @@ CConversionExplanation::CConversionExplanation(const CPreset& preset, int nProdu
                       CProductTable::Describe(m_converted.m_nProductId));
 }
 
+// A module that the conversion deletes frees its address, which a module created later in the
+// same conversion could be given; that module would read as the deleted one, changed in place.
 void CConversionExplanation::FollowModules(const std::vector<const CFxModule*>& before) {
     const std::map<const CFxModule*, int> index = IndexByIdentity(before);
     m_moduleTo.assign(before.size(), kGone);
