@@ -1,4 +1,5 @@
 #include "preset/Preset.h"
+#include "support/AllocationHook.h"
 #include "support/PresetBuilder.h"
 #include "support/RaisedFailure.h"
 
@@ -213,3 +214,24 @@ TEST(PresetReadTest, ReadsMessagesWithTheOneByteManufacturerId) {
     EXPECT_EQ(DescribePreset(preset), SamplePreset());
 }
 } // namespace
+
+// Memory running out at any allocation of a load and read raises the memory error and leaks
+// nothing, whatever was read by then.
+TEST(PresetReadTest, MemoryExhaustionAnywhereIsRaisedCleanly) {
+    const Bytes file = EncodePreset(SamplePreset());
+    ULONGLONG nAllocations = 0;
+    {
+        CAllocationHookScope counting;
+        CPreset preset;
+        ReadWithSystem(file, preset);
+        nAllocations = counting.GetCount();
+    }
+    ASSERT_GT(nAllocations, 10u);
+    for (ULONGLONG n = 1; n <= nAllocations; ++n) {
+        CPreset preset;
+        CAllocationHookScope failing(n);
+        EXPECT_EQ(Raised([&] { ReadWithSystem(file, preset); }),
+                  (tagRAISED{"CMemoryException", -1}))
+            << "allocation " << n << " of " << nAllocations;
+    }
+}

@@ -1,4 +1,5 @@
 #include "preset/Preset.h"
+#include "support/AllocationHook.h"
 #include "support/PresetBuilder.h"
 #include "support/RaisedFailure.h"
 
@@ -165,3 +166,29 @@ TEST(PresetWriteTest, CopyOfAnEmptyPresetWritesTheSameFile) {
     EXPECT_TRUE(SameBytes(WriteWithSystem(source), WriteWithSystem(copy)));
 }
 } // namespace
+
+// Memory running out at any allocation while writing raises the memory error and leaks nothing.
+TEST(PresetWriteTest, MemoryExhaustionAnywhereIsRaisedCleanly) {
+    CPreset preset;
+    BuildPreset(ConvertiblePreset(), preset);
+    CTempDir dir;
+    const std::string strPath = dir.Path("out.syx");
+    auto write = [&] {
+        CSysExFile<CQuarnSysExMsg> file;
+        file.Open(strPath.c_str(), CFile::modeCreate | CFile::modeWrite);
+        preset.WriteSysEx(file);
+        file.Close();
+    };
+    ULONGLONG nAllocations = 0;
+    {
+        CAllocationHookScope counting;
+        write();
+        nAllocations = counting.GetCount();
+    }
+    ASSERT_GT(nAllocations, 10u);
+    for (ULONGLONG n = 1; n <= nAllocations; ++n) {
+        CAllocationHookScope failing(n);
+        EXPECT_EQ(Raised(write), (tagRAISED{"CMemoryException", -1}))
+            << "allocation " << n << " of " << nAllocations;
+    }
+}
