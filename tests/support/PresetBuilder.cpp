@@ -18,7 +18,6 @@ namespace {
 constexpr BYTE kStart = 0xF0;
 constexpr BYTE kEnd = 0xF7;
 constexpr BYTE kLowSeven = 0x7F;
-constexpr BYTE kLongForm = 0x80;
 constexpr std::size_t kGroup = 7;
 constexpr std::size_t kDumpRow = 16;
 
