@@ -1,9 +1,9 @@
 #include "PresetConversionServerApp.h"
 
+#include "ExtensionTable.h"
 #include "platform/FileIdentity.h"
 #include "platform/LibraryStartup.h"
 #include "platform/MemoryException.h"
-#include "preset/Products.h"
 #include "sysex/PresetException.h"
 #include "sysex/SysExException.h"
 #include "sysex/SysExFile.h"
@@ -11,21 +11,6 @@
 #include <new>
 
 namespace {
-struct ExtensionRow {
-    const char* lpszExtension;
-    int nProduct;
-    int nBit;
-};
-
-// Walked in this order: 0x5A comes before 0x58.
-const ExtensionRow kExtensions[] = {
-    {".vxa", kProduct56, 1},
-    {".vxb", kProduct57, 2},
-    {".vxc", kProduct5A, 4},
-    {".vxd", kProduct58, 8},
-};
-constexpr int kEndingLength = 4;
-
 // The source is shared with other readers and writers; a destination is created (or
 // truncated) for writing, and replaced in one step.
 constexpr UINT kSourceOpenFlags = CFile::shareDenyNone;
@@ -71,20 +56,15 @@ int CPresetConversionServerApp::ConvertPresetFile(const CString& strSource,
 
         for (int i = 0; i < destinations.GetSize(); ++i) {
             const CString& strDestination = destinations.GetAt(i);
-            CString strEnding = strDestination.Right(kEndingLength);
-            strEnding.MakeLower();
             // The source itself, however its path is spelled, is never overwritten.
             if (strDestination == strSource || NamesFile(strDestination, sourceIdentity)) {
                 continue;
             }
-            for (const ExtensionRow& row : kExtensions) {
-                if (strEnding == row.lpszExtension) {
-                    if (preset.CanConvert(row.nProduct)) {
-                        WriteConvertedCopy(preset, row.nProduct, strDestination);
-                        nResult |= row.nBit;
-                    }
-                    break;
-                }
+            // No later row can match an ending that the first matching row refuses.
+            const tagEXTENSION_ROW* pRow = CExtensionTable::FindByEnding(strDestination);
+            if (pRow != nullptr && preset.CanConvert(pRow->nProduct)) {
+                WriteConvertedCopy(preset, pRow->nProduct, strDestination);
+                nResult |= pRow->nBit;
             }
         }
     } catch (CFileException* e) {

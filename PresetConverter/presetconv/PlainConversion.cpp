@@ -26,7 +26,7 @@ void TellNotProcessed(const std::vector<std::string>& destinations, std::size_t 
 
 std::string EndingOf(const std::string& strPath) {
     const std::size_t nLength = strPath.size();
-    const std::size_t nEnding = CProductTable::kEndingLength;
+    const std::size_t nEnding = CExtensionTable::kEndingLength;
     return nLength > nEnding ? strPath.substr(nLength - nEnding) : strPath;
 }
 

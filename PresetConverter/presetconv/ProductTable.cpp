@@ -1,10 +1,8 @@
 #include "ProductTable.h"
 
-#include "NativePresetConversionServer.h"
-#include "preset/Products.h"
-
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -19,12 +17,8 @@ std::string Lower(std::string str) {
 } // namespace
 
 const std::vector<tagPRODUCT_ROW>& CProductTable::InExtensionOrder() {
-    static const std::vector<tagPRODUCT_ROW> rows = {
-        {".vxa", kProduct56, PRESETCONV_WROTE_0x56},
-        {".vxb", kProduct57, PRESETCONV_WROTE_0x57},
-        {".vxc", kProduct5A, PRESETCONV_WROTE_0x5A},
-        {".vxd", kProduct58, PRESETCONV_WROTE_0x58},
-    };
+    static const std::vector<tagPRODUCT_ROW> rows(std::begin(CExtensionTable::Rows()),
+                                                  std::end(CExtensionTable::Rows()));
     return rows;
 }
 
@@ -41,15 +35,7 @@ const std::vector<tagPRODUCT_ROW>& CProductTable::InProductOrder() {
 }
 
 const tagPRODUCT_ROW* CProductTable::FindByEnding(const std::string& strPath) {
-    const std::size_t nLength = strPath.size();
-    const std::string strEnding =
-        Lower(nLength > kEndingLength ? strPath.substr(nLength - kEndingLength) : strPath);
-    for (const tagPRODUCT_ROW& row : InExtensionOrder()) {
-        if (strEnding == row.lpszExtension) {
-            return &row;
-        }
-    }
-    return nullptr;
+    return CExtensionTable::FindByEnding(strPath.c_str());
 }
 
 const tagPRODUCT_ROW* CProductTable::FindByProduct(int nProduct) {

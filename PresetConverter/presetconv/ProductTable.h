@@ -1,21 +1,16 @@
 #pragma once
+#include "ExtensionTable.h"
+
 #include <string>
 #include <vector>
 
-// One product of the family: the file extension that names it and its bit in the converter's
-// result.
-struct tagPRODUCT_ROW {
-    const char* lpszExtension;
-    int nProduct;
-    int nBit;
-};
+// One product of the family: the library's extension-table row that names it.
+using tagPRODUCT_ROW = tagEXTENSION_ROW;
 
 // The four products. The converter matches a destination's ending against them in extension
 // order (0x5A before 0x58); people read them in product order.
 class CProductTable {
 public:
-    static constexpr int kEndingLength = 4;
-
     // In the order the converter walks its extensions.
     static const std::vector<tagPRODUCT_ROW>& InExtensionOrder();
     // By product ID, 0x56 first.
