@@ -12,8 +12,37 @@ constexpr ULONGLONG kUsualChunk = 64 * 1024;
 constexpr ULONGLONG kSmallestChunk = 4 * 1024;
 constexpr ULONGLONG kLargestChunk = 1024 * 1024;
 constexpr unsigned kTemporaryNameAttempts = 100;
-std::atomic<ULONGLONG> g_nOsReads{0};
-std::atomic<ULONGLONG> g_nOsWrites{0};
+
+// The fault seam: the calls made so far by kind, and the one call that is to fail.
+std::atomic<ULONGLONG> g_nOsCalls[kOsCallKinds] = {};
+std::atomic<int> g_nFaultKind{-1};
+std::atomic<ULONGLONG> g_nFaultAt{0};
+std::atomic<LONG> g_lFaultError{0};
+
+// Counts a call of that kind; the error number it is to fail with, or 0.
+LONG CountOsCall(OsCall nKind) {
+    const ULONGLONG nNumber = g_nOsCalls[nKind].fetch_add(1) + 1;
+    if (g_nFaultKind.load() == nKind && g_nFaultAt.load() == nNumber) {
+        return g_lFaultError.load();
+    }
+    return 0;
+}
+
+// Makes the call unless the seam fails it.
+template <class TCall> LONG OsCallThroughSeam(OsCall nKind, TCall&& call) {
+    const LONG lFault = CountOsCall(nKind);
+    return lFault != 0 ? lFault : call();
+}
+
+LONG SeamOpen(const char* lpszPath, UINT nOpenFlags, OsHandle& hFile, OsFileStatus* pStatus) {
+    return OsCallThroughSeam(kOsOpen, [&] { return OsOpen(lpszPath, nOpenFlags, hFile, pStatus); });
+}
+
+LONG SeamClose(OsHandle hFile) {
+    const LONG lError = OsClose(hFile); // the handle is released whatever the result
+    const LONG lFault = CountOsCall(kOsClose);
+    return lFault != 0 ? lFault : lError;
+}
 
 void Report(CFileException* pError, LONG lOsError, const char* lpszFileName) {
     if (pError != nullptr) {
@@ -65,7 +94,7 @@ BOOL CFile::Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pErr
         return OpenReplacement(lpszFileName, pError);
     }
     OsFileStatus status;
-    const LONG lError = OsOpen(lpszFileName, nOpenFlags, m_hFile, bWrite ? nullptr : &status);
+    const LONG lError = SeamOpen(lpszFileName, nOpenFlags, m_hFile, bWrite ? nullptr : &status);
     if (lError != 0) {
         m_hFile = kNoOsHandle;
         Report(pError, lError, lpszFileName);
@@ -81,22 +110,26 @@ BOOL CFile::Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pErr
 
 BOOL CFile::OpenReplacement(const char* lpszFileName, CFileException* pError) {
     OsFileStatus status;
-    LONG lError = OsPathStatus(lpszFileName, FALSE, status);
+    LONG lError =
+        OsCallThroughSeam(kOsPathStatus, [&] { return OsPathStatus(lpszFileName, FALSE, status); });
     m_strFinalPath = lpszFileName;
     if (lError == 0 && status.bLink) {
         // Replace the file the link points at, not the link.
         CString strTarget;
-        if (OsResolveLinks(lpszFileName, strTarget) == 0) {
+        if (OsCallThroughSeam(kOsPathStatus,
+                              [&] { return OsResolveLinks(lpszFileName, strTarget); }) == 0) {
             m_strFinalPath = strTarget;
         }
-        lError = OsPathStatus(m_strFinalPath, TRUE, status);
+        lError = OsCallThroughSeam(kOsPathStatus,
+                                   [&] { return OsPathStatus(m_strFinalPath, TRUE, status); });
     }
     if (lError == 0 && status.bDirectory) {
-        lError = OsOpen(lpszFileName, modeWrite, m_hFile, nullptr); // the system's own refusal
+        lError = SeamOpen(lpszFileName, modeWrite, m_hFile, nullptr); // the system's own refusal
     }
     for (unsigned nAttempt = 0; lError == 0 && m_hFile == kNoOsHandle; ++nAttempt) {
         const CString strTemp = OsTemporarySibling(m_strFinalPath, nAttempt);
-        lError = OsCreateExclusive(strTemp, m_hFile);
+        lError = OsCallThroughSeam(kOsCreateTemporary,
+                                   [&] { return OsCreateExclusive(strTemp, m_hFile); });
         if (lError == 0) {
             m_strTempPath = strTemp;
         } else if (OsIsAlreadyExists(lError) && nAttempt + 1 < kTemporaryNameAttempts) {
@@ -105,7 +138,7 @@ BOOL CFile::OpenReplacement(const char* lpszFileName, CFileException* pError) {
     }
     if (lError != 0) {
         if (m_hFile != kNoOsHandle) {
-            OsClose(m_hFile);
+            SeamClose(m_hFile);
             m_hFile = kNoOsHandle;
         }
         m_strTempPath = CString();
@@ -117,12 +150,27 @@ BOOL CFile::OpenReplacement(const char* lpszFileName, CFileException* pError) {
     return TRUE;
 }
 
+ULONGLONG GetOsCallCount(OsCall nKind) {
+    return g_nOsCalls[nKind].load();
+}
+
+void SetOsFault(OsCall nKind, ULONGLONG nNth, LONG lOsError) {
+    g_nFaultKind.store(-1); // no call fails while the plan changes
+    g_lFaultError.store(lOsError);
+    g_nFaultAt.store(g_nOsCalls[nKind].load() + nNth);
+    g_nFaultKind.store(nKind);
+}
+
+void ClearOsFault() {
+    g_nFaultKind.store(-1);
+}
+
 ULONGLONG CFile::GetOsReadCount() {
-    return g_nOsReads.load(std::memory_order_relaxed);
+    return GetOsCallCount(kOsRead);
 }
 
 ULONGLONG CFile::GetOsWriteCount() {
-    return g_nOsWrites.load(std::memory_order_relaxed);
+    return GetOsCallCount(kOsWrite);
 }
 
 void CFile::SetFilePath(const char* lpszNewName) {
@@ -137,8 +185,9 @@ void CFile::FillReadBuffer() {
     const ULONGLONG nChunk = std::min(std::max(nWanted, kSmallestChunk), kLargestChunk);
     m_readBuffer.SetSize(static_cast<int>(nChunk));
     UINT nRead = 0;
-    g_nOsReads.fetch_add(1, std::memory_order_relaxed);
-    const LONG lError = OsRead(m_hFile, m_readBuffer.GetData(), static_cast<UINT>(nChunk), nRead);
+    const LONG lError = OsCallThroughSeam(kOsRead, [&] {
+        return OsRead(m_hFile, m_readBuffer.GetData(), static_cast<UINT>(nChunk), nRead);
+    });
     if (lError != 0) {
         m_readBuffer.RemoveAll();
         CFileException::ThrowOsError(lError, m_strFileName);
@@ -189,9 +238,10 @@ void CFile::Flush() {
     if (!IsOpen() || m_writeBuffer.IsEmpty()) {
         return;
     }
-    g_nOsWrites.fetch_add(1, std::memory_order_relaxed);
-    const LONG lError =
-        OsWrite(m_hFile, m_writeBuffer.GetData(), static_cast<UINT>(m_writeBuffer.GetSize()));
+    const LONG lError = OsCallThroughSeam(kOsWrite, [&] {
+        return OsWrite(m_hFile, m_writeBuffer.GetData(),
+                       static_cast<UINT>(m_writeBuffer.GetSize()));
+    });
     m_writeBuffer.RemoveAll();
     if (lError != 0) {
         CFileException::ThrowOsError(lError, m_strFileName);
@@ -199,7 +249,7 @@ void CFile::Flush() {
 }
 
 void CFile::CloseHandle() {
-    const LONG lError = OsClose(m_hFile);
+    const LONG lError = SeamClose(m_hFile);
     m_hFile = kNoOsHandle;
     if (lError != 0) {
         CFileException::ThrowOsError(lError, m_strFileName);
@@ -213,16 +263,19 @@ void CFile::Close() {
     CFile::Flush(); // a derived Flush may write more than the pending bytes
     if (!m_strTempPath.IsEmpty()) {
         if (m_bReplacing) {
-            LONG lError = OsSetMode(m_hFile, m_nKeptMode);
+            LONG lError =
+                OsCallThroughSeam(kOsSetMode, [&] { return OsSetMode(m_hFile, m_nKeptMode); });
             if (lError == 0) {
-                lError = OsSync(m_hFile); // a crash must not leave the user's file empty
+                // A crash must not leave the user's file empty.
+                lError = OsCallThroughSeam(kOsSync, [&] { return OsSync(m_hFile); });
             }
             if (lError != 0) {
                 CFileException::ThrowOsError(lError, m_strFileName);
             }
         }
         CloseHandle();
-        const LONG lError = OsRename(m_strTempPath, m_strFinalPath);
+        const LONG lError =
+            OsCallThroughSeam(kOsRename, [&] { return OsRename(m_strTempPath, m_strFinalPath); });
         if (lError != 0) {
             CFileException::ThrowOsError(lError, m_strFileName);
         }
@@ -235,11 +288,11 @@ void CFile::Close() {
 
 void CFile::Abort() {
     if (IsOpen()) {
-        OsClose(m_hFile);
+        SeamClose(m_hFile);
         m_hFile = kNoOsHandle;
     }
     if (!m_strTempPath.IsEmpty()) {
-        OsRemove(m_strTempPath);
+        OsCallThroughSeam(kOsRemove, [&] { return OsRemove(m_strTempPath); });
     }
     Reset();
 }
