@@ -7,12 +7,6 @@ set(PRESETCONV_PACKAGE NativePresetConversionServer)
 set(PRESETCONV_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/${PRESETCONV_PACKAGE})
 set(PRESETCONV_LIBRARY_DIR ${CMAKE_CURRENT_LIST_DIR}/../PresetConverter/NativePresetConversionServer)
 
-# The header's folder in the build, the installed include folder for programs that link the
-# installed library.
-set_property(TARGET NativePresetConversionServer PROPERTY INTERFACE_INCLUDE_DIRECTORIES
-    $<BUILD_INTERFACE:${PRESETCONV_LIBRARY_DIR}/include>
-    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-
 install(TARGETS NativePresetConversionServer EXPORT ${PRESETCONV_PACKAGE}Targets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
