@@ -125,6 +125,10 @@ BOOL CFile::OpenReplacement(const char* lpszFileName, CFileException* pError) {
     }
     if (lError == 0 && status.bDirectory) {
         lError = SeamOpen(lpszFileName, modeWrite, m_hFile, nullptr); // the system's own refusal
+    } else if (lError == 0 && status.bExists) {
+        // A file the user may not write is refused, as opening it for writing would be; the
+        // rename alone would replace it.
+        lError = OsCallThroughSeam(kOsPathStatus, [&] { return OsCheckWritable(m_strFinalPath); });
     }
     for (unsigned nAttempt = 0; lError == 0 && m_hFile == kNoOsHandle; ++nAttempt) {
         const CString strTemp = OsTemporarySibling(m_strFinalPath, nAttempt);

@@ -25,6 +25,8 @@ LONG OsOpen(const char* lpszPath, UINT nOpenFlags, OsHandle& hFile, OsFileStatus
 LONG OsCreateExclusive(const char* lpszPath, OsHandle& hFile);
 // The status of the file a path names; bExists is FALSE (and the result 0) when there is none.
 LONG OsPathStatus(const char* lpszPath, BOOL bFollowLinks, OsFileStatus& status);
+// 0 when the file at a path may be written by this process; the system's refusal otherwise.
+LONG OsCheckWritable(const char* lpszPath);
 // The path a link finally points at.
 LONG OsResolveLinks(const char* lpszPath, CString& strResolved);
 // A path in the same folder as lpszPath for a temporary file; attempt makes each one different.

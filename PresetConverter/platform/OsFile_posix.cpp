@@ -97,6 +97,10 @@ LONG OsPathStatus(const char* lpszPath, BOOL bFollowLinks, OsFileStatus& status)
     return 0;
 }
 
+LONG OsCheckWritable(const char* lpszPath) {
+    return ::access(lpszPath, W_OK) == 0 ? 0 : errno;
+}
+
 LONG OsResolveLinks(const char* lpszPath, CString& strResolved) {
     char* pResolved = ::realpath(lpszPath, nullptr);
     if (pResolved == nullptr) {

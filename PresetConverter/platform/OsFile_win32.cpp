@@ -134,6 +134,14 @@ LONG OsPathStatus(const char* lpszPath, BOOL bFollowLinks, OsFileStatus& status)
     return lError;
 }
 
+LONG OsCheckWritable(const char* lpszPath) {
+    const DWORD dwAttributes = ::GetFileAttributesA(lpszPath);
+    if (dwAttributes == INVALID_FILE_ATTRIBUTES) {
+        return LastError();
+    }
+    return (dwAttributes & FILE_ATTRIBUTE_READONLY) ? ERROR_ACCESS_DENIED : 0;
+}
+
 LONG OsResolveLinks(const char* lpszPath, CString& strResolved) {
     const HANDLE h = ::CreateFileA(lpszPath, FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);

@@ -210,6 +210,29 @@ TEST_P(AtomicWriteFailureTest, LeavesTheDestinationAsItWas) {
     }
 }
 
+// Replacing by rename needs only the folder's permission; a destination the user may not write
+// is refused all the same, as opening it for writing would be.
+TEST(AtomicWriteTest, AReadOnlyDestinationIsRefusedAndKept) {
+    if (IgnoresPermissions()) {
+        GTEST_SKIP() << "this process writes into read-only files";
+    }
+    constexpr mode_t kReadOnly = 0444;
+    CTempDir dir;
+    const std::string strSource = ExampleSource(dir);
+    const std::string strDestination = dir.Path("out.vxd");
+    MakeExisting(strDestination, kReadOnly);
+    const std::set<std::string> before = FolderEntries(dir.Path());
+
+    CReportCapture capture;
+    EXPECT_EQ(Convert(strSource, {strDestination}, 1), PRESETCONV_OTHER_ERROR);
+    EXPECT_EQ(capture.Reports(),
+              std::vector<std::string>{"Access was denied to \"" + strDestination +
+                                       "\": Permission denied"});
+    EXPECT_EQ(FolderEntries(dir.Path()), before);
+    EXPECT_TRUE(SameBytes(kOldContent, ReadFileBytes(strDestination)));
+    EXPECT_EQ(PermissionBits(strDestination), kReadOnly);
+}
+
 INSTANTIATE_TEST_SUITE_P(Failures, AtomicWriteFailureTest, ::testing::ValuesIn(kKeptCases),
                          [](const auto& info) { return std::string(info.param.lpszName); });
 } // namespace
