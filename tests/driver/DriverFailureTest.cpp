@@ -2,6 +2,7 @@
 
 #include "NativePresetConversionServer.h"
 #include "driver/DriverFixture.h"
+#include "support/StandardErrorCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -246,40 +247,6 @@ TEST(DriverArgumentTest, NoListWithCountZeroIsAnEmptyList) {
     EXPECT_EQ(ConvertPreset(dir.Path("missing.vxa").c_str(), nullptr, 0, 0),
               PRESETCONV_PRESET_ERROR);
 }
-
-// Standard error of this process, captured in a file while the object lives.
-class CStandardErrorCapture {
-public:
-    explicit CStandardErrorCapture(const std::string& strPath) : m_strPath(strPath) {
-        std::fflush(stderr);
-        m_nSaved = ::dup(STDERR_FILENO);
-        const int fd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(fd, STDERR_FILENO);
-        ::close(fd);
-    }
-    ~CStandardErrorCapture() { Restore(); }
-    CStandardErrorCapture(const CStandardErrorCapture&) = delete;
-    CStandardErrorCapture& operator=(const CStandardErrorCapture&) = delete;
-
-    std::string Text() {
-        Restore();
-        const Bytes bytes = ReadFileBytes(m_strPath);
-        return std::string(bytes.begin(), bytes.end());
-    }
-
-private:
-    void Restore() {
-        if (m_nSaved >= 0) {
-            std::fflush(stderr);
-            ::dup2(m_nSaved, STDERR_FILENO);
-            ::close(m_nSaved);
-            m_nSaved = -1;
-        }
-    }
-
-    std::string m_strPath;
-    int m_nSaved;
-};
 
 // Without a message box, the text and one newline go to standard error.
 TEST(DriverReportTest, TheReportGoesToStandardError) {

@@ -3,6 +3,7 @@
 // error, a second load after an unload, and nothing else to be found in it.
 
 #include "NativePresetConversionServer.h"
+#include "support/StandardErrorCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -110,40 +111,6 @@ public:
 
 private:
     std::string m_strPath;
-};
-
-// Standard error of this process, captured in a file while the object lives.
-class CStandardErrorCapture {
-public:
-    explicit CStandardErrorCapture(const std::string& strPath) : m_strPath(strPath) {
-        std::fflush(stderr);
-        m_nSaved = ::dup(STDERR_FILENO);
-        const int fd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(fd, STDERR_FILENO);
-        ::close(fd);
-    }
-    ~CStandardErrorCapture() { Restore(); }
-    CStandardErrorCapture(const CStandardErrorCapture&) = delete;
-    CStandardErrorCapture& operator=(const CStandardErrorCapture&) = delete;
-
-    std::string Text() {
-        Restore();
-        const Bytes bytes = ReadBytes(m_strPath);
-        return std::string(bytes.begin(), bytes.end());
-    }
-
-private:
-    void Restore() {
-        if (m_nSaved >= 0) {
-            std::fflush(stderr);
-            ::dup2(m_nSaved, STDERR_FILENO);
-            ::close(m_nSaved);
-            m_nSaved = -1;
-        }
-    }
-
-    std::string m_strPath;
-    int m_nSaved;
 };
 
 TEST(SharedLibraryTest, ConvertsEveryExampleToEveryProduct) {
