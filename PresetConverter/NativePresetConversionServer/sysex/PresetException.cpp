@@ -1,5 +1,7 @@
 #include "sysex/PresetException.h"
 
+#include "sysex/CauseText.h"
+
 IMPLEMENT_RUNTIME_CLASS(CPresetException, CException, CRuntimeClass::kNoSchema, nullptr)
 
 namespace {
@@ -14,14 +16,12 @@ const char* const kTexts[] = {
     "The preset contains an invalid count",
 };
 const char* const kUnknownText = "The preset data is corrupt";
-constexpr int kTextCount = static_cast<int>(sizeof kTexts / sizeof kTexts[0]);
 } // namespace
 
 CPresetException::CPresetException(int nCause) : CException(TRUE), m_nCause(nCause) {}
 
 BOOL CPresetException::GetErrorMessage(char* lpszError, UINT nMaxError, UINT* pnHelpContext) const {
-    const bool bKnown = m_nCause >= 0 && m_nCause < kTextCount;
-    return ProvideErrorText(bKnown ? kTexts[m_nCause] : kUnknownText, lpszError, nMaxError,
+    return ProvideErrorText(CauseText(kTexts, kUnknownText, m_nCause), lpszError, nMaxError,
                             pnHelpContext);
 }
 

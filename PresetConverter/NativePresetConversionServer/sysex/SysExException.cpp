@@ -1,5 +1,7 @@
 #include "sysex/SysExException.h"
 
+#include "sysex/CauseText.h"
+
 IMPLEMENT_RUNTIME_CLASS(CSysExException, CException, CRuntimeClass::kNoSchema, nullptr)
 
 namespace {
@@ -12,14 +14,12 @@ const char* const kTexts[] = {
     "A SysEx message contains corrupt data",
 };
 const char* const kUnknownText = "An unknown SysEx message exception was thrown";
-constexpr int kTextCount = static_cast<int>(sizeof kTexts / sizeof kTexts[0]);
 } // namespace
 
 CSysExException::CSysExException(int nCause) : CException(TRUE), m_nCause(nCause) {}
 
 BOOL CSysExException::GetErrorMessage(char* lpszError, UINT nMaxError, UINT* pnHelpContext) const {
-    const bool bKnown = m_nCause >= 0 && m_nCause < kTextCount;
-    return ProvideErrorText(bKnown ? kTexts[m_nCause] : kUnknownText, lpszError, nMaxError,
+    return ProvideErrorText(CauseText(kTexts, kUnknownText, m_nCause), lpszError, nMaxError,
                             pnHelpContext);
 }
 
