@@ -1,0 +1,28 @@
+#pragma once
+// A folder of the fuzzing process's own, in memory where the system offers one (/dev/shm), so
+// that each input can be a real file without wearing the disk. Removed with its content when the
+// object goes.
+
+#include <set>
+#include <string>
+#include <vector>
+
+class CScratchFolder {
+public:
+    CScratchFolder();
+    ~CScratchFolder();
+    CScratchFolder(const CScratchFolder&) = delete;
+    CScratchFolder& operator=(const CScratchFolder&) = delete;
+
+    std::string Path(const char* lpszName) const;
+    // The names in the folder.
+    std::set<std::string> Entries() const;
+    // Removes everything in the folder.
+    void Clear() const;
+
+    void WriteFile(const char* lpszName, const std::vector<unsigned char>& bytes) const;
+    std::vector<unsigned char> ReadFile(const char* lpszName) const;
+
+private:
+    std::string m_strPath;
+};

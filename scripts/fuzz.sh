@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (the fuzz preset: clang, AddressSanitizer, UndefinedBehaviorSanitizer)
+# and runs each of them for SECONDS seconds, all three at once, from seed corpora made of the
+# example presets and the test fixtures' generated presets. The corpora grow in build/fuzz/corpus
+# from run to run; a crashing input is kept in build/fuzz/artifacts and fails the script.
+# Usage: scripts/fuzz.sh [SECONDS]   (default 30)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-30}
+scripts/setup.sh clang libclang-rt-14-dev
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
+
+build=build/fuzz
+seeds=$build/corpus/seeds
+rm -rf "$seeds"
+"$build/fuzz/fuzz_seeds" "$seeds"
+mkdir -p "$build/artifacts" "$build/logs"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+pids=()
+for target in message preset convert; do
+    corpus=$build/corpus/$target
+    mkdir -p "$corpus"
+    [ "$target" = message ] && seed=$seeds/message || seed=$seeds/preset
+    "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -max_len=8192 \
+        -dict=fuzz/presets.dict -artifact_prefix="$build/artifacts/$target-" \
+        -print_final_stats=1 "$corpus" "$seed" </dev/null >"$build/logs/$target.log" 2>&1 &
+    pids+=($!)
+done
+
+status=0
+targets=(message preset convert)
+for i in "${!pids[@]}"; do
+    target=${targets[$i]}
+    if wait "${pids[$i]}"; then
+        result=clean
+    else
+        result=FAILED
+        status=1
+    fi
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/logs/$target.log")
+    last=$(grep -E '^#[0-9]+' "$build/logs/$target.log" | tail -1 | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
+    echo "fuzz_$target: $result, ${runs:-?} runs in ${seconds}s, ${last:-no coverage line}"
+    if [ "$result" = FAILED ]; then
+        tail -40 "$build/logs/$target.log"
+    fi
+done
+exit $status
