@@ -1,0 +1,335 @@
+// The catalogue of bad input: every failure a conversion can meet, from a damaged source file to
+// a disk that refuses a destination, through ConvertPreset with the report asked for. Each case
+// checks the result, the exact text of the one report, that the source is unchanged and that no
+// file is left behind.
+
+#include "NativePresetConversionServer.h"
+#include "driver/DriverFixture.h"
+#include "preset/Preset.h"
+#include "reliability/BadFiles.h"
+#include "reliability/OsFaultScope.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <utility>
+
+namespace {
+const char kSourceName[] = "source.vxa";
+// A file the system opens as a regular file but cannot read.
+const char kUnreadable[] = "/proc/self/mem";
+
+// The example of product 0x56, which converts to every product.
+CPresetSpec IntactPreset() {
+    CPreset preset;
+    ReadWithSystem(ReadFileBytes(ExamplePath("studio-hall.vxa")), preset);
+    return DescribePreset(preset);
+}
+
+// A preset of 0x56 with blocks and nothing else, for conversions that fail by themselves.
+CPresetSpec BarePreset() {
+    CPresetSpec spec;
+    spec.m_nProductId = 0x56;
+    for (Bytes& block : spec.m_blocks) {
+        block = {1, 2, 3, 4, 6};
+    }
+    return spec;
+}
+
+std::string Quoted(const std::string& strPath) {
+    return "\"" + strPath + "\"";
+}
+
+// ---- Damaged source files ---------------------------------------------------------------------
+
+class BadFileTest : public ::testing::TestWithParam<tagBAD_FILE> {};
+
+TEST_P(BadFileTest, IsRefusedWithItsResultAndText) {
+    const tagBAD_FILE& bad = GetParam();
+    CTempDir dir;
+    const std::string strSource = dir.Path(kSourceName);
+    const Bytes source = bad.pfnMake(IntactPreset());
+    WriteFileBytes(strSource, source);
+    CReportCapture capture;
+    EXPECT_EQ(Convert(strSource, {dir.Path("copy.vxb"), dir.Path("copy.vxd")}, 1), bad.nResult);
+    EXPECT_EQ(capture.Reports(),
+              std::vector<std::string>{ExpectedReport(bad.lpszReport, strSource)});
+    EXPECT_EQ(FolderEntries(dir.Path()), std::set<std::string>{kSourceName});
+    EXPECT_TRUE(SameBytes(source, ReadFileBytes(strSource)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, BadFileTest, ::testing::ValuesIn(BadFiles()),
+                         [](const auto& info) { return std::string(info.param.lpszName); });
+
+TEST(BadFileTest, TheIntactPresetConverts) {
+    CTempDir dir;
+    const std::string strSource = dir.Path(kSourceName);
+    WriteFileBytes(strSource, EncodePreset(IntactPreset()));
+    EXPECT_EQ(Convert(strSource, {dir.Path("copy.vxb"), dir.Path("copy.vxd")}, 1),
+              PRESETCONV_WROTE_0x57 | PRESETCONV_WROTE_0x58);
+}
+
+// ---- Sources, destinations and the disk --------------------------------------------------------
+
+struct tagFAULT {
+    OsCall nKind;
+    ULONGLONG nNth;
+    LONG lOsError;
+};
+
+struct tagCALL {
+    tagCALL(std::optional<std::string> src, std::vector<std::string> dests, std::string report,
+            std::optional<tagFAULT> f = std::nullopt)
+        : source(std::move(src)), destinations(std::move(dests)), strReport(std::move(report)),
+          fault(f) {}
+
+    std::optional<std::string> source; // none: a NULL source
+    std::vector<std::string> destinations;
+    std::string strReport;
+    std::optional<tagFAULT> fault;
+    std::optional<int32_t> count; // instead of the number of destinations
+    bool bNullList = false;       // a NULL destination list
+};
+
+struct tagSITUATION {
+    const char* lpszName;
+    int nResult;
+    std::function<tagCALL(const CTempDir&)> make;
+    bool bNeedsPermissions = false; // meaningless where permission bits are not enforced
+};
+
+void PrintTo(const tagSITUATION& s, std::ostream* os) {
+    *os << s.lpszName;
+}
+
+std::string Source(const CTempDir& dir, const CPresetSpec& spec = IntactPreset()) {
+    const std::string strPath = dir.Path(kSourceName);
+    WriteFileBytes(strPath, EncodePreset(spec));
+    return strPath;
+}
+
+// A call whose one destination, out.vxb, fails as the fault makes it fail.
+tagCALL DestinationFault(const CTempDir& dir, const char* lpszCause, OsCall nKind, LONG lOsError,
+                         const char* lpszSystemText) {
+    const std::string strDestination = dir.Path("out.vxb");
+    return tagCALL{Source(dir),
+                   {strDestination},
+                   std::string(lpszCause) + " " + Quoted(strDestination) + ": " + lpszSystemText,
+                   tagFAULT{nKind, 1, lOsError}};
+}
+
+const char kAccessDenied[] = "Access was denied to";
+const char kHardIo[] = "A hardware input/output error occurred on";
+const char kDiskFull[] = "The disk is full while writing";
+const char kPermissionText[] = "Permission denied";
+const char kIoText[] = "Input/output error";
+const char kNoSpaceText[] = "No space left on device";
+
+const tagSITUATION kSituations[] = {
+    // Sources that cannot be read: one that cannot be opened holds no messages.
+    {"MissingSource", PRESETCONV_PRESET_ERROR,
+     [](const CTempDir& dir) {
+         return tagCALL{dir.Path("missing.vxa"), {dir.Path("out.vxb")}, kWrongCountText};
+     }},
+    {"SourceIsAFolder", PRESETCONV_PRESET_ERROR,
+     [](const CTempDir& dir) {
+         return tagCALL{dir.Path(), {dir.Path("out.vxb")}, kWrongCountText};
+     }},
+    {"EmptySourcePath", PRESETCONV_PRESET_ERROR,
+     [](const CTempDir& dir) {
+         return tagCALL{std::string(), {dir.Path("out.vxb")}, kWrongCountText};
+     }},
+    {"NullSource", PRESETCONV_PRESET_ERROR,
+     [](const CTempDir& dir) {
+         return tagCALL{std::nullopt, {dir.Path("out.vxb")}, kWrongCountText};
+     }},
+    {"SourceWithoutReadPermission", PRESETCONV_PRESET_ERROR,
+     [](const CTempDir& dir) {
+         const std::string strSource = Source(dir);
+         EXPECT_EQ(::chmod(strSource.c_str(), 0200), 0);
+         return tagCALL{strSource, {dir.Path("out.vxb")}, kWrongCountText};
+     },
+     true},
+    {"SourceOpenDenied", PRESETCONV_PRESET_ERROR,
+     [](const CTempDir& dir) {
+         return tagCALL{
+             Source(dir), {dir.Path("out.vxb")}, kWrongCountText, tagFAULT{kOsOpen, 1, EACCES}};
+     }},
+    {"SourceReadFails", PRESETCONV_FILE_ERROR,
+     [](const CTempDir& dir) {
+         const std::string strSource = Source(dir);
+         return tagCALL{strSource,
+                        {dir.Path("out.vxb")},
+                        std::string(kHardIo) + " " + Quoted(strSource) + ": " + kIoText,
+                        tagFAULT{kOsRead, 1, EIO}};
+     }},
+    {"SourceCloseFails", PRESETCONV_FILE_ERROR,
+     [](const CTempDir& dir) {
+         const std::string strSource = Source(dir);
+         return tagCALL{strSource,
+                        {dir.Path("out.vxb")},
+                        std::string(kHardIo) + " " + Quoted(strSource) + ": " + kIoText,
+                        tagFAULT{kOsClose, 1, EIO}};
+     }},
+    {"SourceTheSystemCannotRead", PRESETCONV_FILE_ERROR,
+     [](const CTempDir&) {
+         return tagCALL{
+             kUnreadable, {}, std::string(kHardIo) + " " + Quoted(kUnreadable) + ": " + kIoText};
+     }},
+    // Arguments outside the contract.
+    {"NegativeCount", PRESETCONV_OTHER_ERROR,
+     [](const CTempDir& dir) {
+         tagCALL call{Source(dir), {dir.Path("out.vxb")}, kInvalidArgumentText};
+         call.count = -1;
+         return call;
+     }},
+    {"NullDestinationList", PRESETCONV_OTHER_ERROR,
+     [](const CTempDir& dir) {
+         tagCALL call{Source(dir), {}, kInvalidArgumentText};
+         call.count = 2;
+         call.bNullList = true;
+         return call;
+     }},
+    // Destinations that cannot be written: every failure there gives 64, with its own text.
+    {"DestinationFolderMissing", PRESETCONV_OTHER_ERROR,
+     [](const CTempDir& dir) {
+         const std::string strDestination = dir.Path("missing/out.vxb");
+         return tagCALL{Source(dir),
+                        {strDestination},
+                        "Could not find " + Quoted(strDestination) + ": No such file or directory"};
+     }},
+    {"DestinationUnderAFile", PRESETCONV_OTHER_ERROR,
+     [](const CTempDir& dir) {
+         WriteFileBytes(dir.Path("file"), {1});
+         const std::string strDestination = dir.Path("file/out.vxb");
+         return tagCALL{Source(dir),
+                        {strDestination},
+                        "The path is not valid: " + Quoted(strDestination) + ": Not a directory"};
+     }},
+    {"DestinationIsAFolder", PRESETCONV_OTHER_ERROR,
+     [](const CTempDir& dir) {
+         const std::string strDestination = dir.Path("folder.vxb");
+         EXPECT_EQ(::mkdir(strDestination.c_str(), 0755), 0);
+         return tagCALL{Source(dir),
+                        {strDestination},
+                        "The path is not valid: " + Quoted(strDestination) + ": Is a directory"};
+     }},
+    {"DestinationFolderReadOnly", PRESETCONV_OTHER_ERROR,
+     [](const CTempDir& dir) {
+         const std::string strFolder = dir.Path("read-only");
+         EXPECT_EQ(::mkdir(strFolder.c_str(), 0555), 0);
+         const std::string strDestination = strFolder + "/out.vxb";
+         return tagCALL{Source(dir),
+                        {strDestination},
+                        std::string(kAccessDenied) + " " + Quoted(strDestination) + ": " +
+                            kPermissionText};
+     },
+     true},
+    {"DestinationCreateDenied", PRESETCONV_OTHER_ERROR,
+     [](const CTempDir& dir) {
+         return DestinationFault(dir, kAccessDenied, kOsCreateTemporary, EACCES, kPermissionText);
+     }},
+    {"DestinationStatusFails", PRESETCONV_OTHER_ERROR,
+     [](const CTempDir& dir) {
+         return DestinationFault(dir, kHardIo, kOsPathStatus, EIO, kIoText);
+     }},
+    {"DiskFullWhileWriting", PRESETCONV_OTHER_ERROR,
+     [](const CTempDir& dir) {
+         return DestinationFault(dir, kDiskFull, kOsWrite, ENOSPC, kNoSpaceText);
+     }},
+    {"DestinationCloseFails", PRESETCONV_OTHER_ERROR,
+     [](const CTempDir& dir) {
+         // The first close is the source's.
+         tagCALL call = DestinationFault(dir, kHardIo, kOsClose, EIO, kIoText);
+         call.fault->nNth = 2;
+         return call;
+     }},
+    {"ReplacingFailsToSync", PRESETCONV_OTHER_ERROR,
+     [](const CTempDir& dir) {
+         tagCALL call = DestinationFault(dir, kHardIo, kOsSync, EIO, kIoText);
+         WriteFileBytes(call.destinations[0], {'o', 'l', 'd'});
+         return call;
+     }},
+    {"ReplacingFailsToRename", PRESETCONV_OTHER_ERROR,
+     [](const CTempDir& dir) {
+         tagCALL call = DestinationFault(dir, kAccessDenied, kOsRename, EACCES, kPermissionText);
+         WriteFileBytes(call.destinations[0], {'o', 'l', 'd'});
+         return call;
+     }},
+    // Conversions and writes the preset itself makes fail.
+    {"ConversionFails", PRESETCONV_OTHER_ERROR,
+     [](const CTempDir& dir) {
+         CPresetSpec spec = BarePreset();
+         spec.m_blocks[3] = {1, 2, 3, 4}; // byte 4 is rewritten
+         return tagCALL{Source(dir, spec), {dir.Path("out.vxd")}, kInvalidArgumentText};
+     }},
+    {"CanConvertFails", PRESETCONV_OTHER_ERROR,
+     [](const CTempDir& dir) {
+         // A noise gate that is on, and no module 4 to take it.
+         CPresetSpec spec = BarePreset();
+         spec.m_nProductId = 0x57;
+         spec.m_modules = {{0x6E, 0, 2100, {{1, 0}, {0, 0}}}};
+         return tagCALL{Source(dir, spec), {dir.Path("out.vxc")}, kInvalidArgumentText};
+     }},
+    {"WritingFails", PRESETCONV_OTHER_ERROR,
+     [](const CTempDir& dir) {
+         // 255 parameters, and two more on 0x58.
+         CPresetSpec spec = BarePreset();
+         spec.m_modules = {{0x14, 0, 100, std::vector<tagPARAM>(255, tagPARAM{1, 0})}};
+         return tagCALL{Source(dir, spec), {dir.Path("out.vxd")}, kBadCountText};
+     }},
+};
+
+class SituationTest : public ::testing::TestWithParam<tagSITUATION> {};
+
+TEST_P(SituationTest, GivesItsResultAndText) {
+    const tagSITUATION& s = GetParam();
+    if (s.bNeedsPermissions && IgnoresPermissions()) {
+        GTEST_SKIP() << "permission bits are not enforced for this user";
+    }
+    if (std::string(s.lpszName) == "SourceTheSystemCannotRead" && !PathExists(kUnreadable)) {
+        GTEST_SKIP() << kUnreadable << " is not there";
+    }
+    CTempDir dir;
+    const tagCALL call = s.make(dir);
+    // Every file there, the source and any existing destination, must stay as it is.
+    const std::set<std::string> entries = FolderEntries(dir.Path());
+    std::map<std::string, Bytes> files;
+    for (const std::string& strName : entries) {
+        if (std::filesystem::is_regular_file(dir.Path(strName.c_str()))) {
+            files[strName] = ReadFileBytes(dir.Path(strName.c_str()));
+        }
+    }
+    std::vector<const char*> pointers;
+    for (const std::string& strDestination : call.destinations) {
+        pointers.push_back(strDestination.c_str());
+    }
+    const int32_t nCount = call.count.value_or(static_cast<int32_t>(pointers.size()));
+    CReportCapture capture;
+    int nResult = 0;
+    {
+        std::unique_ptr<COsFaultScope> pFault;
+        if (call.fault) {
+            pFault = std::make_unique<COsFaultScope>(call.fault->nKind, call.fault->nNth,
+                                                     call.fault->lOsError);
+        }
+        nResult = ConvertPreset(call.source ? call.source->c_str() : nullptr,
+                                call.bNullList ? nullptr : pointers.data(), nCount, 1);
+    }
+    EXPECT_EQ(nResult, s.nResult);
+    EXPECT_EQ(capture.Reports(), std::vector<std::string>{call.strReport});
+    EXPECT_EQ(FolderEntries(dir.Path()), entries) << "a file was made or removed";
+    for (const auto& [strName, bytes] : files) {
+        EXPECT_TRUE(SameBytes(bytes, ReadFileBytes(dir.Path(strName.c_str())))) << strName;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Situations, SituationTest, ::testing::ValuesIn(kSituations),
+                         [](const auto& info) { return std::string(info.param.lpszName); });
+} // namespace
