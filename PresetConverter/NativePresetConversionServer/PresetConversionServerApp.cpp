@@ -1,7 +1,7 @@
 #include "PresetConversionServerApp.h"
 
 #include "ExtensionTable.h"
-#include "platform/FileIdentity.h"
+#include "platform/File.h"
 #include "platform/LibraryStartup.h"
 #include "platform/MemoryException.h"
 #include "sysex/PresetException.h"
@@ -16,11 +16,6 @@ namespace {
 constexpr UINT kSourceOpenFlags = CFile::shareDenyNone;
 constexpr UINT kDestinationOpenFlags =
     CFile::modeCreate | CFile::modeWrite | CFile::osReplaceAtomically;
-
-bool NamesFile(const CString& strPath, const CFileIdentity& identity) {
-    CFileIdentity other;
-    return CFileIdentity::Query(strPath, other) && other == identity;
-}
 } // namespace
 
 CPresetConversionServerApp theApp;
@@ -56,14 +51,17 @@ int CPresetConversionServerApp::ConvertPresetFile(const CString& strSource,
 
         for (int i = 0; i < destinations.GetSize(); ++i) {
             const CString& strDestination = destinations.GetAt(i);
-            // The source itself, however its path is spelled, is never overwritten.
-            if (strDestination == strSource || NamesFile(strDestination, sourceIdentity)) {
-                continue;
-            }
             // No later row can match an ending that the first matching row refuses.
             const tagEXTENSION_ROW* pRow = CExtensionTable::FindByEnding(strDestination);
-            if (pRow != nullptr && preset.CanConvert(pRow->nProduct)) {
-                WriteConvertedCopy(preset, pRow->nProduct, strDestination);
+            if (pRow == nullptr || strDestination == strSource) {
+                continue;
+            }
+            // The source itself, however its path is spelled, is never overwritten. The one
+            // status query that tells serves the writer too.
+            CPathStatus destination;
+            CFile::GetStatus(strDestination, destination);
+            if (!destination.Names(sourceIdentity) && preset.CanConvert(pRow->nProduct)) {
+                WriteConvertedCopy(preset, pRow->nProduct, destination);
                 nResult |= pRow->nBit;
             }
         }
@@ -83,6 +81,16 @@ int CPresetConversionServerApp::ConvertPresetFile(const CString& strSource,
 
 void CPresetConversionServerApp::WriteConvertedCopy(const CPreset& preset, int nProduct,
                                                     const char* lpszPath) {
+    WriteCopy(preset, nProduct, lpszPath, nullptr);
+}
+
+void CPresetConversionServerApp::WriteConvertedCopy(const CPreset& preset, int nProduct,
+                                                    const CPathStatus& destination) {
+    WriteCopy(preset, nProduct, destination.m_strPath, &destination);
+}
+
+void CPresetConversionServerApp::WriteCopy(const CPreset& preset, int nProduct,
+                                           const char* lpszPath, const CPathStatus* pDestination) {
     CSysExFile<CQuarnSysExMsg> file;
     try {
         CPreset copy(preset);
@@ -92,6 +100,9 @@ void CPresetConversionServerApp::WriteConvertedCopy(const CPreset& preset, int n
             new CFileException(CFileException::none, CFileException::kNoOsError, nullptr);
         BOOL bOpened = FALSE;
         try {
+            if (pDestination != nullptr) {
+                file.SetKnownStatus(*pDestination);
+            }
             bOpened = file.Open(lpszPath, kDestinationOpenFlags, pError);
         } catch (...) {
             pError->Delete();

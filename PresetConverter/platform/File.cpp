@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 IMPLEMENT_RUNTIME_CLASS(CFile, CObject, CRuntimeClass::kNoSchema, nullptr)
 
@@ -53,7 +54,7 @@ void Report(CFileException* pError, LONG lOsError, const char* lpszFileName) {
 }
 } // namespace
 
-CFile::CFile() : m_hFile(kNoOsHandle) {
+CFile::CFile() : m_hFile(kNoOsHandle), m_bStatusKnown(FALSE) {
     Reset();
 }
 
@@ -90,7 +91,13 @@ BOOL CFile::Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pErr
     Reset();
     m_strFileName = lpszFileName;
     const bool bWrite = (nOpenFlags & (modeWrite | modeReadWrite)) != 0;
+    const bool bStatusKnown =
+        m_bStatusKnown && std::strcmp(m_knownStatus.m_strPath, lpszFileName) == 0;
+    m_bStatusKnown = FALSE; // good for one Open only
     if ((nOpenFlags & osReplaceAtomically) && (nOpenFlags & modeCreate) && bWrite) {
+        if (!bStatusKnown) {
+            GetStatus(lpszFileName, m_knownStatus);
+        }
         return OpenReplacement(lpszFileName, pError);
     }
     OsFileStatus status;
@@ -109,23 +116,12 @@ BOOL CFile::Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pErr
 }
 
 BOOL CFile::OpenReplacement(const char* lpszFileName, CFileException* pError) {
-    OsFileStatus status;
-    LONG lError =
-        OsCallThroughSeam(kOsPathStatus, [&] { return OsPathStatus(lpszFileName, FALSE, status); });
-    m_strFinalPath = lpszFileName;
-    if (lError == 0 && status.bLink) {
-        // Replace the file the link points at, not the link.
-        CString strTarget;
-        if (OsCallThroughSeam(kOsPathStatus,
-                              [&] { return OsResolveLinks(lpszFileName, strTarget); }) == 0) {
-            m_strFinalPath = strTarget;
-        }
-        lError = OsCallThroughSeam(kOsPathStatus,
-                                   [&] { return OsPathStatus(m_strFinalPath, TRUE, status); });
-    }
-    if (lError == 0 && status.bDirectory) {
+    const CPathStatus& status = m_knownStatus;
+    LONG lError = status.m_lOsError;
+    m_strFinalPath = status.m_strFinalPath;
+    if (lError == 0 && status.m_bDirectory) {
         lError = SeamOpen(lpszFileName, modeWrite, m_hFile, nullptr); // the system's own refusal
-    } else if (lError == 0 && status.bExists) {
+    } else if (lError == 0 && status.m_bExists) {
         // A file the user may not write is refused, as opening it for writing would be; the
         // rename alone would replace it.
         lError = OsCallThroughSeam(kOsPathStatus, [&] { return OsCheckWritable(m_strFinalPath); });
@@ -149,9 +145,43 @@ BOOL CFile::OpenReplacement(const char* lpszFileName, CFileException* pError) {
         Report(pError, lError, lpszFileName);
         return FALSE;
     }
-    m_bReplacing = status.bExists;
-    m_nKeptMode = status.nMode;
+    m_bReplacing = status.m_bExists;
+    m_nKeptMode = status.m_nMode;
     return TRUE;
+}
+
+void CFile::SetKnownStatus(const CPathStatus& status) {
+    m_knownStatus = status;
+    m_bStatusKnown = TRUE;
+}
+
+void CFile::GetStatus(const char* lpszPath, CPathStatus& status) {
+    if (lpszPath == nullptr) {
+        CInvalidArgException::Throw();
+    }
+    status = CPathStatus();
+    status.m_strPath = lpszPath;
+    status.m_strFinalPath = lpszPath;
+    OsFileStatus os;
+    LONG lError =
+        OsCallThroughSeam(kOsPathStatus, [&] { return OsPathStatus(lpszPath, FALSE, os); });
+    if (lError == 0 && os.bLink) {
+        // The file the link points at is the one compared and replaced, not the link.
+        CString strTarget;
+        if (OsCallThroughSeam(kOsPathStatus, [&] { return OsResolveLinks(lpszPath, strTarget); }) ==
+            0) {
+            status.m_strFinalPath = strTarget;
+        }
+        lError = OsCallThroughSeam(kOsPathStatus,
+                                   [&] { return OsPathStatus(status.m_strFinalPath, TRUE, os); });
+    }
+    status.m_lOsError = lError;
+    if (lError == 0) {
+        status.m_bExists = os.bExists;
+        status.m_bDirectory = os.bDirectory;
+        status.m_nMode = os.nMode;
+        status.m_identity = os.identity;
+    }
 }
 
 ULONGLONG GetOsCallCount(OsCall nKind) {

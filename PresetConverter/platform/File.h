@@ -4,6 +4,7 @@
 #include "platform/FileIdentity.h"
 #include "platform/Object.h"
 #include "platform/OsFile.h"
+#include "platform/PathStatus.h"
 #include "platform/String.h"
 
 // A disk file. Reading is buffered: the file is read in large chunks, whatever the size of the
@@ -40,6 +41,13 @@ public:
     // FALSE when the file cannot be opened; pError then holds the cause, the system's error
     // number and the path.
     BOOL Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
+    // The next Open of status's path with osReplaceAtomically takes that status instead of
+    // querying the path again: the caller queried it moments ago.
+    void SetKnownStatus(const CPathStatus& status);
+    // The status of the file lpszPath names, links followed: one query of the system where the
+    // path is no link. Raises nothing but the invalid-argument error for a NULL path; a failure
+    // of the system's is kept in the status.
+    static void GetStatus(const char* lpszPath, CPathStatus& status);
 
     virtual void SetFilePath(const char* lpszNewName);
     virtual UINT Read(void* lpBuf, UINT nCount);
@@ -78,6 +86,8 @@ private:
     // Writing.
     CByteArray m_writeBuffer;
     // Atomic replacement.
+    CPathStatus m_knownStatus;
+    BOOL m_bStatusKnown;
     CString m_strTempPath;
     CString m_strFinalPath;
     BOOL m_bReplacing;
