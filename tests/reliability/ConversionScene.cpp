@@ -12,8 +12,8 @@ const Bytes kFormerContent = {'f', 'o', 'r', 'm', 'e', 'r'};
 
 CConversionScene::CConversionScene(const Bytes& source,
                                    const std::vector<tagDESTINATION>& destinations)
-    : m_source(source), m_destinations(destinations) {
-    WriteFileBytes(SourcePath(), m_source);
+    : m_source(source), m_destinations(destinations), m_strSource(m_dir.Path(kSourceName)) {
+    WriteFileBytes(m_strSource, m_source);
     for (const tagDESTINATION& d : m_destinations) {
         m_paths.push_back(m_dir.Path(d.lpszName));
         if (d.bExists) {
@@ -26,8 +26,7 @@ CConversionScene::CConversionScene(const Bytes& source,
 }
 
 int CConversionScene::Run(int nReport) const {
-    const std::string& strSource = SourcePath();
-    return ConvertPreset(strSource.c_str(), m_pointers.data(),
+    return ConvertPreset(m_strSource.c_str(), m_pointers.data(),
                          static_cast<int32_t>(m_pointers.size()), nReport);
 }
 
@@ -44,7 +43,7 @@ CConversionScene::CleanOutputs(const Bytes& source, const std::vector<tagDESTINA
 }
 
 std::string CConversionScene::SourcePath() const {
-    return m_dir.Path(kSourceName);
+    return m_strSource;
 }
 
 std::string CConversionScene::DestinationPath(std::size_t nIndex) const {

@@ -46,6 +46,7 @@ private:
     CTempDir m_dir;
     Bytes m_source;
     std::vector<tagDESTINATION> m_destinations;
+    std::string m_strSource;
     std::vector<std::string> m_paths;
     std::vector<const char*> m_pointers;
 };
