@@ -1,12 +1,16 @@
 #include "platform/FileIdentity.h"
 
-#include "platform/OsFile.h"
+#include "platform/File.h"
 
 BOOL CFileIdentity::Query(const char* lpszPath, CFileIdentity& identity) {
-    OsFileStatus status;
-    if (lpszPath == nullptr || OsPathStatus(lpszPath, TRUE, status) != 0 || !status.bExists) {
+    if (lpszPath == nullptr) {
         return FALSE;
     }
-    identity = status.identity;
+    CPathStatus status;
+    CFile::GetStatus(lpszPath, status); // counted with the disk file's other calls
+    if (status.m_lOsError != 0 || !status.m_bExists) {
+        return FALSE;
+    }
+    identity = status.m_identity;
     return TRUE;
 }
