@@ -1,0 +1,314 @@
+// The steps of a conversion, each for the small, the typical and the largest preset (see
+// BenchPresets.h): decoding and encoding the nine messages, loading the file, reading the
+// preset from its messages, copying it, converting a copy, building its messages, writing its
+// file, and the whole ConvertPreset per destination.
+//
+//   conversion_benchmark [--benchmark_filter=...]
+//
+// The files go to PRESETCONV_BENCH_DIR, or /dev/shm when there is one (memory, so that the
+// figures are the system's own work and not the disk's), or /tmp. Counters: file_bytes, the
+// preset's file size; per_destination, the time of ConvertPreset divided by the destinations
+// it wrote.
+
+#include "BenchPresets.h"
+
+#include "NativePresetConversionServer.h"
+#include "PresetConversionServerApp.h"
+#include "platform/File.h"
+#include "preset/Products.h"
+#include "sysex/QuarnSysExMsg.h"
+#include "sysex/SysExFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+using CQuarnFile = CSysExFile<CQuarnSysExMsg>;
+namespace fs = std::filesystem;
+
+constexpr UINT kSourceOpenFlags = CFile::shareDenyNone;
+constexpr UINT kDestinationOpenFlags =
+    CFile::modeCreate | CFile::modeWrite | CFile::osReplaceAtomically;
+
+const char* ExtensionOf(int nProduct) {
+    switch (nProduct) {
+    case kProduct56:
+        return ".vxa";
+    case kProduct57:
+        return ".vxb";
+    case kProduct58:
+        return ".vxd";
+    default:
+        return ".vxc";
+    }
+}
+
+// A folder of its own for the files, removed at exit.
+class CBenchFolder {
+public:
+    CBenchFolder() {
+        const char* lpszBase = std::getenv("PRESETCONV_BENCH_DIR");
+        std::string strTemplate = lpszBase != nullptr               ? lpszBase
+                                  : ::access("/dev/shm", W_OK) == 0 ? "/dev/shm"
+                                                                    : "/tmp";
+        strTemplate += "/presetconv-bench-XXXXXX";
+        if (::mkdtemp(strTemplate.data()) == nullptr) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        m_path = strTemplate;
+    }
+    ~CBenchFolder() {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    CBenchFolder(const CBenchFolder&) = delete;
+    CBenchFolder& operator=(const CBenchFolder&) = delete;
+
+    std::string File(const std::string& strName) const { return (m_path / strName).string(); }
+
+private:
+    fs::path m_path;
+};
+
+const CBenchFolder& Folder() {
+    static const CBenchFolder folder;
+    return folder;
+}
+
+// One benchmark preset, built once: the preset, its file and that file's messages.
+struct tagSUBJECT {
+    CPreset preset;
+    std::string strFile;
+    std::vector<BYTE> fileBytes;
+    std::vector<CByteArray> wireMessages; // each from its 0xF0 to its 0xF7
+    std::vector<int> targets;             // products a copy can be written for
+};
+
+const tagSUBJECT& Subject(int nSize) {
+    static std::unique_ptr<tagSUBJECT> subjects[3];
+    std::unique_ptr<tagSUBJECT>& pSubject = subjects[nSize];
+    if (pSubject == nullptr) {
+        pSubject = std::make_unique<tagSUBJECT>();
+        const auto nKind = static_cast<CBenchPresets::Size>(nSize);
+        CBenchPresets::Build(nKind, pSubject->preset);
+        pSubject->strFile = Folder().File(std::string(CBenchPresets::SizeName(nKind)) + ".vxb");
+        CBenchPresets::Save(pSubject->preset, pSubject->strFile);
+        pSubject->fileBytes = CBenchPresets::FileBytes(pSubject->preset);
+        CByteArray message;
+        for (BYTE b : pSubject->fileBytes) {
+            message.Add(b);
+            if (b == CSysExMsg::kEnd) {
+                pSubject->wireMessages.push_back(message);
+                message.RemoveAll();
+            }
+        }
+        pSubject->targets = CBenchPresets::WritableTargets(pSubject->preset);
+    }
+    return *pSubject;
+}
+
+void SetFileCounters(benchmark::State& state, const tagSUBJECT& subject) {
+    const auto nBytes = static_cast<int64_t>(subject.fileBytes.size());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * nBytes);
+    state.counters["file_bytes"] = static_cast<double>(nBytes);
+    state.SetLabel(CBenchPresets::SizeName(static_cast<CBenchPresets::Size>(state.range(0))));
+}
+
+void BM_DecodeMessages(benchmark::State& state) {
+    const tagSUBJECT& subject = Subject(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        for (const CByteArray& wire : subject.wireMessages) {
+            CQuarnSysExMsg msg(wire);
+            benchmark::DoNotOptimize(msg.m_pBytes);
+        }
+    }
+    SetFileCounters(state, subject);
+}
+
+void BM_EncodeMessages(benchmark::State& state) {
+    const tagSUBJECT& subject = Subject(static_cast<int>(state.range(0)));
+    std::vector<std::unique_ptr<CQuarnSysExMsg>> decoded;
+    for (const CByteArray& wire : subject.wireMessages) {
+        decoded.push_back(std::make_unique<CQuarnSysExMsg>(wire));
+    }
+    for (auto _ : state) {
+        for (const auto& pDecoded : decoded) {
+            CQuarnSysExMsg msg;
+            msg.SetHeader(pDecoded->m_nDeviceId, pDecoded->m_nProductId, pDecoded->m_nProcedureId,
+                          nullptr, 0);
+            msg.EncodeData(pDecoded->m_pBytes->GetData(), pDecoded->m_pBytes->GetSize());
+            benchmark::DoNotOptimize(msg.m_pBytes);
+        }
+    }
+    SetFileCounters(state, subject);
+}
+
+// Opening a file for reading loads it: every byte read and every message decoded.
+void BM_LoadFile(benchmark::State& state) {
+    const tagSUBJECT& subject = Subject(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        CQuarnFile file;
+        file.Open(subject.strFile.c_str(), kSourceOpenFlags);
+        benchmark::DoNotOptimize(file.m_messages.GetSize());
+        file.Close();
+    }
+    SetFileCounters(state, subject);
+}
+
+void BM_ReadPreset(benchmark::State& state) {
+    const tagSUBJECT& subject = Subject(static_cast<int>(state.range(0)));
+    CQuarnFile file;
+    file.Open(subject.strFile.c_str(), kSourceOpenFlags);
+    for (auto _ : state) {
+        file.m_nCurrent = 0;
+        file.m_nPosition = 0;
+        CPreset preset;
+        preset.ReadSysEx(file);
+        benchmark::DoNotOptimize(preset.m_modules.GetSize());
+    }
+    file.Close();
+    SetFileCounters(state, subject);
+}
+
+void BM_CopyPreset(benchmark::State& state) {
+    const tagSUBJECT& subject = Subject(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        CPreset copy(subject.preset);
+        benchmark::DoNotOptimize(copy.m_modules.GetSize());
+    }
+    SetFileCounters(state, subject);
+}
+
+// A copy converted to a product, as the writer makes it; the copy alone is the benchmark above.
+void BM_ConvertCopy(benchmark::State& state) {
+    const tagSUBJECT& subject = Subject(static_cast<int>(state.range(0)));
+    const int nProduct = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        CPreset copy(subject.preset);
+        copy.Convert(nProduct);
+        benchmark::DoNotOptimize(copy.m_modules.GetSize());
+    }
+    SetFileCounters(state, subject);
+    state.SetLabel(
+        std::string(CBenchPresets::SizeName(static_cast<CBenchPresets::Size>(state.range(0)))) +
+        " to " + ExtensionOf(nProduct));
+}
+
+// The nine messages built and packed in memory, as Close does before it writes them.
+void BM_BuildMessages(benchmark::State& state) {
+    const tagSUBJECT& subject = Subject(static_cast<int>(state.range(0)));
+    CQuarnFile file;
+    file.Open("/dev/null", CFile::modeCreate | CFile::modeWrite);
+    for (auto _ : state) {
+        file.m_nCurrent = 0;
+        file.m_nPosition = 0;
+        subject.preset.WriteSysEx(file);
+        file.CommitBuffer();
+        benchmark::DoNotOptimize(file.m_messages.GetSize());
+        file.DeleteMessages();
+    }
+    file.Abort();
+    SetFileCounters(state, subject);
+}
+
+// The file written as the writer writes a destination: a temporary file renamed onto the path.
+void BM_WriteFile(benchmark::State& state) {
+    const tagSUBJECT& subject = Subject(static_cast<int>(state.range(0)));
+    const std::string strPath = Folder().File("written.vxb");
+    for (auto _ : state) {
+        state.PauseTiming();
+        ::unlink(strPath.c_str()); // a new file each time: replacing one also flushes the disk
+        state.ResumeTiming();
+        CQuarnFile file;
+        file.Open(strPath.c_str(), kDestinationOpenFlags);
+        subject.preset.WriteSysEx(file);
+        file.Close();
+    }
+    SetFileCounters(state, subject);
+}
+
+// ConvertPreset from the preset's file to every product it can be written for; with the second
+// argument 1 the destinations exist and are replaced, otherwise they are new each time.
+void BM_ConvertPresetFile(benchmark::State& state) {
+    const int nSize = static_cast<int>(state.range(0));
+    const bool bReplace = state.range(1) != 0;
+    const tagSUBJECT& subject = Subject(nSize);
+    std::vector<std::string> paths;
+    for (int nProduct : subject.targets) {
+        paths.push_back(
+            Folder().File(std::string("converted-") +
+                          CBenchPresets::SizeName(static_cast<CBenchPresets::Size>(nSize)) +
+                          ExtensionOf(nProduct)));
+    }
+    std::vector<const char*> destinations;
+    for (const std::string& strPath : paths) {
+        destinations.push_back(strPath.c_str());
+    }
+    const auto nCount = static_cast<int32_t>(destinations.size());
+    for (auto _ : state) {
+        if (!bReplace) {
+            state.PauseTiming();
+            for (const std::string& strPath : paths) {
+                ::unlink(strPath.c_str());
+            }
+            state.ResumeTiming();
+        }
+        const int32_t nResult =
+            ConvertPreset(subject.strFile.c_str(), destinations.data(), nCount, 0);
+        if (nResult >= CPresetConversionServerApp::kResultFileError) {
+            state.SkipWithError("ConvertPreset failed");
+            break;
+        }
+    }
+    SetFileCounters(state, subject);
+    state.counters["destinations"] = nCount;
+    state.counters["per_destination"] = benchmark::Counter(
+        static_cast<double>(nCount),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetLabel(std::string(CBenchPresets::SizeName(static_cast<CBenchPresets::Size>(nSize))) +
+                   (bReplace ? ", replacing" : ", new files"));
+}
+
+void EachSize(benchmark::internal::Benchmark* pBenchmark) {
+    for (int nSize = CBenchPresets::kSmall; nSize <= CBenchPresets::kLargest; ++nSize) {
+        pBenchmark->Arg(nSize);
+    }
+}
+
+// Each size to every other product; the largest preset's copy for 0x5A is converted though it
+// could not be written.
+void EachSizeAndTarget(benchmark::internal::Benchmark* pBenchmark) {
+    for (int nSize = CBenchPresets::kSmall; nSize <= CBenchPresets::kLargest; ++nSize) {
+        for (int nProduct : {kProduct56, kProduct58, kProduct5A}) {
+            pBenchmark->Args({nSize, nProduct});
+        }
+    }
+}
+
+void EachSizeNewAndReplacing(benchmark::internal::Benchmark* pBenchmark) {
+    for (int nSize = CBenchPresets::kSmall; nSize <= CBenchPresets::kLargest; ++nSize) {
+        pBenchmark->Args({nSize, 0});
+        pBenchmark->Args({nSize, 1});
+    }
+}
+
+BENCHMARK(BM_DecodeMessages)->Apply(EachSize)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EncodeMessages)->Apply(EachSize)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadFile)->Apply(EachSize)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadPreset)->Apply(EachSize)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CopyPreset)->Apply(EachSize)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConvertCopy)->Apply(EachSizeAndTarget)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildMessages)->Apply(EachSize)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteFile)->Apply(EachSize)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConvertPresetFile)->Apply(EachSizeNewAndReplacing)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+BENCHMARK_MAIN();
