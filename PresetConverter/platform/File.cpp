@@ -165,7 +165,8 @@ void CFile::GetStatus(const char* lpszPath, CPathStatus& status) {
     OsFileStatus os;
     LONG lError =
         OsCallThroughSeam(kOsPathStatus, [&] { return OsPathStatus(lpszPath, FALSE, os); });
-    if (lError == 0 && os.bLink) {
+    status.m_bLink = lError == 0 && os.bLink;
+    if (status.m_bLink) {
         // The file the link points at is the one compared and replaced, not the link.
         CString strTarget;
         if (OsCallThroughSeam(kOsPathStatus, [&] { return OsResolveLinks(lpszPath, strTarget); }) ==

@@ -9,7 +9,8 @@ struct CPathStatus {
     CString m_strPath;      // the path asked about
     CString m_strFinalPath; // the path of the file it names: links resolved
     LONG m_lOsError = 0;    // why the query failed; the Open that takes the status reports it
-    BOOL m_bExists = FALSE;
+    BOOL m_bExists = FALSE; // a file is there, at the end of any links
+    BOOL m_bLink = FALSE;   // the path itself is a link, even one that leads nowhere
     BOOL m_bDirectory = FALSE;
     UINT m_nMode = 0; // permission bits
     CFileIdentity m_identity;

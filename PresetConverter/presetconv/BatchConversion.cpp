@@ -8,6 +8,7 @@
 #include "ToolError.h"
 
 #include "platform/Exception.h"
+#include "platform/File.h"
 #include "platform/MemoryException.h"
 
 #include <algorithm>
@@ -111,7 +112,7 @@ void CBatchConversion::CollectInputs() {
         if (fs::is_directory(status)) {
             CollectFolder(strInput);
         } else if (fs::exists(status)) {
-            AddInput(strInput);
+            AddInput(strInput, true);
         } else {
             m_inputFailures.push_back(
                 CToolError(strInput, "no such file or folder", error ? error.message() : "")
@@ -123,7 +124,7 @@ void CBatchConversion::CollectInputs() {
 // Every file with one of the four extensions, in the folder and the folders inside it, in name
 // order; the output folder, when it lies inside, is not searched.
 void CBatchConversion::CollectFolder(const fs::path& folder) {
-    std::vector<fs::path> files;
+    std::vector<std::pair<fs::path, bool>> files; // and whether it is a link
     std::error_code error;
     const fs::path outputFolder = m_options.strOutputDir;
     fs::recursive_directory_iterator it(folder, error);
@@ -137,7 +138,7 @@ void CBatchConversion::CollectFolder(const fs::path& folder) {
         }
         if (it->is_regular_file(ignored) &&
             CProductTable::FindByEnding(it->path().filename().string()) != nullptr) {
-            files.push_back(it->path());
+            files.emplace_back(it->path(), it->is_symlink(ignored) || ignored);
         }
     }
     if (error) {
@@ -145,13 +146,16 @@ void CBatchConversion::CollectFolder(const fs::path& folder) {
             CToolError(folder.string(), "the folder cannot be searched", error.message()).what());
     }
     std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) {
-        AddInput(file);
+    for (const auto& [file, bLink] : files) {
+        AddInput(file, bLink);
     }
 }
 
-void CBatchConversion::AddInput(const fs::path& file) {
-    if (!m_inputPaths.insert(Canonical(file)).second) {
+void CBatchConversion::AddInput(const fs::path& file, bool bMaybeLink) {
+    const std::string strCanonical =
+        bMaybeLink ? Canonical(file)
+                   : (fs::path(CanonicalFolder(file.parent_path())) / file.filename()).string();
+    if (!m_inputPaths.insert(strCanonical).second) {
         return; // named twice: converted once
     }
     tagJOB job;
@@ -180,14 +184,21 @@ void CBatchConversion::PlanOutputs(tagJOB& job) {
     for (int nProduct : targets) {
         tagOUTPUT output;
         output.nProduct = nProduct;
-        output.strPath = (folder / (sourcePath.stem().string() +
-                                    CProductTable::FindByProduct(nProduct)->lpszExtension))
-                             .string();
+        const std::string strName =
+            sourcePath.stem().string() + CProductTable::FindByProduct(nProduct)->lpszExtension;
+        output.strPath = (folder / strName).string();
         output.nStatus = kSkipped;
-        const std::string strCanonical = Canonical(output.strPath);
-        std::error_code error;
+        // One status query tells whether the output is the source or in the way, and serves
+        // the writer; only a link makes its canonical path other than its folder's and name.
+        CFile::GetStatus(output.strPath.c_str(), output.status);
+        const CPathStatus& status = output.status;
+        const std::string strCanonical =
+            status.m_bLink ? Canonical(output.strPath)
+                           : (fs::path(CanonicalFolder(folder)) / strName).string();
+        // A path the system cannot tell about counts as in the way.
+        const bool bInTheWay = status.m_bExists || status.m_bLink || status.m_lOsError != 0;
         try {
-            if (source.IsSourceFile(output.strPath)) {
+            if (source.IsSourceFile(status)) {
                 output.strText = "it is the source preset itself";
             } else if (const CConversionVerdict verdict = source.AskVerdict(nProduct);
                        !verdict.Converts()) {
@@ -201,9 +212,7 @@ void CBatchConversion::PlanOutputs(tagJOB& job) {
                                                 " in this run already, so not from " + job.strPath,
                                             "")
                                      .what();
-            } else if (fs::symlink_status(output.strPath, error).type() !=
-                           fs::file_type::not_found &&
-                       !m_options.bForce) {
+            } else if (bInTheWay && !m_options.bForce) {
                 output.strText = "it exists (--force replaces it)";
             } else {
                 output.nStatus = kWritten;
@@ -224,7 +233,7 @@ void CBatchConversion::WriteOutputs(tagJOB& job) const {
         }
         try {
             if (!m_options.bDryRun) {
-                job.pSource->WriteConvertedCopy(output.nProduct, output.strPath);
+                job.pSource->WriteConvertedCopy(output.nProduct, output.status);
             }
             if (m_options.bDryRun || m_options.bExplain) {
                 output.explanation = ConvertCopy(*job.pSource, output.nProduct);
@@ -310,6 +319,15 @@ void CBatchConversion::RunParallel(const std::function<void(tagJOB&)>& work,
     for (std::thread& thread : threads) {
         thread.join();
     }
+}
+
+const std::string& CBatchConversion::CanonicalFolder(const fs::path& folder) {
+    const std::string strFolder = folder.empty() ? std::string(".") : folder.string();
+    auto it = m_canonicalFolders.find(strFolder);
+    if (it == m_canonicalFolders.end()) {
+        it = m_canonicalFolders.emplace(strFolder, Canonical(strFolder)).first;
+    }
+    return it->second;
 }
 
 std::string CBatchConversion::Canonical(const fs::path& path) {

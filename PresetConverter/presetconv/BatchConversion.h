@@ -45,6 +45,7 @@ private:
         Status nStatus;
         std::string strText; // why skipped; the failure
         std::vector<std::string> explanation;
+        CPathStatus status; // what the plan found at the path; the writer takes it as it is
     };
 
     // One line of the report, for standard output or standard error.
@@ -63,7 +64,8 @@ private:
 
     void CollectInputs();
     void CollectFolder(const std::filesystem::path& folder);
-    void AddInput(const std::filesystem::path& file);
+    // A file that is no link, whose canonical path its folder's gives.
+    void AddInput(const std::filesystem::path& file, bool bMaybeLink);
     bool PrepareOutputFolder();
     void PlanOutputs(tagJOB& job);
     void WriteOutputs(tagJOB& job) const;
@@ -76,11 +78,14 @@ private:
     // A path as this run compares paths: absolute, without "." and "..", links resolved as
     // far as the path exists.
     static std::string Canonical(const std::filesystem::path& path);
+    // The canonical path of a folder, found once per folder.
+    const std::string& CanonicalFolder(const std::filesystem::path& folder);
 
     tagBATCH_OPTIONS m_options;
     std::vector<tagJOB> m_jobs;
     std::vector<std::string> m_inputFailures; // inputs that are neither a file nor a folder
     std::set<std::string> m_inputPaths;       // canonical paths of the run's presets
+    std::map<std::string, std::string> m_canonicalFolders;
     std::map<std::string, std::string>
         m_claimed; // output decided on, by canonical path: its source
     std::mutex m_mutex;

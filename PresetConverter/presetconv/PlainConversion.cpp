@@ -5,6 +5,8 @@
 #include "ProductTable.h"
 #include "ToolError.h"
 
+#include "platform/File.h"
+
 #include <cstdio>
 
 namespace {
@@ -53,7 +55,10 @@ int CPlainConversion::Run(const std::string& strSource,
     int nWritten = 0;
     for (std::size_t i = 0; i < destinations.size(); ++i) {
         const std::string& strDestination = destinations[i];
-        if (source.IsSourceFile(strDestination)) {
+        // One status query tells whether it is the source and serves the writer.
+        CPathStatus status;
+        CFile::GetStatus(strDestination.c_str(), status);
+        if (source.IsSourceFile(status)) {
             Tell(strDestination, "skipped: it is the source preset itself");
             continue;
         }
@@ -69,7 +74,7 @@ int CPlainConversion::Run(const std::string& strSource,
                 Tell(strDestination, "skipped: " + verdict.Describe(preset));
                 continue;
             }
-            source.WriteConvertedCopy(pRow->nProduct, strDestination);
+            source.WriteConvertedCopy(pRow->nProduct, status);
         } catch (const CToolError& error) {
             Fail(error);
             // A failure that names the source leaves this destination unprocessed too.

@@ -53,10 +53,8 @@ void CPresetSource::Load() {
     }
 }
 
-bool CPresetSource::IsSourceFile(const std::string& strPath) const {
-    CFileIdentity other;
-    return strPath == m_strPath ||
-           (CFileIdentity::Query(strPath.c_str(), other) && other == m_identity);
+bool CPresetSource::IsSourceFile(const CPathStatus& status) const {
+    return status.m_strPath == m_strPath.c_str() || status.Names(m_identity);
 }
 
 CConversionVerdict CPresetSource::AskVerdict(int nProduct) const {
@@ -71,10 +69,11 @@ CConversionVerdict CPresetSource::AskVerdict(int nProduct) const {
     }
 }
 
-void CPresetSource::WriteConvertedCopy(int nProduct, const std::string& strPath) const {
+void CPresetSource::WriteConvertedCopy(int nProduct, const CPathStatus& destination) const {
+    const std::string strPath = destination.m_strPath.GetString();
     const std::string strProduct = CProductTable::Describe(nProduct);
     try {
-        theApp.WriteConvertedCopy(m_preset, nProduct, strPath.c_str());
+        theApp.WriteConvertedCopy(m_preset, nProduct, destination);
     } catch (CException* e) {
         // The writer raises every failure as the general kind; a file error is the
         // destination's, anything else the conversion's.

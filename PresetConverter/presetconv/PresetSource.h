@@ -2,6 +2,7 @@
 #include "ConversionVerdict.h"
 
 #include "platform/FileIdentity.h"
+#include "platform/PathStatus.h"
 #include "preset/Preset.h"
 
 #include <string>
@@ -21,13 +22,15 @@ public:
     const CPreset& GetPreset() const { return m_preset; }
     // The file the preset came from, however a path to it is spelled.
     const CFileIdentity& GetIdentity() const { return m_identity; }
-    // Whether strPath names the source file: the same spelling, or the same file.
-    bool IsSourceFile(const std::string& strPath) const;
+    // Whether a path, whose status CFile::GetStatus has just given, names the source file: the
+    // same spelling, or the same file.
+    bool IsSourceFile(const CPathStatus& status) const;
 
     // Whether the preset converts to nProduct; raises CToolError when the preset cannot tell.
     CConversionVerdict AskVerdict(int nProduct) const;
-    // The converter's writer of one converted copy; raises CToolError naming the destination.
-    void WriteConvertedCopy(int nProduct, const std::string& strPath) const;
+    // The converter's writer of one converted copy, to the path of that status, which it takes
+    // as it is; raises CToolError naming the destination.
+    void WriteConvertedCopy(int nProduct, const CPathStatus& destination) const;
 
 private:
     std::string m_strPath;
