@@ -1,16 +1,15 @@
 // Writes the fuzz targets' seed corpora into a folder: message/ holds single wire messages,
 // preset/ whole preset files. The seeds are the example presets, generated presets of the test
-// fixtures' builder (valid ones, and each damaged in one of the ways the reader refuses), and the
-// messages they are made of.
+// fixtures' builder (intact ones, and each damaged in one of the ways the reader refuses, from the
+// catalogue of bad files), and the messages they are made of.
 //
 //   fuzz_seeds OUTPUT-FOLDER
 
+#include "reliability/BadFiles.h"
 #include "support/PresetBuilder.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,43 +17,6 @@ namespace {
 constexpr std::uint32_t kGeneratedPresets = 48;
 // Larger seeds slow every mutation down and reach nothing the small ones do not.
 constexpr std::size_t kLargestSeed = 8 * 1024;
-
-struct Damage {
-    const char* lpszName;
-    std::function<void(std::vector<CMessageSpec>&)> apply;
-};
-
-const Damage kDamages[] = {
-    {"eight-messages", [](std::vector<CMessageSpec>& m) { m.pop_back(); }},
-    {"ten-messages", [](std::vector<CMessageSpec>& m) { m.push_back(m.back()); }},
-    {"out-of-order",
-     [](std::vector<CMessageSpec>& m) { std::swap(m[kStoredMsg], m[kTrailerMsg]); }},
-    {"bad-procedure",
-     [](std::vector<CMessageSpec>& m) { m[kFirstBlockMsg].m_nProcedureId = 0x2B; }},
-    {"one-byte-ids",
-     [](std::vector<CMessageSpec>& m) {
-         for (CMessageSpec& msg : m) {
-             msg.m_bOneByteId = true;
-         }
-     }},
-    {"short-module-list",
-     [](std::vector<CMessageSpec>& m) { m[kModuleListMsg].m_payload.resize(2); }},
-    {"short-modifier-list",
-     [](std::vector<CMessageSpec>& m) { m[kModifierListMsg].m_payload.resize(3); }},
-    {"unterminated-name",
-     [](std::vector<CMessageSpec>& m) {
-         Bytes& header = m[kHeaderMsg].m_payload;
-         header.resize(3);
-         header.push_back('A');
-     }},
-    {"cut-records",
-     [](std::vector<CMessageSpec>& m) {
-         Bytes& list = m[kModuleListMsg].m_payload;
-         list.resize(list.size() - list.size() / 3);
-     }},
-    {"bad-lead-byte",
-     [](std::vector<CMessageSpec>& m) { m[kModuleListMsg].m_payload.push_back(0x80); }},
-};
 
 void Save(const std::filesystem::path& path, const Bytes& bytes) {
     if (bytes.size() <= kLargestSeed) {
@@ -95,10 +57,8 @@ int main(int argc, char** argv) {
         const std::string strStem = "generated-" + std::to_string(nSeed);
         Save(presets / strStem, EncodePreset(spec));
         SaveMessages(messages, strStem, PresetMessages(spec));
-        const Damage& damage = kDamages[nSeed % std::size(kDamages)];
-        std::vector<CMessageSpec> damaged = PresetMessages(spec);
-        damage.apply(damaged);
-        Save(presets / (strStem + "-" + damage.lpszName), EncodeFile(damaged));
+        const tagBAD_FILE& bad = BadFiles()[nSeed % BadFiles().size()];
+        Save(presets / (strStem + "-" + bad.lpszName), bad.pfnMake(spec));
     }
     return 0;
 }

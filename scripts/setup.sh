@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake make g++ git googletest libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev
-          clang-format libbenchmark-dev pkg-config python3 python3-jsonschema "$@")
+          clang-format libbenchmark-dev pkg-config python3 python3-jsonschema
+          clang libclang-rt-14-dev valgrind "$@")
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||

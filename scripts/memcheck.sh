@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the tests in a build folder of its own (RelWithDebInfo, build/memcheck) and runs every
+# test program once under valgrind's memcheck, all of them at once: any memory error or leak
+# fails the script. The tool's tests trace the presetconv processes they start, but not the shell
+# and Python helpers they run; the soak converts 200 presets instead of 2000, which under
+# valgrind would take minutes.
+# Usage: scripts/memcheck.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh valgrind
+
+build=build/memcheck
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)"
+mkdir -p "$build/logs"
+
+valgrind=(valgrind -q --error-exitcode=99 --leak-check=full --num-callers=30
+          --child-silent-after-fork=yes)
+export PRESETCONV_SOAK_PRESETS=200
+mapfile -t programs < <(find "$build/tests" -name '*_tests' -type f -executable | sort)
+pids=()
+for program in "${programs[@]}"; do
+    name=$(basename "$program")
+    options=()
+    [ "$name" = presetconv_tool_tests ] &&
+        options=(--trace-children=yes "--trace-children-skip=*python*,*/sh,*bash")
+    "${valgrind[@]}" "${options[@]}" "$program" </dev/null >"$build/logs/$name.log" 2>&1 &
+    pids+=($!)
+done
+
+status=0
+for i in "${!programs[@]}"; do
+    name=$(basename "${programs[$i]}")
+    if wait "${pids[$i]}"; then
+        echo "$name: clean ($(grep -m1 -oE '[0-9]+ tests? from [0-9]+ test suites? ran' \
+            "$build/logs/$name.log" || echo 'no tests'))"
+    else
+        echo "$name: FAILED (log: $build/logs/$name.log)"
+        grep -E '^==[0-9]+==|FAILED' "$build/logs/$name.log" | head -40
+        status=1
+    fi
+done
+exit $status
