@@ -116,9 +116,16 @@ public:
         if (lpBuf == nullptr && nCount > 0) {
             CInvalidArgException::Throw();
         }
-        m_buffer.SetSize(m_nPosition + static_cast<int>(nCount), m_nGrowBy);
-        if (nCount > 0) {
-            std::memcpy(m_buffer.GetData() + m_nPosition, lpBuf, nCount);
+        const BYTE* pBytes = static_cast<const BYTE*>(lpBuf);
+        if (m_nPosition != m_buffer.GetSize()) {
+            m_buffer.SetSize(m_nPosition + static_cast<int>(nCount), m_nGrowBy);
+            if (nCount > 0) {
+                std::memcpy(m_buffer.GetData() + m_nPosition, pBytes, nCount);
+            }
+        } else if (nCount == 1) {
+            m_buffer.Add(*pBytes); // a record's field, the most frequent write
+        } else {
+            m_buffer.Append(pBytes, static_cast<int>(nCount));
         }
         m_nPosition += static_cast<int>(nCount);
     }
