@@ -30,7 +30,13 @@ BOOL CPresetConversionServerApp::InitInstance() {
 
 int CPresetConversionServerApp::Fail(CException* e, BOOL bReport, int nCode) {
     if (bReport) {
-        e->ReportError(kReportOkOnly);
+        try {
+            e->ReportError(kReportOkOnly);
+        } catch (...) {
+            // Its text needs memory too: the memory error that took its place is reported.
+            e->Delete();
+            throw;
+        }
     }
     e->Delete();
     return nCode;
