@@ -37,7 +37,9 @@ CConversionScene::CleanOutputs(const Bytes& source, const std::vector<tagDESTINA
     EXPECT_EQ(scene.Run(0), nExpected);
     Outputs outputs;
     for (std::size_t i = 0; i < destinations.size(); ++i) {
-        outputs[destinations[i].lpszName] = ReadFileBytes(scene.DestinationPath(i));
+        if (PathExists(scene.DestinationPath(i))) {
+            outputs[destinations[i].lpszName] = ReadFileBytes(scene.DestinationPath(i));
+        }
     }
     return outputs;
 }
@@ -63,7 +65,8 @@ std::string CConversionScene::DestinationPath(std::size_t nIndex) const {
         const bool bThere = PathExists(DestinationPath(i));
         const Bytes content = bThere ? ReadFileBytes(DestinationPath(i)) : Bytes{};
         const bool bAsBefore = d.bExists ? bThere && content == kFormerContent : !bThere;
-        const bool bConverted = bThere && content == clean.at(d.lpszName);
+        const auto written = clean.find(d.lpszName);
+        const bool bConverted = bThere && written != clean.end() && content == written->second;
         if (bThere) {
             expected.insert(d.lpszName);
         }

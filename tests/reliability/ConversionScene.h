@@ -20,7 +20,7 @@ public:
         const char* lpszName;
         bool bExists; // made beforehand, with content no conversion writes
     };
-    // The copies a clean run writes, by destination name.
+    // The copies a run without failures writes, by destination name.
     using Outputs = std::map<std::string, Bytes>;
 
     CConversionScene(const Bytes& source, const std::vector<tagDESTINATION>& destinations);
@@ -30,7 +30,8 @@ public:
     // ConvertPreset on the scene. The argument list is made beforehand, so the call allocates
     // nothing but what the library does.
     int Run(int nReport) const;
-    // A run in a fresh folder with no failure: its result must be nExpected.
+    // A run in a fresh folder with no failure of the disk or of memory: its result must be
+    // nExpected.
     static Outputs CleanOutputs(const Bytes& source,
                                 const std::vector<tagDESTINATION>& destinations, int nExpected);
 
