@@ -75,7 +75,9 @@ void CFile::Reset() {
     m_bEndOfFile = FALSE;
     m_nSizeLeft = 0;
     m_writeBuffer.RemoveAll();
+    m_nHandedOver = 0;
     m_strTempPath = CString();
+    m_bUnnamed = FALSE;
     m_strFinalPath = CString();
     m_bReplacing = FALSE;
     m_nKeptMode = 0;
@@ -125,16 +127,18 @@ BOOL CFile::OpenReplacement(const char* lpszFileName, CFileException* pError) {
         // A file the user may not write is refused, as opening it for writing would be; the
         // rename alone would replace it.
         lError = OsCallThroughSeam(kOsPathStatus, [&] { return OsCheckWritable(m_strFinalPath); });
-    }
-    for (unsigned nAttempt = 0; lError == 0 && m_hFile == kNoOsHandle; ++nAttempt) {
-        const CString strTemp = OsTemporarySibling(m_strFinalPath, nAttempt);
+    } else if (lError == 0) {
+        // Nothing to replace: a file without a name, which Close links to the path. It takes
+        // one entry of the folder less than a named one, and cannot be left behind.
         lError = OsCallThroughSeam(kOsCreateTemporary,
-                                   [&] { return OsCreateExclusive(strTemp, m_hFile); });
-        if (lError == 0) {
-            m_strTempPath = strTemp;
-        } else if (OsIsAlreadyExists(lError) && nAttempt + 1 < kTemporaryNameAttempts) {
+                                   [&] { return OsCreateUnnamed(m_strFinalPath, m_hFile); });
+        m_bUnnamed = lError == 0;
+        if (OsIsUnsupported(lError)) {
             lError = 0;
         }
+    }
+    if (lError == 0 && m_hFile == kNoOsHandle) {
+        lError = CreateTemporary();
     }
     if (lError != 0) {
         if (m_hFile != kNoOsHandle) {
@@ -148,6 +152,22 @@ BOOL CFile::OpenReplacement(const char* lpszFileName, CFileException* pError) {
     m_bReplacing = status.m_bExists;
     m_nKeptMode = status.m_nMode;
     return TRUE;
+}
+
+LONG CFile::CreateTemporary() {
+    for (unsigned nAttempt = 0;; ++nAttempt) {
+        // Named before it is made: once the file exists, Abort must find it.
+        m_strTempPath = OsTemporarySibling(m_strFinalPath, nAttempt);
+        const LONG lError = OsCallThroughSeam(
+            kOsCreateTemporary, [&] { return OsCreateExclusive(m_strTempPath, m_hFile); });
+        if (lError == 0) {
+            return 0;
+        }
+        m_strTempPath = CString();
+        if (!OsIsAlreadyExists(lError) || nAttempt + 1 >= kTemporaryNameAttempts) {
+            return lError;
+        }
+    }
 }
 
 void CFile::SetKnownStatus(const CPathStatus& status) {
@@ -270,14 +290,20 @@ void CFile::Write(const void* lpBuf, UINT nCount) {
 }
 
 void CFile::Flush() {
-    if (!IsOpen() || m_writeBuffer.IsEmpty()) {
+    const int nPending = m_writeBuffer.GetSize() - m_nHandedOver;
+    if (!IsOpen() || nPending == 0) {
         return;
     }
     const LONG lError = OsCallThroughSeam(kOsWrite, [&] {
-        return OsWrite(m_hFile, m_writeBuffer.GetData(),
-                       static_cast<UINT>(m_writeBuffer.GetSize()));
+        return OsWrite(m_hFile, m_writeBuffer.GetData() + m_nHandedOver,
+                       static_cast<UINT>(nPending));
     });
-    m_writeBuffer.RemoveAll();
+    if (m_bUnnamed && lError == 0) {
+        m_nHandedOver += nPending; // kept: Close may have to write them again, under a name
+    } else {
+        m_writeBuffer.RemoveAll();
+        m_nHandedOver = 0;
+    }
     if (lError != 0) {
         CFileException::ThrowOsError(lError, m_strFileName);
     }
@@ -296,29 +322,65 @@ void CFile::Close() {
         return;
     }
     CFile::Flush(); // a derived Flush may write more than the pending bytes
-    if (!m_strTempPath.IsEmpty()) {
-        if (m_bReplacing) {
-            LONG lError =
-                OsCallThroughSeam(kOsSetMode, [&] { return OsSetMode(m_hFile, m_nKeptMode); });
-            if (lError == 0) {
-                // A crash must not leave the user's file empty.
-                lError = OsCallThroughSeam(kOsSync, [&] { return OsSync(m_hFile); });
-            }
-            if (lError != 0) {
-                CFileException::ThrowOsError(lError, m_strFileName);
-            }
-        }
-        CloseHandle();
-        const LONG lError =
-            OsCallThroughSeam(kOsRename, [&] { return OsRename(m_strTempPath, m_strFinalPath); });
-        if (lError != 0) {
-            CFileException::ThrowOsError(lError, m_strFileName);
-        }
-        m_strTempPath = CString();
+    if (m_bUnnamed) {
+        CloseUnnamed();
+    } else if (!m_strTempPath.IsEmpty()) {
+        CloseTemporary();
     } else {
         CloseHandle();
     }
     Reset();
+}
+
+void CFile::CloseUnnamed() {
+    const LONG lError =
+        OsCallThroughSeam(kOsRename, [&] { return OsLinkUnnamed(m_hFile, m_strFinalPath); });
+    if (lError == 0) {
+        const LONG lClosed = SeamClose(m_hFile);
+        m_hFile = kNoOsHandle;
+        if (lClosed != 0) {
+            // The file may not be whole: the path goes back to naming nothing, as it did.
+            OsCallThroughSeam(kOsRemove, [&] { return OsRemove(m_strFinalPath); });
+            CFileException::ThrowOsError(lClosed, m_strFileName);
+        }
+        return;
+    }
+    if (!OsIsAlreadyExists(lError) && !OsIsUnsupported(lError)) {
+        CFileException::ThrowOsError(lError, m_strFileName);
+    }
+    // A file has come to the path meanwhile, or the system cannot name this one: the bytes go
+    // to a named temporary file, which replaces the path as any other does.
+    SeamClose(m_hFile);
+    m_hFile = kNoOsHandle;
+    m_bUnnamed = FALSE;
+    const LONG lCreated = CreateTemporary();
+    if (lCreated != 0) {
+        CFileException::ThrowOsError(lCreated, m_strFileName);
+    }
+    m_nHandedOver = 0;
+    CFile::Flush();
+    CloseTemporary();
+}
+
+void CFile::CloseTemporary() {
+    if (m_bReplacing) {
+        LONG lError =
+            OsCallThroughSeam(kOsSetMode, [&] { return OsSetMode(m_hFile, m_nKeptMode); });
+        if (lError == 0) {
+            // A crash must not leave the user's file empty.
+            lError = OsCallThroughSeam(kOsSync, [&] { return OsSync(m_hFile); });
+        }
+        if (lError != 0) {
+            CFileException::ThrowOsError(lError, m_strFileName);
+        }
+    }
+    CloseHandle();
+    const LONG lError =
+        OsCallThroughSeam(kOsRename, [&] { return OsRename(m_strTempPath, m_strFinalPath); });
+    if (lError != 0) {
+        CFileException::ThrowOsError(lError, m_strFileName);
+    }
+    m_strTempPath = CString();
 }
 
 void CFile::Abort() {

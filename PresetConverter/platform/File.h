@@ -25,7 +25,9 @@ public:
         // With modeCreate and modeWrite: the bytes go to a new temporary file in the same
         // folder, which Close renames onto the path in one step (flushed to disk first when it
         // replaces a file, whose permission bits it keeps). Abort removes it, and the file at
-        // the path, if any, is left as it was.
+        // the path, if any, is left as it was. Where there is no file at the path and the
+        // system allows, the temporary file has no name until Close links it there, so that
+        // nothing of it can be left behind; its bytes then stay in memory until Close.
         osReplaceAtomically = 0x00100000,
     };
 
@@ -70,6 +72,9 @@ public:
 
 private:
     BOOL OpenReplacement(const char* lpszFileName, CFileException* pError);
+    LONG CreateTemporary();
+    void CloseUnnamed();
+    void CloseTemporary();
     void FillReadBuffer();
     void CloseHandle();
     void Reset();
@@ -85,10 +90,12 @@ private:
     ULONGLONG m_nSizeLeft;
     // Writing.
     CByteArray m_writeBuffer;
+    int m_nHandedOver; // bytes of the buffer already written: those of an unnamed file
     // Atomic replacement.
     CPathStatus m_knownStatus;
     BOOL m_bStatusKnown;
     CString m_strTempPath;
+    BOOL m_bUnnamed; // the temporary file has no name yet
     CString m_strFinalPath;
     BOOL m_bReplacing;
     UINT m_nKeptMode;

@@ -33,6 +33,16 @@ LONG OsResolveLinks(const char* lpszPath, CString& strResolved);
 CString OsTemporarySibling(const char* lpszPath, unsigned nAttempt);
 // The error number of a file that exists already.
 bool OsIsAlreadyExists(LONG lOsError);
+// Creates a file without a name, for writing, with the usual permissions, in the folder of
+// lpszPath: it vanishes when it is closed unless OsLinkUnnamed names it first, so that nothing
+// of it is left when the writer fails or the machine stops. Where the system or the file system
+// has no such files, the error is one that OsIsUnsupported recognises.
+LONG OsCreateUnnamed(const char* lpszPath, OsHandle& hFile);
+// Gives an unnamed file the path lpszPath in one step; a file there already stays as it is and
+// the error is one that OsIsAlreadyExists recognises. Where the system cannot name the file, the
+// error is one that OsIsUnsupported recognises.
+LONG OsLinkUnnamed(OsHandle hFile, const char* lpszPath);
+bool OsIsUnsupported(LONG lOsError);
 
 LONG OsRead(OsHandle hFile, void* pBuffer, UINT nCount, UINT& nRead);
 // Writes all nCount bytes.
@@ -51,14 +61,14 @@ LONG OsRemove(const char* lpszPath);
 // default and safe from any thread.
 enum OsCall : int {
     kOsOpen,            // OsOpen
-    kOsCreateTemporary, // OsCreateExclusive
+    kOsCreateTemporary, // OsCreateExclusive and OsCreateUnnamed
     kOsPathStatus,      // OsPathStatus and OsResolveLinks, made when a file is replaced
     kOsRead,
     kOsWrite,
     kOsSync,
     kOsSetMode,
     kOsClose,
-    kOsRename,
+    kOsRename, // OsRename and OsLinkUnnamed: the step that puts a written file in place
     kOsRemove,
     kOsCallKinds
 };

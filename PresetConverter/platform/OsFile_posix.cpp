@@ -20,6 +20,14 @@ constexpr UINT kCreate = 0x1000;
 constexpr UINT kNoTruncate = 0x2000;
 constexpr mode_t kNewFileMode = 0666; // narrowed by the user's umask
 constexpr UINT kPermissionBits = 07777;
+const char* const kOwnDescriptors = "/proc/self/fd";
+
+// The folder part of a path, its last separator included; empty for a bare name.
+CString FolderOf(const char* lpszPath) {
+    const char* pSlash = std::strrchr(lpszPath, '/');
+    return pSlash != nullptr ? CString(lpszPath, static_cast<int>(pSlash - lpszPath + 1))
+                             : CString();
+}
 
 int Descriptor(OsHandle hFile) {
     return static_cast<int>(hFile);
@@ -112,10 +120,8 @@ LONG OsResolveLinks(const char* lpszPath, CString& strResolved) {
 }
 
 CString OsTemporarySibling(const char* lpszPath, unsigned nAttempt) {
-    const char* pSlash = std::strrchr(lpszPath, '/');
-    const CString strFolder =
-        pSlash != nullptr ? CString(lpszPath, static_cast<int>(pSlash - lpszPath + 1)) : CString();
-    const char* lpszName = pSlash != nullptr ? pSlash + 1 : lpszPath;
+    const CString strFolder = FolderOf(lpszPath);
+    const char* lpszName = lpszPath + strFolder.GetLength();
     const auto nTicks = static_cast<unsigned long long>(
         std::chrono::steady_clock::now().time_since_epoch().count());
     char szSuffix[64];
@@ -125,6 +131,40 @@ CString OsTemporarySibling(const char* lpszPath, unsigned nAttempt) {
 
 bool OsIsAlreadyExists(LONG lOsError) {
     return lOsError == EEXIST;
+}
+
+LONG OsCreateUnnamed(const char* lpszPath, OsHandle& hFile) {
+#ifdef O_TMPFILE
+    const CString strFolder = FolderOf(lpszPath);
+    const int fd = ::open(strFolder.IsEmpty() ? "." : strFolder.GetString(),
+                          O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode);
+    if (fd < 0) {
+        return errno;
+    }
+    hFile = fd;
+    return 0;
+#else
+    (void)lpszPath;
+    (void)hFile;
+    return EOPNOTSUPP;
+#endif
+}
+
+LONG OsLinkUnnamed(OsHandle hFile, const char* lpszPath) {
+    // The descriptor's name in /proc, which any process may link, unlike the descriptor itself.
+    char szOwnName[64];
+    std::snprintf(szOwnName, sizeof szOwnName, "%s/%d", kOwnDescriptors, Descriptor(hFile));
+    if (::linkat(AT_FDCWD, szOwnName, AT_FDCWD, lpszPath, AT_SYMLINK_FOLLOW) == 0) {
+        return 0;
+    }
+    const LONG lError = errno;
+    // Without /proc the file has no name to link.
+    return lError == ENOENT && ::access(kOwnDescriptors, X_OK) != 0 ? EOPNOTSUPP : lError;
+}
+
+bool OsIsUnsupported(LONG lOsError) {
+    // A kernel that knows no unnamed files takes the flag for a folder's.
+    return lOsError == EOPNOTSUPP || lOsError == EISDIR || lOsError == EINVAL;
 }
 
 LONG OsRead(OsHandle hFile, void* pBuffer, UINT nCount, UINT& nRead) {

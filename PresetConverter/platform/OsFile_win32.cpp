@@ -191,6 +191,19 @@ bool OsIsAlreadyExists(LONG lOsError) {
     return lOsError == ERROR_FILE_EXISTS || lOsError == ERROR_ALREADY_EXISTS;
 }
 
+// Files without a name are the POSIX systems'; here a temporary file is named from the start.
+LONG OsCreateUnnamed(const char*, OsHandle&) {
+    return ERROR_NOT_SUPPORTED;
+}
+
+LONG OsLinkUnnamed(OsHandle, const char*) {
+    return ERROR_NOT_SUPPORTED;
+}
+
+bool OsIsUnsupported(LONG lOsError) {
+    return lOsError == ERROR_NOT_SUPPORTED;
+}
+
 LONG OsRead(OsHandle hFile, void* pBuffer, UINT nCount, UINT& nRead) {
     DWORD dwRead = 0;
     if (!::ReadFile(Handle(hFile), pBuffer, nCount, &dwRead, nullptr)) {
