@@ -44,14 +44,18 @@ count conversion.txt source.vxa "${destinations[@]}" | sort >conversion.counts
 count baseline.txt --baseline source.vxa "${destinations[@]}" | sort >baseline.counts
 
 # The budget: the source opened, its size queried, read once (it is far below the largest
-# chunk) and closed; each destination one status query, one exclusive create of its temporary
-# file, one write, one close and one rename. Replacing the file that exists adds the check that
-# the user may write it (access), the keeping of its permission bits (fchmod) and the flush to
-# disk (fsync).
+# chunk) and closed; each destination one status query (the same-file test), one exclusive
+# create of its temporary file, one write, one close, and one step that puts the file in place.
+# A new destination's temporary file has no name (O_TMPFILE) and is linked to its path (linkat);
+# the one that replaces a file is named and renamed onto it, and adds the check that the user
+# may write the file (access), the keeping of its permission bits (fchmod) and the flush to disk
+# (fsync).
 n=${#destinations[@]}
+replaced=1
 declare -A budget=(
     [openat]=$((1 + n)) [newfstatat]=$((1 + n)) [read]=1 [close]=$((1 + n)) [write]=$n
-    [rename]=$n [access]=1 [fchmod]=1 [fsync]=1
+    [linkat]=$((n - replaced)) [rename]=$replaced [access]=$replaced [fchmod]=$replaced
+    [fsync]=$replaced
 )
 declare -A why=(
     [openat]="the source; each destination's temporary file, created exclusively"
@@ -59,13 +63,14 @@ declare -A why=(
     [read]="the source, whole"
     [close]="the source; each temporary file"
     [write]="each destination, whole"
-    [rename]="each temporary file onto its destination"
+    [linkat]="a new destination's unnamed file to its path"
+    [rename]="replacing: the temporary file onto the file"
     [access]="replacing: the user may write the file"
     [fchmod]="replacing: the file keeps its permission bits"
     [fsync]="replacing: on the disk before it replaces the file"
 )
 
-echo "System calls of one conversion: $n destinations, 1 of them replaced"
+echo "System calls of one conversion: $n destinations, $replaced of them replaced"
 echo "(strace -c -f of convert_once, less a baseline run that skips the call)"
 printf '%-11s %5s %9s %11s %7s  %s\n' call run baseline conversion budget for
 over=0
