@@ -1,5 +1,5 @@
 // A failing disk loses nothing: every system call that converting an example to three
-// destinations makes (one of them replacing an existing file) fails in turn, with each of three
+// destinations makes (one of them replacing an existing file) fails in turn, with each of four
 // errors. Every time the result names who failed, the source is unchanged, every destination
 // before the failing one is written whole, the failing one and those after it are as they were,
 // no temporary file is left behind and no descriptor stays open.
@@ -22,7 +22,9 @@ namespace {
 const std::vector<CConversionScene::tagDESTINATION> kDestinations = {
     {"first.vxb", false}, {"second.vxc", true}, {"third.vxd", false}};
 constexpr int kAllWritten = PRESETCONV_WROTE_0x57 | PRESETCONV_WROTE_0x5A | PRESETCONV_WROTE_0x58;
-const LONG kErrors[] = {ENOSPC, EIO, EACCES};
+// No space, an I/O error, access denied; and a file system that does not offer what is asked,
+// which the disk file meets by doing without.
+const LONG kErrors[] = {ENOSPC, EIO, EACCES, EOPNOTSUPP};
 
 const char* KindName(int nKind) {
     static const char* const kNames[kOsCallKinds] = {
