@@ -3,6 +3,8 @@
 #include "platform/InvalidArgException.h"
 #include "sysex/SysExException.h"
 
+#include <algorithm>
+
 namespace {
 CObject* CreateQuarnSysExMsg() {
     return new CQuarnSysExMsg;
@@ -10,6 +12,8 @@ CObject* CreateQuarnSysExMsg() {
 // Room after the packed payload: the checksum and the closing 0xF7.
 constexpr int kTrailerLength = 2;
 constexpr int kPackedGroupLength = CQuarnSysExMsg::kGroupLength + 1;
+// Bit 7, the one a packed byte cannot carry, is bit kDataBits.
+constexpr int kDataBits = 7;
 } // namespace
 
 IMPLEMENT_RUNTIME_CLASS(CQuarnSysExMsg, CSysExMsg, CRuntimeClass::kNoSchema, CreateQuarnSysExMsg)
@@ -83,17 +87,17 @@ void CQuarnSysExMsg::EncodePayload(const BYTE* pPayload, int nLength, CByteArray
     output.SetSize(nStart + PackedLength(nLength) + kTrailerLength);
     BYTE* pOut = output.GetData();
     int w = nStart;
-    for (int i = 0; i < nLength; ++i) {
-        if (i % kGroupLength == 0) {
-            BYTE nHighBits = 0;
-            for (int k = 0; k < kGroupLength && i + k < nLength; ++k) {
-                if (pPayload[i + k] & kHighBit) {
-                    nHighBits |= static_cast<BYTE>(1 << (kGroupLength - 1 - k));
-                }
-            }
-            pOut[w++] = nHighBits;
+    // Group by group: the byte of their high bits, first byte's highest, then the seven bytes.
+    for (int i = 0; i < nLength; i += kGroupLength) {
+        const int nGroup = std::min(kGroupLength, nLength - i);
+        BYTE nHighBits = 0;
+        for (int k = 0; k < nGroup; ++k) {
+            const BYTE nByte = pPayload[i + k];
+            nHighBits |= static_cast<BYTE>((nByte >> kDataBits) << (kGroupLength - 1 - k));
+            pOut[w + 1 + k] = nByte & kDataMask;
         }
-        pOut[w++] = pPayload[i] & kDataMask;
+        pOut[w] = nHighBits;
+        w += nGroup + 1;
     }
     BYTE nSum = 0;
     for (int i = kChecksumStartWriting; i < w; ++i) {
@@ -113,15 +117,16 @@ void CQuarnSysExMsg::DecodePayload(const BYTE* pBytes, int nPosition, int nLengt
     output.SetSize(n);
     BYTE* pOut = output.GetData();
     int r = nPosition;
-    BYTE nHighBits = 0;
-    for (int i = 0; i < n; ++i) {
-        const int k = i % kGroupLength;
-        if (k == 0) {
-            nHighBits = pBytes[r++];
+    for (int i = 0; i < n; i += kGroupLength) {
+        const int nGroup = std::min(kGroupLength, n - i);
+        const BYTE nHighBits = pBytes[r++];
+        for (int k = 0; k < nGroup; ++k) {
+            const BYTE nHigh =
+                static_cast<BYTE>(((nHighBits >> (kGroupLength - 1 - k)) & 1) << kDataBits);
+            // The data byte is taken as it is, bit 7 included.
+            pOut[i + k] = static_cast<BYTE>(pBytes[r + k] | nHigh);
         }
-        const bool bHigh = ((nHighBits >> (kGroupLength - 1 - k)) & 1) != 0;
-        // The data byte is taken as it is, bit 7 included.
-        pOut[i] = static_cast<BYTE>(pBytes[r++] | (bHigh ? kHighBit : 0));
+        r += nGroup;
     }
     if (!ChecksumHolds(pBytes, kChecksumStartReading, nLength - 2)) {
         CSysExException::Throw(CSysExException::corruptData);

@@ -104,7 +104,11 @@ public:
             if (lpBuf == nullptr) {
                 CInvalidArgException::Throw();
             }
-            std::memcpy(lpBuf, payload.GetData() + m_nPosition, nCopied);
+            if (nCopied == 1) {
+                *static_cast<BYTE*>(lpBuf) = payload.GetData()[m_nPosition]; // a record's field
+            } else {
+                std::memcpy(lpBuf, payload.GetData() + m_nPosition, nCopied);
+            }
         }
         m_nPosition += static_cast<int>(nCopied);
         return nCopied;
