@@ -43,13 +43,16 @@ void CheckReport(const char* lpszText) {
 }
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SetErrorReportSink(CheckReport);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize) {
     if (nSize > kLongestInput) {
         return -1;
     }
     static const CScratchFolder folder;
-    static const ErrorReportSink pfnFormer = SetErrorReportSink(CheckReport);
-    (void)pfnFormer;
     folder.Clear();
     const WireBytes source = RepairChecksums(pData, nSize);
     folder.WriteFile(kSource, source);
