@@ -7,7 +7,7 @@
 # Usage: scripts/memcheck.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh valgrind
+scripts/setup.sh
 
 build=build/memcheck
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
