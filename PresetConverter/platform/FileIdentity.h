@@ -11,7 +11,4 @@ struct CFileIdentity {
         return a.m_nVolume == b.m_nVolume && a.m_nIndex == b.m_nIndex;
     }
     friend bool operator!=(const CFileIdentity& a, const CFileIdentity& b) { return !(a == b); }
-
-    // The identity of the file a path names, following links; FALSE when there is none.
-    static BOOL Query(const char* lpszPath, CFileIdentity& identity);
 };

@@ -1,5 +1,5 @@
 // A destination that is the source file itself, however its path is spelled, is skipped before
-// its extension is looked at: no bit, nothing written, the source as it was.
+// the preset is asked whether it converts: no bit, nothing written, the source as it was.
 
 #include "NativePresetConversionServer.h"
 #include "driver/DriverFixture.h"

@@ -1,5 +1,5 @@
 #include "platform/File.h"
-#include "platform/FileIdentity.h"
+#include "platform/PathStatus.h"
 #include "support/PresetBuilder.h"
 #include "support/RaisedFailure.h"
 
@@ -221,17 +221,18 @@ TEST(FileTest, IdentityNamesTheFileHoweverItIsReached) {
     fs::create_symlink("a.syx", dir.Path("link.syx"));
     CFile file;
     ASSERT_TRUE(file.Open(dir.Path("link.syx").c_str(), CFile::modeRead));
-    CFileIdentity a;
-    CFileIdentity b;
-    CFileIdentity viaDots;
-    ASSERT_TRUE(CFileIdentity::Query(dir.Path("a.syx").c_str(), a));
-    ASSERT_TRUE(CFileIdentity::Query(dir.Path("b.syx").c_str(), b));
-    ASSERT_TRUE(CFileIdentity::Query((dir.Path() + "/./a.syx").c_str(), viaDots));
-    EXPECT_EQ(file.GetIdentity(), a);
-    EXPECT_EQ(viaDots, a);
-    EXPECT_NE(a, b);
-    CFileIdentity missing;
-    EXPECT_FALSE(CFileIdentity::Query(dir.Path("missing").c_str(), missing));
-    EXPECT_FALSE(CFileIdentity::Query(nullptr, missing));
+    CPathStatus a;
+    CPathStatus b;
+    CPathStatus viaDots;
+    CPathStatus missing;
+    CFile::GetStatus(dir.Path("a.syx").c_str(), a);
+    CFile::GetStatus(dir.Path("b.syx").c_str(), b);
+    CFile::GetStatus((dir.Path() + "/./a.syx").c_str(), viaDots);
+    CFile::GetStatus(dir.Path("missing").c_str(), missing);
+    EXPECT_TRUE(a.Names(file.GetIdentity()));
+    EXPECT_TRUE(viaDots.Names(file.GetIdentity()));
+    EXPECT_FALSE(b.Names(file.GetIdentity()));
+    EXPECT_FALSE(missing.m_bExists);
+    EXPECT_FALSE(missing.Names(CFileIdentity()));
 }
 } // namespace
