@@ -67,6 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     const int nResult = ConvertPreset(strSource.c_str(), destinations,
                                       static_cast<int32_t>(std::size(kDestinations)), 1);
 
+    if (!folder.IsThere()) {
+        return 0; // removed from outside during the conversion: nothing left to check
+    }
     if (folder.ReadFile(kSource) != source) {
         FuzzFailure("the source changed");
     }

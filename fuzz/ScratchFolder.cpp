@@ -20,7 +20,7 @@ CScratchFolder::CScratchFolder() {
     const std::filesystem::path base = std::filesystem::is_directory(kMemoryFolder, ec)
                                            ? std::filesystem::path(kMemoryFolder)
                                            : std::filesystem::temp_directory_path();
-    std::string strTemplate = (base / "presetconv-fuzz-XXXXXX").string();
+    std::string strTemplate = (base / "fuzzing-presetconv-XXXXXX").string();
     if (::mkdtemp(strTemplate.data()) == nullptr) {
         Fail("cannot make a folder under " + base.string());
     }
@@ -36,6 +36,11 @@ std::string CScratchFolder::Path(const char* lpszName) const {
     return m_strPath + "/" + lpszName;
 }
 
+bool CScratchFolder::IsThere() const {
+    std::error_code ec;
+    return std::filesystem::is_directory(m_strPath, ec);
+}
+
 std::set<std::string> CScratchFolder::Entries() const {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(m_strPath)) {
@@ -44,7 +49,13 @@ std::set<std::string> CScratchFolder::Entries() const {
     return names;
 }
 
+void CScratchFolder::Remake() const {
+    std::error_code ec;
+    std::filesystem::create_directories(m_strPath, ec);
+}
+
 void CScratchFolder::Clear() const {
+    Remake();
     for (const auto& entry : std::filesystem::directory_iterator(m_strPath)) {
         std::filesystem::remove_all(entry.path());
     }
@@ -52,6 +63,7 @@ void CScratchFolder::Clear() const {
 
 void CScratchFolder::WriteFile(const char* lpszName,
                                const std::vector<unsigned char>& bytes) const {
+    Remake();
     std::ofstream out(Path(lpszName), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));

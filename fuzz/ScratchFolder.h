@@ -15,6 +15,8 @@ public:
     CScratchFolder& operator=(const CScratchFolder&) = delete;
 
     std::string Path(const char* lpszName) const;
+    // FALSE once something outside has removed the folder.
+    bool IsThere() const;
     // The names in the folder.
     std::set<std::string> Entries() const;
     // Removes everything in the folder.
@@ -24,5 +26,9 @@ public:
     std::vector<unsigned char> ReadFile(const char* lpszName) const;
 
 private:
+    // Makes the folder again should a clean-up of the shared folder have removed it during a
+    // long run.
+    void Remake() const;
+
     std::string m_strPath;
 };

@@ -43,7 +43,7 @@ for i in "${!pids[@]}"; do
     fi
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/logs/$target.log")
     last=$(grep -E '^#[0-9]+' "$build/logs/$target.log" | tail -1 | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
-    echo "fuzz_$target: $result, ${runs:-?} runs in ${seconds}s, ${last:-no coverage line}"
+    echo "fuzz_$target: $result after ${runs:-?} runs, ${last:-no coverage line}"
     if [ "$result" = FAILED ]; then
         tail -40 "$build/logs/$target.log"
     fi
