@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the tests in a build folder of its own (RelWithDebInfo, build/memcheck) and runs every
+# Builds the tests with the default preset (RelWithDebInfo, build/default) and runs every
 # test program once under valgrind's memcheck, all of them at once: any memory error or leak
 # fails the script. The tool's tests trace the presetconv processes they start, but not the shell
 # and Python helpers they run; the soak converts 200 presets instead of 2000, which under
@@ -9,9 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 
-build=build/memcheck
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)"
+build=build/default
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$(nproc)"
 mkdir -p "$build/logs"
 
 valgrind=(valgrind -q --error-exitcode=99 --leak-check=full --num-callers=30
