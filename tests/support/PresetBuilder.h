@@ -143,7 +143,7 @@ std::vector<CMessageSpec> DecodeFile(const Bytes& file);
 
 // ---- Through the system -----------------------------------------------------------------------
 
-// Fills an empty preset with the spec's content (modules and modifiers newly made).
+// Fills an empty preset with the description's content (modules and modifiers newly made).
 void BuildPreset(const CPresetSpec& spec, CPreset& preset);
 CPresetSpec DescribePreset(const CPreset& preset);
 CModuleSpec DescribeModule(const CFxModule& module);
