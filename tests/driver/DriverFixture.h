@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Reports shown while the object lives, instead of on standard error.
@@ -34,3 +35,14 @@ unsigned PermissionBits(const std::string& strPath);
 bool PathExists(const std::string& strPath);
 // Whether the process may write where the permission bits forbid it.
 bool IgnoresPermissions();
+
+// Short forms for describing presets in tables: a value, a link and a module at position 0.
+inline tagPARAM P(int nValue, int nSize = 0) {
+    return tagPARAM{nValue, nSize};
+}
+inline tagPARAM_LINK L(BYTE nModule, BYTE nParam, tagPARAM value1, tagPARAM value2) {
+    return tagPARAM_LINK{nModule, nParam, value1, value2};
+}
+inline CModuleSpec M(BYTE nType, WORD nEffectId, std::vector<tagPARAM> params) {
+    return CModuleSpec{nType, 0, nEffectId, std::move(params)};
+}

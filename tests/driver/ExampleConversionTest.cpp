@@ -11,18 +11,6 @@
 #include <iterator>
 
 namespace {
-tagPARAM P(int nValue, int nSize = 0) {
-    return tagPARAM{nValue, nSize};
-}
-
-tagPARAM_LINK L(BYTE nModule, BYTE nParam, tagPARAM value1, tagPARAM value2) {
-    return tagPARAM_LINK{nModule, nParam, value1, value2};
-}
-
-CModuleSpec M(BYTE nType, WORD nEffectId, std::vector<tagPARAM> params) {
-    return CModuleSpec{nType, 0, nEffectId, std::move(params)};
-}
-
 constexpr BYTE kNone = 255; // an unassigned link
 
 // What a conversion to 0x57 or 0x5A puts in: a drive and a gate, both off, and on 0x5A a macro

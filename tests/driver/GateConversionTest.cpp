@@ -9,18 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-tagPARAM P(int nValue, int nSize = 0) {
-    return tagPARAM{nValue, nSize};
-}
-
-tagPARAM_LINK L(BYTE nModule, BYTE nParam, tagPARAM value1, tagPARAM value2) {
-    return tagPARAM_LINK{nModule, nParam, value1, value2};
-}
-
-CModuleSpec M(BYTE nType, WORD nEffectId, std::vector<tagPARAM> params) {
-    return CModuleSpec{nType, 0, nEffectId, std::move(params)};
-}
-
 // Module i of the plain kind: no conversion rule touches it.
 CModuleSpec Plain(int i) {
     return M(0x01, static_cast<WORD>(1000 + i), {P(i)});
