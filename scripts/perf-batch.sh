@@ -25,7 +25,7 @@ folders=(${PERF_FOLDERS:-/dev/shm $build/perf-batch})
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRESETCONV_BUILD_BENCHMARKS=ON \
     >/dev/null
-cmake --build "$build" -j8 --target presetconv bench_generate >/dev/null
+cmake --build "$build" -j8 --target presetconv_tool bench_generate >/dev/null
 tool=$build/PresetConverter/presetconv/presetconv
 
 # Seconds that a command takes, to the millisecond.

@@ -30,7 +30,7 @@ base=${PERF_FOLDER:-/dev/shm}
 }
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRESETCONV_BUILD_BENCHMARKS=ON \
     >/dev/null
-cmake --build "$build" -j8 --target presetconv bench_generate >/dev/null
+cmake --build "$build" -j8 --target presetconv_tool bench_generate >/dev/null
 tool=$build/PresetConverter/presetconv/presetconv
 generate=$build/bench/bench_generate
 

@@ -17,6 +17,10 @@ public:
     CArray(const CArray&) = default;
     CArray& operator=(const CArray&) = default;
 
+    // An array made on its own, such as a message's bytes, is a block of the platform's too.
+    static void* operator new(std::size_t nSize) { return AllocateBlock(nSize); }
+    static void operator delete(void* p, std::size_t nSize) noexcept { FreeBlock(p, nSize); }
+
     int GetSize() const { return static_cast<int>(m_data.size()); }
     int GetCount() const { return GetSize(); }
     BOOL IsEmpty() const { return m_data.empty(); }
@@ -31,6 +35,13 @@ public:
         m_data.resize(static_cast<std::size_t>(nNewSize));
     }
     void RemoveAll() { m_data.clear(); }
+    // Room for nCount elements in all, so that growing up to them allocates nothing.
+    void Reserve(int nCount) {
+        if (nCount < 0) {
+            CInvalidArgException::Throw();
+        }
+        m_data.reserve(static_cast<std::size_t>(nCount));
+    }
 
     const TYPE& GetAt(int nIndex) const { return m_data[Checked(nIndex)]; }
     void SetAt(int nIndex, ARG_TYPE newElement) { m_data[Checked(nIndex)] = newElement; }

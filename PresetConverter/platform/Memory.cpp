@@ -1,6 +1,7 @@
 #include "platform/Memory.h"
 
 #include "platform/MemoryException.h"
+#include "platform/SmallBlockPool.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -35,6 +36,42 @@ void* AllocateMemory(std::size_t nBytes) {
 void FreeMemory(void* p) noexcept {
     std::free(p);
 }
+
+#ifdef PRESETCONV_SMALL_BLOCK_POOL
+void* AllocateBlock(std::size_t nBytes) {
+    if (nBytes == 0 || nBytes > CSmallBlockPool::kLargest) {
+        return AllocateMemory(nBytes);
+    }
+    if (g_bHookSet.load(std::memory_order_relaxed)) {
+        CountAllocation();
+    }
+    void* p = CSmallBlockPool::Allocate(nBytes);
+    if (p == nullptr) {
+        CMemoryException::Throw();
+    }
+    return p;
+}
+
+void FreeBlock(void* p, std::size_t nBytes) noexcept {
+    if (p == nullptr) {
+        return;
+    }
+    if (nBytes == 0 || nBytes > CSmallBlockPool::kLargest) {
+        FreeMemory(p);
+        return;
+    }
+    CSmallBlockPool::Free(p, nBytes);
+}
+#else
+// Every block is the system allocator's, so that memory checkers see each one.
+void* AllocateBlock(std::size_t nBytes) {
+    return AllocateMemory(nBytes);
+}
+
+void FreeBlock(void* p, std::size_t) noexcept {
+    FreeMemory(p);
+}
+#endif
 
 void SetAllocationHook(ULONGLONG nFailAt) {
     g_nAllocations.store(0);

@@ -9,10 +9,15 @@
 
 void* AllocateMemory(std::size_t nBytes);
 void FreeMemory(void* p) noexcept;
+// A block whose size is given again when it is freed: the arrays' storage and the objects. Small
+// ones come from the small-block pool where the build has it.
+void* AllocateBlock(std::size_t nBytes);
+void FreeBlock(void* p, std::size_t nBytes) noexcept;
 
 // Test seam for growth and memory-exhaustion tests, off by default. While the hook is set, every
-// AllocateMemory is counted, from 1 on; the one numbered nFailAt raises the memory error instead
-// of allocating (0: none fails). Setting the hook restarts the count. Safe from any thread.
+// AllocateMemory and AllocateBlock is counted, from 1 on; the one numbered nFailAt raises the
+// memory error instead of allocating (0: none fails). Setting the hook restarts the count. Safe
+// from any thread.
 void SetAllocationHook(ULONGLONG nFailAt);
 void ClearAllocationHook();
 // The allocations counted since the hook was last set, the failed one included.
@@ -27,11 +32,11 @@ template <class T> struct CPlatformAllocator {
 
     T* allocate(std::size_t n) {
         if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) {
-            return static_cast<T*>(AllocateMemory(std::numeric_limits<std::size_t>::max()));
+            return static_cast<T*>(AllocateBlock(std::numeric_limits<std::size_t>::max()));
         }
-        return static_cast<T*>(AllocateMemory(n * sizeof(T)));
+        return static_cast<T*>(AllocateBlock(n * sizeof(T)));
     }
-    void deallocate(T* p, std::size_t) noexcept { FreeMemory(p); }
+    void deallocate(T* p, std::size_t n) noexcept { FreeBlock(p, n * sizeof(T)); }
 
     template <class U> bool operator==(const CPlatformAllocator<U>&) const noexcept { return true; }
     template <class U> bool operator!=(const CPlatformAllocator<U>&) const noexcept {

@@ -22,9 +22,9 @@ BOOL CObject::IsKindOf(const CRuntimeClass* pClass) const {
 }
 
 void* CObject::operator new(std::size_t nSize) {
-    return AllocateMemory(nSize);
+    return AllocateBlock(nSize);
 }
 
-void CObject::operator delete(void* p) noexcept {
-    FreeMemory(p);
+void CObject::operator delete(void* p, std::size_t nSize) noexcept {
+    FreeBlock(p, nSize);
 }

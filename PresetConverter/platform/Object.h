@@ -21,7 +21,8 @@ public:
     BOOL IsKindOf(const CRuntimeClass* pClass) const;
 
     static void* operator new(std::size_t nSize);
-    static void operator delete(void* p) noexcept;
+    // Given the size of the object deleted, which the virtual destructor makes the whole one.
+    static void operator delete(void* p, std::size_t nSize) noexcept;
 
 protected:
     CObject() = default;

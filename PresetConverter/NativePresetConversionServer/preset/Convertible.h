@@ -13,7 +13,8 @@ public:
     virtual ~IConvertible() = default;
 
     static void* operator new(std::size_t nSize);
-    static void operator delete(void* p) noexcept;
+    // Given the size of the object deleted, which the virtual destructor makes the whole one.
+    static void operator delete(void* p, std::size_t nSize) noexcept;
 
 protected:
     IConvertible() = default;

@@ -5,6 +5,8 @@
 namespace {
 constexpr int kBitsPerByte = 8;
 constexpr BYTE kByteMask = 0xFF;
+// Type, position, the effect number's two bytes and the parameter count.
+constexpr int kRecordFieldBytes = 5;
 } // namespace
 
 CFxModule::CFxModule() : m_nPosition(kNewPosition), m_nType(kNewType), m_nEffectId(0) {}
@@ -38,12 +40,15 @@ void CFxModule::WriteSysEx(CSysExFile<CQuarnSysExMsg>& file) const {
     if (m_params.GetSize() > kMaxRecordCount) {
         CPresetException::Throw(CPresetException::badCount);
     }
-    WriteFieldByte(file, m_nType);
-    WriteFieldByte(file, m_nPosition);
-    WriteFieldByte(file, static_cast<BYTE>(m_nEffectId >> kBitsPerByte));
-    WriteFieldByte(file, static_cast<BYTE>(m_nEffectId & kByteMask));
-    WriteFieldByte(file, static_cast<BYTE>(m_params.GetSize()));
+    BYTE record[kRecordFieldBytes + kMaxRecordCount * kParamMaxBytes];
+    int n = 0;
+    record[n++] = m_nType;
+    record[n++] = m_nPosition;
+    record[n++] = static_cast<BYTE>(m_nEffectId >> kBitsPerByte);
+    record[n++] = static_cast<BYTE>(m_nEffectId & kByteMask);
+    record[n++] = static_cast<BYTE>(m_params.GetSize());
     for (int i = 0; i < m_params.GetSize(); ++i) {
-        WriteParam(file, m_params.GetAt(i));
+        n += EncodeParam(m_params.GetAt(i), record + n);
     }
+    file.Write(record, static_cast<UINT>(n));
 }

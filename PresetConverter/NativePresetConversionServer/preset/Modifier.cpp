@@ -2,6 +2,13 @@
 
 #include "sysex/PresetException.h"
 
+namespace {
+// The kind, the parameter count and the link count.
+constexpr int kRecordFieldBytes = 3;
+// A link: its module and parameter indices and its two values.
+constexpr int kLinkMaxBytes = 2 + 2 * kParamMaxBytes;
+} // namespace
+
 CModifier::CModifier(CPreset* pPreset) : m_nType(0), m_pPreset(pPreset) {}
 
 CModifier::CModifier(const CModifier& other, CPreset* pPreset)
@@ -33,17 +40,20 @@ void CModifier::WriteSysEx(CSysExFile<CQuarnSysExMsg>& file) const {
     if (m_params.GetSize() > kMaxRecordCount || m_links.GetSize() > kMaxRecordCount) {
         CPresetException::Throw(CPresetException::badCount);
     }
-    WriteFieldByte(file, m_nType);
-    WriteFieldByte(file, static_cast<BYTE>(m_params.GetSize()));
+    BYTE record[kRecordFieldBytes + kMaxRecordCount * (kParamMaxBytes + kLinkMaxBytes)];
+    int n = 0;
+    record[n++] = m_nType;
+    record[n++] = static_cast<BYTE>(m_params.GetSize());
     for (int i = 0; i < m_params.GetSize(); ++i) {
-        WriteParam(file, m_params.GetAt(i));
+        n += EncodeParam(m_params.GetAt(i), record + n);
     }
-    WriteFieldByte(file, static_cast<BYTE>(m_links.GetSize()));
+    record[n++] = static_cast<BYTE>(m_links.GetSize());
     for (int i = 0; i < m_links.GetSize(); ++i) {
         const tagPARAM_LINK& link = m_links.GetAt(i);
-        WriteFieldByte(file, link.nModule);
-        WriteFieldByte(file, link.nParam);
-        WriteParam(file, link.value1);
-        WriteParam(file, link.value2);
+        record[n++] = link.nModule;
+        record[n++] = link.nParam;
+        n += EncodeParam(link.value1, record + n);
+        n += EncodeParam(link.value2, record + n);
     }
+    file.Write(record, static_cast<UINT>(n));
 }

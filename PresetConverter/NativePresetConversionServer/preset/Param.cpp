@@ -14,35 +14,6 @@ int NarrowestWidth(int nValue) {
 }
 } // namespace
 
-bool ParamWidthHolds(int nSize, int nValue) {
-    switch (nSize) {
-    case 0:
-        return nValue >= 0 && nValue <= kParamShortMax;
-    case 1:
-        return nValue >= 0 && nValue <= 0xFF;
-    case 2:
-        return nValue >= 0 && nValue <= 0xFFFF;
-    case 3:
-        return nValue >= 0 && nValue <= 0xFFFFFF;
-    case kParamMaxWidth:
-        return true;
-    default:
-        return false;
-    }
-}
-
-BYTE ReadFieldByte(CSysExFile<CQuarnSysExMsg>& file) {
-    BYTE nByte = 0;
-    if (file.Read(&nByte, 1) != 1) {
-        CSysExException::Throw(CSysExException::corruptData);
-    }
-    return nByte;
-}
-
-void WriteFieldByte(CSysExFile<CQuarnSysExMsg>& file, BYTE nValue) {
-    file.Write(&nValue, 1);
-}
-
 tagPARAM ReadParam(CSysExFile<CQuarnSysExMsg>& file) {
     const BYTE nLead = ReadFieldByte(file);
     if (nLead <= kParamShortMax) {
@@ -64,18 +35,24 @@ tagPARAM ReadParam(CSysExFile<CQuarnSysExMsg>& file) {
     return tagPARAM{static_cast<int>(nValue), nSize};
 }
 
-void WriteParam(CSysExFile<CQuarnSysExMsg>& file, const tagPARAM& param) {
+int EncodeParam(const tagPARAM& param, BYTE* pOut) {
     const int nSize =
         ParamWidthHolds(param.nSize, param.nValue) ? param.nSize : NarrowestWidth(param.nValue);
     if (nSize == 0) {
-        WriteFieldByte(file, static_cast<BYTE>(param.nValue));
-        return;
+        pOut[0] = static_cast<BYTE>(param.nValue);
+        return 1;
     }
-    WriteFieldByte(file, static_cast<BYTE>(kParamLongForm | nSize));
-    BYTE bytes[kParamMaxWidth] = {};
+    // The value's bytes, low first, in pairs exchanged as WriteSwapped writes them.
+    pOut[0] = static_cast<BYTE>(kParamLongForm | nSize);
     const auto nValue = static_cast<std::uint32_t>(param.nValue);
     for (int k = 0; k < nSize; ++k) {
-        bytes[k] = static_cast<BYTE>((nValue >> (kBitsPerByte * k)) & kByteMask);
+        const int nAt = (k ^ 1) < nSize ? k ^ 1 : k; // an odd last byte stays where it is
+        pOut[1 + nAt] = static_cast<BYTE>((nValue >> (kBitsPerByte * k)) & kByteMask);
     }
-    file.WriteSwapped(bytes, static_cast<UINT>(nSize));
+    return 1 + nSize;
+}
+
+void WriteParam(CSysExFile<CQuarnSysExMsg>& file, const tagPARAM& param) {
+    BYTE bytes[kParamMaxBytes];
+    file.Write(bytes, static_cast<UINT>(EncodeParam(param, bytes)));
 }

@@ -19,9 +19,40 @@ tagPARAM ReadParam(CSysExFile<CQuarnSysExMsg>& file);
 // narrowest of widths 1, 2 and 4 that does otherwise.
 void WriteParam(CSysExFile<CQuarnSysExMsg>& file, const tagPARAM& param);
 
-// Whether a width holds a value: 0 holds 0 to 127, 1 to 255, 2 to 65535, 3 to 0xFFFFFF; 4 any.
-bool ParamWidthHolds(int nSize, int nValue);
+// The most bytes one value takes: its lead byte and four value bytes.
+constexpr int kParamMaxBytes = 1 + kParamMaxWidth;
+// Puts one value at pOut as WriteParam writes it; returns the count of bytes put, at most
+// kParamMaxBytes. Records are put together this way and written at once.
+int EncodeParam(const tagPARAM& param, BYTE* pOut);
 
-// One-byte fields of a record; the payload's end raises the corrupt-data error.
-BYTE ReadFieldByte(CSysExFile<CQuarnSysExMsg>& file);
-void WriteFieldByte(CSysExFile<CQuarnSysExMsg>& file, BYTE nValue);
+// Whether a width holds a value: 0 holds 0 to 127, 1 to 255, 2 to 65535, 3 to 0xFFFFFF; 4 any.
+inline bool ParamWidthHolds(int nSize, int nValue) {
+    switch (nSize) {
+    case 0:
+        return nValue >= 0 && nValue <= kParamShortMax;
+    case 1:
+        return nValue >= 0 && nValue <= 0xFF;
+    case 2:
+        return nValue >= 0 && nValue <= 0xFFFF;
+    case 3:
+        return nValue >= 0 && nValue <= 0xFFFFFF;
+    case kParamMaxWidth:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// One-byte fields of a record, the most frequent reads and writes of a payload; the payload's
+// end raises the corrupt-data error.
+inline BYTE ReadFieldByte(CSysExFile<CQuarnSysExMsg>& file) {
+    BYTE nByte = 0;
+    if (file.Read(&nByte, 1) != 1) {
+        CSysExException::Throw(CSysExException::corruptData);
+    }
+    return nByte;
+}
+
+inline void WriteFieldByte(CSysExFile<CQuarnSysExMsg>& file, BYTE nValue) {
+    file.Write(&nValue, 1);
+}

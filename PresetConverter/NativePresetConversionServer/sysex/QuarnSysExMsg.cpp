@@ -3,8 +3,6 @@
 #include "platform/InvalidArgException.h"
 #include "sysex/SysExException.h"
 
-#include <algorithm>
-
 namespace {
 CObject* CreateQuarnSysExMsg() {
     return new CQuarnSysExMsg;
@@ -14,6 +12,32 @@ constexpr int kTrailerLength = 2;
 constexpr int kPackedGroupLength = CQuarnSysExMsg::kGroupLength + 1;
 // Bit 7, the one a packed byte cannot carry, is bit kDataBits.
 constexpr int kDataBits = 7;
+// Packs nGroup bytes (1 to 7) behind the byte of their high bits, the first byte's highest;
+// returns the XOR of the packed bytes.
+inline BYTE PackGroup(const BYTE* pFrom, int nGroup, BYTE* pTo) {
+    BYTE nHighBits = 0;
+    BYTE nSum = 0;
+    for (int k = 0; k < nGroup; ++k) {
+        const BYTE nByte = pFrom[k];
+        nHighBits |=
+            static_cast<BYTE>((nByte >> kDataBits) << (CQuarnSysExMsg::kGroupLength - 1 - k));
+        pTo[1 + k] = nByte & CQuarnSysExMsg::kDataMask;
+        nSum ^= nByte;
+    }
+    pTo[0] = nHighBits;
+    return static_cast<BYTE>((nSum & CQuarnSysExMsg::kDataMask) ^ nHighBits);
+}
+
+// Unpacks a group of nGroup bytes (1 to 7) behind the byte of their high bits.
+inline void UnpackGroup(const BYTE* pFrom, int nGroup, BYTE* pTo) {
+    const BYTE nHighBits = pFrom[0];
+    for (int k = 0; k < nGroup; ++k) {
+        const BYTE nHigh = static_cast<BYTE>(
+            ((nHighBits >> (CQuarnSysExMsg::kGroupLength - 1 - k)) & 1) << kDataBits);
+        // The data byte is taken as it is, bit 7 included.
+        pTo[k] = static_cast<BYTE>(pFrom[1 + k] | nHigh);
+    }
+}
 } // namespace
 
 IMPLEMENT_RUNTIME_CLASS(CQuarnSysExMsg, CSysExMsg, CRuntimeClass::kNoSchema, CreateQuarnSysExMsg)
@@ -86,25 +110,24 @@ void CQuarnSysExMsg::EncodePayload(const BYTE* pPayload, int nLength, CByteArray
     const int nStart = output.GetSize();
     output.SetSize(nStart + PackedLength(nLength) + kTrailerLength);
     BYTE* pOut = output.GetData();
-    int w = nStart;
-    // Group by group: the byte of their high bits, first byte's highest, then the seven bytes.
-    for (int i = 0; i < nLength; i += kGroupLength) {
-        const int nGroup = std::min(kGroupLength, nLength - i);
-        BYTE nHighBits = 0;
-        for (int k = 0; k < nGroup; ++k) {
-            const BYTE nByte = pPayload[i + k];
-            nHighBits |= static_cast<BYTE>((nByte >> kDataBits) << (kGroupLength - 1 - k));
-            pOut[w + 1 + k] = nByte & kDataMask;
-        }
-        pOut[w] = nHighBits;
-        w += nGroup + 1;
-    }
     BYTE nSum = 0;
-    for (int i = kChecksumStartWriting; i < w; ++i) {
+    for (int i = kChecksumStartWriting; i < nStart; ++i) {
         nSum ^= pOut[i];
     }
-    pOut[w] = nSum & kDataMask;
-    pOut[w + 1] = kEnd;
+    // Group by group: the byte of their high bits, first byte's highest, then the seven bytes;
+    // the checksum gathers them on the way.
+    BYTE* pTo = pOut + nStart;
+    int i = 0;
+    for (; i + kGroupLength <= nLength; i += kGroupLength) {
+        nSum ^= PackGroup(pPayload + i, kGroupLength, pTo);
+        pTo += kPackedGroupLength;
+    }
+    if (i < nLength) {
+        nSum ^= PackGroup(pPayload + i, nLength - i, pTo);
+        pTo += nLength - i + 1;
+    }
+    pTo[0] = nSum & kDataMask;
+    pTo[1] = kEnd;
 }
 
 void CQuarnSysExMsg::DecodePayload(const BYTE* pBytes, int nPosition, int nLength,
@@ -116,17 +139,14 @@ void CQuarnSysExMsg::DecodePayload(const BYTE* pBytes, int nPosition, int nLengt
     const int n = UnpackedLength(m);
     output.SetSize(n);
     BYTE* pOut = output.GetData();
-    int r = nPosition;
-    for (int i = 0; i < n; i += kGroupLength) {
-        const int nGroup = std::min(kGroupLength, n - i);
-        const BYTE nHighBits = pBytes[r++];
-        for (int k = 0; k < nGroup; ++k) {
-            const BYTE nHigh =
-                static_cast<BYTE>(((nHighBits >> (kGroupLength - 1 - k)) & 1) << kDataBits);
-            // The data byte is taken as it is, bit 7 included.
-            pOut[i + k] = static_cast<BYTE>(pBytes[r + k] | nHigh);
-        }
-        r += nGroup;
+    const BYTE* pFrom = pBytes + nPosition;
+    int i = 0;
+    for (; i + kGroupLength <= n; i += kGroupLength) {
+        UnpackGroup(pFrom, kGroupLength, pOut + i);
+        pFrom += kPackedGroupLength;
+    }
+    if (i < n) {
+        UnpackGroup(pFrom, n - i, pOut + i);
     }
     if (!ChecksumHolds(pBytes, kChecksumStartReading, nLength - 2)) {
         CSysExException::Throw(CSysExException::corruptData);

@@ -14,7 +14,7 @@
 // message at once and offers the current message's payload as a byte stream; opened for
 // writing, it collects the payload bytes of each message added, packs them into the message
 // when the writer moves on, and writes every message to the disk file when it is flushed.
-template <class TMsg> class CSysExFile : public CFile {
+template <class TMsg> class CSysExFile final : public CFile {
 public:
     static constexpr int kGrowBy = 512;
     // Bits of the open-mode word this file tests.
@@ -53,6 +53,7 @@ public:
             return FALSE;
         }
         if (nOpenFlags & kWriteBit) {
+            m_buffer.Reserve(std::max(m_nGrowBy, 0)); // the room a payload starts with
             return TRUE;
         }
         Load();
@@ -116,22 +117,14 @@ public:
 
     // Puts nCount bytes at the write position; the buffer ends after them.
     void Write(const void* lpBuf, UINT nCount) override {
-        m_bDirty = TRUE;
-        if (lpBuf == nullptr && nCount > 0) {
-            CInvalidArgException::Throw();
+        if (nCount == 1 && lpBuf != nullptr && m_nPosition == m_buffer.GetSize()) {
+            // A record's field, the most frequent write.
+            m_bDirty = TRUE;
+            m_buffer.Add(*static_cast<const BYTE*>(lpBuf));
+            m_nPosition += 1;
+            return;
         }
-        const BYTE* pBytes = static_cast<const BYTE*>(lpBuf);
-        if (m_nPosition != m_buffer.GetSize()) {
-            m_buffer.SetSize(m_nPosition + static_cast<int>(nCount), m_nGrowBy);
-            if (nCount > 0) {
-                std::memcpy(m_buffer.GetData() + m_nPosition, pBytes, nCount);
-            }
-        } else if (nCount == 1) {
-            m_buffer.Add(*pBytes); // a record's field, the most frequent write
-        } else {
-            m_buffer.Append(pBytes, static_cast<int>(nCount));
-        }
-        m_nPosition += static_cast<int>(nCount);
+        WriteBytes(lpBuf, nCount);
     }
 
     void Abort() override {
@@ -145,6 +138,11 @@ public:
             if (m_bDirty) {
                 CommitBuffer();
             }
+            UINT nTotal = 0;
+            for (int i = 0; i < m_messages.GetSize(); ++i) {
+                nTotal += static_cast<UINT>(Payload(m_messages.GetAt(i)).GetSize());
+            }
+            CFile::ReserveWrites(nTotal);
             for (int i = 0; i < m_messages.GetSize(); ++i) {
                 const CByteArray& bytes = Payload(m_messages.GetAt(i));
                 CFile::Write(bytes.GetData(), static_cast<UINT>(bytes.GetSize()));
@@ -277,6 +275,23 @@ public:
     CArray<TMsg*, TMsg*> m_messages;
 
 private:
+    void WriteBytes(const void* lpBuf, UINT nCount) {
+        m_bDirty = TRUE;
+        if (lpBuf == nullptr && nCount > 0) {
+            CInvalidArgException::Throw();
+        }
+        const BYTE* pBytes = static_cast<const BYTE*>(lpBuf);
+        if (m_nPosition != m_buffer.GetSize()) {
+            m_buffer.SetSize(m_nPosition + static_cast<int>(nCount), m_nGrowBy);
+            if (nCount > 0) {
+                std::memcpy(m_buffer.GetData() + m_nPosition, pBytes, nCount);
+            }
+        } else {
+            m_buffer.Append(pBytes, static_cast<int>(nCount));
+        }
+        m_nPosition += static_cast<int>(nCount);
+    }
+
     // The disk file buffers its reads; this only sets how much is cut up at a time.
     static constexpr int kLoadChunk = 8 * 1024;
 
