@@ -1,7 +1,8 @@
 // The steps of a conversion, each for the small, the typical and the largest preset (see
 // BenchPresets.h): decoding and encoding the nine messages, loading the file, reading the
 // preset from its messages, copying it, converting a copy, building its messages, writing its
-// file, and the whole ConvertPreset per destination.
+// file, and the whole ConvertPreset per destination. Besides: the system's own work for one
+// preset of the batch that scripts/perf-batch.sh converts, in memory.
 //
 //   conversion_benchmark [--benchmark_filter=...]
 //
@@ -21,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -277,6 +279,68 @@ void BM_ConvertPresetFile(benchmark::State& state) {
                    (bReplace ? ", replacing" : ", new files"));
 }
 
+// The system's own work for one preset of a batch (scripts/perf-batch.sh), in memory: its nine
+// messages decoded, the preset read from them, and for each of the three other products a copy
+// converted and its nine messages built and packed. The presets are the batch's, variants of
+// the four examples in turn; kBatchVariants of them, taken one after another.
+constexpr int kBatchVariants = 256;
+constexpr int kExampleCount = 4;
+
+struct tagBATCH_PRESET {
+    std::vector<CByteArray> wireMessages;
+    std::vector<int> targets;
+};
+
+const std::vector<tagBATCH_PRESET>& BatchPresets() {
+    static const std::vector<tagBATCH_PRESET> presets = [] {
+        std::vector<tagBATCH_PRESET> built(kBatchVariants);
+        for (int n = 0; n < kBatchVariants; ++n) {
+            CPreset variant;
+            CBenchPresets::BuildVariant(n % kExampleCount, static_cast<std::uint32_t>(n), variant);
+            CByteArray message;
+            for (BYTE b : CBenchPresets::FileBytes(variant)) {
+                message.Add(b);
+                if (b == CSysExMsg::kEnd) {
+                    built[n].wireMessages.push_back(message);
+                    message.RemoveAll();
+                }
+            }
+            built[n].targets = CBenchPresets::WritableTargets(variant);
+        }
+        return built;
+    }();
+    return presets;
+}
+
+void BM_BatchPresetInMemory(benchmark::State& state) {
+    const std::vector<tagBATCH_PRESET>& presets = BatchPresets();
+    CQuarnFile written;
+    written.Open("/dev/null", CFile::modeCreate | CFile::modeWrite);
+    std::size_t nNext = 0;
+    for (auto _ : state) {
+        const tagBATCH_PRESET& batchPreset = presets[nNext];
+        nNext = (nNext + 1) % presets.size();
+        CQuarnFile source;
+        for (const CByteArray& wire : batchPreset.wireMessages) {
+            source.m_messages.Add(new CQuarnSysExMsg(wire));
+        }
+        CPreset preset;
+        preset.ReadSysEx(source);
+        for (int nProduct : batchPreset.targets) {
+            CPreset copy(preset);
+            copy.Convert(nProduct);
+            written.m_nCurrent = 0;
+            written.m_nPosition = 0;
+            copy.WriteSysEx(written);
+            written.CommitBuffer();
+            benchmark::DoNotOptimize(written.m_messages.GetSize());
+            written.DeleteMessages();
+        }
+    }
+    written.Abort();
+    state.SetLabel("one preset of the batch, to the three other products");
+}
+
 void EachSize(benchmark::internal::Benchmark* pBenchmark) {
     for (int nSize = CBenchPresets::kSmall; nSize <= CBenchPresets::kLargest; ++nSize) {
         pBenchmark->Arg(nSize);
@@ -308,6 +372,7 @@ BENCHMARK(BM_CopyPreset)->Apply(EachSize)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConvertCopy)->Apply(EachSizeAndTarget)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildMessages)->Apply(EachSize)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteFile)->Apply(EachSize)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BatchPresetInMemory)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConvertPresetFile)->Apply(EachSizeNewAndReplacing)->Unit(benchmark::kMicrosecond);
 } // namespace
 

@@ -3,12 +3,6 @@
 #include <cstdlib>
 #include <mutex>
 
-#if defined(__GNUC__) || defined(__clang__)
-#define PREFETCH(p) __builtin_prefetch(p)
-#else
-#define PREFETCH(p) static_cast<void>(p)
-#endif
-
 namespace {
 constexpr std::size_t kClassCount = CSmallBlockPool::kLargest / CSmallBlockPool::kGranule;
 // The piece of the system's memory cut into blocks of one size when a list runs dry.
@@ -133,7 +127,6 @@ void* CSmallBlockPool::Allocate(std::size_t nBytes) noexcept {
     }
     tagFREE_BLOCK* pBlock = head;
     head = pBlock->pNext;
-    PREFETCH(head); // blocks are often taken in runs, and the next one may be out of the cache
     return pBlock;
 }
 
