@@ -5,6 +5,10 @@
 # threaded (-j 1) and with -j at the number of cores, in memory (tmpfs, /dev/shm) and on the
 # disk (the build folder's file system). Each time is the median of several runs.
 #
+# Then tells, from the benchmark of the system's own work for one preset of the batch
+# (BM_BatchPresetInMemory: decoding, reading, copying and converting, building and encoding the
+# three copies, in memory), how much of each single-threaded batch's time that work takes.
+#
 # Then, where perf works, profiles one single-threaded conversion of the batch in memory and
 # tells how much of its time the system's own code takes (reading and decoding the sources,
 # reading the presets, copying and converting them, building and encoding the copies' messages,
@@ -25,7 +29,7 @@ folders=(${PERF_FOLDERS:-/dev/shm $build/perf-batch})
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRESETCONV_BUILD_BENCHMARKS=ON \
     >/dev/null
-cmake --build "$build" -j8 --target presetconv_tool bench_generate >/dev/null
+cmake --build "$build" -j8 --target presetconv_tool bench_generate conversion_benchmark >/dev/null
 tool=$build/PresetConverter/presetconv/presetconv
 
 # Seconds that a command takes, to the millisecond.
@@ -102,6 +106,20 @@ echo
 echo "== summary (seconds; goals: -j 1 within 1.5 x the copy, -j $cores below it)"
 printf '%-6s %8s %8s %6s %8s %6s   %s\n' fs cp "-j 1" ratio "-j $cores" ratio folder
 printf '%s\n' "${summary[@]}"
+
+# The benchmark's median time per preset, in microseconds.
+own_us=$("$build/bench/conversion_benchmark" --benchmark_filter='^BM_BatchPresetInMemory$' \
+    --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
+    awk '$1 ~ /_median$/ { print $2 }')
+echo
+echo "== the system's own work by the benchmark: $own_us us a preset (BM_BatchPresetInMemory)"
+for line in "${summary[@]}"; do
+    read -r fs _ single _ <<<"$line"
+    awk -v us="$own_us" -v n="$count" -v t="$single" -v fs="$fs" 'BEGIN {
+        own = us * n / 1e6
+        printf "  %-6s %6.3f s of the -j 1 batch'"'"'s %s s: %4.1f %% (goal: below 10 %%)\n", fs, own, t,
+            100 * own / t }'
+done
 
 if [ -n "$profile_work" ] && perf record -q -e cpu-clock -o /dev/null true 2>/dev/null; then
     work=$profile_work
