@@ -1,12 +1,16 @@
 #include "platform/SmallBlockPool.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
 namespace {
 constexpr std::size_t kClassCount = CSmallBlockPool::kLargest / CSmallBlockPool::kGranule;
-// The piece of the system's memory cut into blocks of one size when a list runs dry.
-constexpr std::size_t kCarveBytes = 16 * 1024;
+// The piece of the system's memory cut into blocks of one size when a list runs dry: small, so
+// that a single conversion's blocks fit in the memory the process starts with, and at least a
+// few blocks.
+constexpr std::size_t kCarveBytes = 2 * 1024;
+constexpr std::size_t kCarveLeastBlocks = 4;
 
 struct tagFREE_BLOCK {
     tagFREE_BLOCK* pNext;
@@ -35,7 +39,7 @@ tagSHARED_STORE& SharedStore() {
 // Cuts a new piece of memory into blocks of the class and returns their list.
 tagFREE_BLOCK* Carve(std::size_t nClass) {
     const std::size_t nBlock = (nClass + 1) * CSmallBlockPool::kGranule;
-    const std::size_t nCount = kCarveBytes / nBlock;
+    const std::size_t nCount = std::max(kCarveBytes / nBlock, kCarveLeastBlocks);
     auto* pPiece = static_cast<unsigned char*>(std::malloc(nCount * nBlock));
     if (pPiece == nullptr) {
         return nullptr;
@@ -96,12 +100,11 @@ tagFREE_BLOCK* Refill(std::size_t nClass) {
     return Carve(nClass);
 }
 
-void* AllocateRetired(std::size_t nClass) {
-    tagSHARED_STORE& store = SharedStore();
-    const std::lock_guard<std::mutex> lock(store.mutex);
-    tagFREE_BLOCK*& head = store.lists.heads[nClass];
+// Takes the first block of a list; an empty list is given the blocks refill returns first. Null
+// when memory is exhausted.
+template <class TRefill> void* Take(tagFREE_BLOCK*& head, TRefill refill) {
     if (head == nullptr) {
-        head = Carve(nClass);
+        head = refill();
         if (head == nullptr) {
             return nullptr;
         }
@@ -109,41 +112,39 @@ void* AllocateRetired(std::size_t nClass) {
     tagFREE_BLOCK* pBlock = head;
     head = pBlock->pNext;
     return pBlock;
+}
+
+void Push(tagFREE_BLOCK*& head, void* p) {
+    auto* pBlock = static_cast<tagFREE_BLOCK*>(p);
+    pBlock->pNext = head;
+    head = pBlock;
 }
 } // namespace
 
 void* CSmallBlockPool::Allocate(std::size_t nBytes) noexcept {
     const std::size_t nClass = ClassOf(nBytes);
     if (t_own.bRetired) {
-        return AllocateRetired(nClass);
+        tagSHARED_STORE& store = SharedStore();
+        const std::lock_guard<std::mutex> lock(store.mutex);
+        return Take(store.lists.heads[nClass], [&] { return Carve(nClass); });
     }
-    tagFREE_BLOCK*& head = t_own.lists.heads[nClass];
-    if (head == nullptr) {
-        t_retirement.bArmed = true;
-        head = Refill(nClass);
-        if (head == nullptr) {
-            return nullptr;
-        }
-    }
-    tagFREE_BLOCK* pBlock = head;
-    head = pBlock->pNext;
-    return pBlock;
+    return Take(t_own.lists.heads[nClass], [&] {
+        t_retirement.bArmed = true; // the thread's blocks go back when it ends
+        return Refill(nClass);
+    });
 }
 
 void CSmallBlockPool::Free(void* p, std::size_t nBytes) noexcept {
     const std::size_t nClass = ClassOf(nBytes);
-    auto* pBlock = static_cast<tagFREE_BLOCK*>(p);
     if (t_own.bRetired) {
         tagSHARED_STORE& store = SharedStore();
         const std::lock_guard<std::mutex> lock(store.mutex);
-        pBlock->pNext = store.lists.heads[nClass];
-        store.lists.heads[nClass] = pBlock;
+        Push(store.lists.heads[nClass], p);
         return;
     }
     tagFREE_BLOCK*& head = t_own.lists.heads[nClass];
     if (head == nullptr) {
         t_retirement.bArmed = true;
     }
-    pBlock->pNext = head;
-    head = pBlock;
+    Push(head, p);
 }
