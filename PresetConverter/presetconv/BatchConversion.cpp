@@ -53,18 +53,29 @@ int CBatchConversion::Run() {
     }
     m_nFailed += static_cast<int>(m_inputFailures.size());
 
+    RunParallel(
+        [](tagJOB& job) {
+            job.pSource = std::make_unique<CPresetSource>(job.strPath);
+            try {
+                job.pSource->Load();
+            } catch (const CToolError& error) {
+                job.strFailure = error.what();
+                job.pSource.reset();
+            }
+        },
+        [](tagJOB&) {});
+    for (tagJOB& job : m_jobs) {
+        PlanOutputs(job);
+    }
+
     const bool bShowProgress = !m_options.bQuiet && IsTerminal(stderr);
     CProgressBar progress(stderr, bShowProgress, static_cast<int>(m_jobs.size()));
     std::size_t nNextReport = 0;
     int nDone = 0;
-    // Each preset is read, its outputs decided and written, and its memory given back before
-    // the workers move on, so that a run holds only the presets in hand.
     RunParallel(
         [this](tagJOB& job) {
-            LoadSource(job);
-            PlanInTurn(job);
             WriteOutputs(job);
-            job.pSource.reset();
+            job.pSource.reset(); // its outputs are written: the preset is not needed again
         },
         [&](tagJOB& job) {
             job.bDone = true;
@@ -154,37 +165,6 @@ void CBatchConversion::AddInput(const fs::path& file, bool bMaybeLink) {
     tagJOB job;
     job.strPath = file.string();
     m_jobs.push_back(std::move(job));
-}
-
-void CBatchConversion::LoadSource(tagJOB& job) {
-    job.pSource = std::make_unique<CPresetSource>(job.strPath);
-    try {
-        job.pSource->Load();
-    } catch (const CToolError& error) {
-        job.strFailure = error.what();
-        job.pSource.reset();
-    }
-}
-
-// The outputs are decided one preset at a time in the presets' order, whichever worker reads
-// them: a file claimed by an earlier preset is never written for a later one.
-void CBatchConversion::PlanInTurn(tagJOB& job) {
-    const auto nIndex = static_cast<std::size_t>(&job - m_jobs.data());
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_turn.wait(lock, [&] { return m_nPlanned == nIndex; });
-    lock.unlock();
-    // The next preset's turn comes however this one's planning ends.
-    struct tagTURN_PASSER {
-        CBatchConversion& self;
-        ~tagTURN_PASSER() {
-            {
-                const std::lock_guard<std::mutex> passed(self.m_mutex);
-                ++self.m_nPlanned;
-            }
-            self.m_turn.notify_all();
-        }
-    } passer{*this};
-    PlanOutputs(job);
 }
 
 // Decides every output of one preset, in order: what is written, what is skipped and why.

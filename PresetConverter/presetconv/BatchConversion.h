@@ -1,7 +1,6 @@
 #pragma once
 #include "PresetSource.h"
 
-#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -24,11 +23,10 @@ struct tagBATCH_OPTIONS {
     bool bQuiet = false;
 };
 
-// presetconv convert: many presets to many products. Each preset is read, then its outputs are
-// decided, one preset after another in the presets' order (so that two presets never write one
-// file and no preset of the run is overwritten), then written by the converter's writer; the
-// presets are read and written in parallel. The report comes in the order of the presets,
-// whatever the order of the work.
+// presetconv convert: many presets to many products. The presets are read first, then every
+// output is decided in order (so that two presets never write one file and no preset of the
+// run is overwritten), then the outputs are written, in parallel, by the converter's writer.
+// The report comes in the order of the presets, whatever the order of the work.
 class CBatchConversion {
 public:
     explicit CBatchConversion(tagBATCH_OPTIONS options);
@@ -69,9 +67,6 @@ private:
     // A file that is no link, whose canonical path its folder's gives.
     void AddInput(const std::filesystem::path& file, bool bMaybeLink);
     bool PrepareOutputFolder();
-    void LoadSource(tagJOB& job);
-    // Waits for the presets before this one to be planned, then plans it.
-    void PlanInTurn(tagJOB& job);
     void PlanOutputs(tagJOB& job);
     void WriteOutputs(tagJOB& job) const;
     // Counts the job's outcomes and says them.
@@ -94,8 +89,6 @@ private:
     std::map<std::string, std::string>
         m_claimed; // output decided on, by canonical path: its source
     std::mutex m_mutex;
-    std::condition_variable m_turn; // a preset's outputs were decided
-    std::size_t m_nPlanned = 0;     // presets whose outputs are decided, guarded by m_mutex
     int m_nWritten = 0;
     int m_nSkipped = 0;
     int m_nFailed = 0;
