@@ -3,7 +3,8 @@
 # converts each to the three other products with presetconv convert, and in the same run copies
 # the same files to three folders with cp, the floor. Prints both times and their ratio, single-
 # threaded (-j 1) and with -j at the number of cores, in memory (tmpfs, /dev/shm) and on the
-# disk (the build folder's file system). Each time is the median of several runs.
+# disk (the build folder's file system). Each time is the median of several runs, each ratio
+# the median of the runs' own ratios.
 #
 # Then tells, from the benchmark of the system's own work for one preset of the batch
 # (BM_BatchPresetInMemory: decoding, reading, copying and converting, building and encoding the
@@ -45,6 +46,17 @@ median() {
 }
 ratio() {
     awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'
+}
+# The median of the ratios of each run's time to the copy's of the same run: a copy and the
+# conversions of one run are taken one after the other, so that a machine that slows down or
+# speeds up in between changes each run's ratio less than the medians of the times.
+run_ratio() {
+    local -n times=$1
+    local r ratios=()
+    for ((r = 0; r < runs; r++)); do
+        ratios+=("$(ratio "${times[$r]}" "${copies[$r]}")")
+    done
+    median "${ratios[@]}"
 }
 
 copy_all() {
@@ -88,12 +100,12 @@ for base in "${folders[@]}"; do
     parallel=$(median "${parallels[@]}")
     printf '  cp to three folders         %7s s   (runs: %s)\n' "$copy" "${copies[*]}"
     printf '  presetconv convert -j 1     %7s s   %s x the copy   (runs: %s)\n' "$single" \
-        "$(ratio "$single" "$copy")" "${singles[*]}"
+        "$(run_ratio singles)" "${singles[*]}"
     printf '  presetconv convert -j %-5s %7s s   %s x the copy   (runs: %s)\n' "$cores" \
-        "$parallel" "$(ratio "$parallel" "$copy")" "${parallels[*]}"
+        "$parallel" "$(run_ratio parallels)" "${parallels[*]}"
     echo "  files written by the last conversion: $written"
     summary+=("$(printf '%-6s %8s %8s %6s %8s %6s   %s' "$fs" "$copy" "$single" \
-        "$(ratio "$single" "$copy")" "$parallel" "$(ratio "$parallel" "$copy")" "$base")")
+        "$(run_ratio singles)" "$parallel" "$(run_ratio parallels)" "$base")")
     if [ -z "$profile_work" ] && [ "$fs" = tmpfs ]; then
         profile_work=$work
     else
