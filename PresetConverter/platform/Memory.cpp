@@ -12,7 +12,12 @@ std::atomic<bool> g_bHookSet{false};
 std::atomic<ULONGLONG> g_nAllocations{0};
 std::atomic<ULONGLONG> g_nFailAt{0};
 
-void CountAllocation() {
+// Counts the allocation while the hook is set; raises the memory error when it is the one to
+// fail.
+void CountIfHooked() {
+    if (!g_bHookSet.load(std::memory_order_relaxed)) {
+        return;
+    }
     // Pairs with the release of SetAllocationHook, so that the hook is seen whole.
     std::atomic_thread_fence(std::memory_order_acquire);
     const ULONGLONG nNumber = g_nAllocations.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -23,9 +28,7 @@ void CountAllocation() {
 } // namespace
 
 void* AllocateMemory(std::size_t nBytes) {
-    if (g_bHookSet.load(std::memory_order_relaxed)) {
-        CountAllocation();
-    }
+    CountIfHooked();
     void* p = std::malloc(nBytes == 0 ? 1 : nBytes);
     if (p == nullptr) {
         CMemoryException::Throw();
@@ -42,9 +45,7 @@ void* AllocateBlock(std::size_t nBytes) {
     if (nBytes == 0 || nBytes > CSmallBlockPool::kLargest) {
         return AllocateMemory(nBytes);
     }
-    if (g_bHookSet.load(std::memory_order_relaxed)) {
-        CountAllocation();
-    }
+    CountIfHooked();
     void* p = CSmallBlockPool::Allocate(nBytes);
     if (p == nullptr) {
         CMemoryException::Throw();
