@@ -85,6 +85,20 @@ const CBenchFolder& Folder() {
     return folder;
 }
 
+// A file's messages, each from its 0xF0 to its 0xF7.
+std::vector<CByteArray> WireMessages(const std::vector<BYTE>& fileBytes) {
+    std::vector<CByteArray> messages;
+    CByteArray message;
+    for (BYTE b : fileBytes) {
+        message.Add(b);
+        if (b == CSysExMsg::kEnd) {
+            messages.push_back(message);
+            message.RemoveAll();
+        }
+    }
+    return messages;
+}
+
 // One benchmark preset, built once: the preset, its file and that file's messages.
 struct tagSUBJECT {
     CPreset preset;
@@ -104,14 +118,7 @@ const tagSUBJECT& Subject(int nSize) {
         pSubject->strFile = Folder().File(std::string(CBenchPresets::SizeName(nKind)) + ".vxb");
         CBenchPresets::Save(pSubject->preset, pSubject->strFile);
         pSubject->fileBytes = CBenchPresets::FileBytes(pSubject->preset);
-        CByteArray message;
-        for (BYTE b : pSubject->fileBytes) {
-            message.Add(b);
-            if (b == CSysExMsg::kEnd) {
-                pSubject->wireMessages.push_back(message);
-                message.RemoveAll();
-            }
-        }
+        pSubject->wireMessages = WireMessages(pSubject->fileBytes);
         pSubject->targets = CBenchPresets::WritableTargets(pSubject->preset);
     }
     return *pSubject;
@@ -284,7 +291,6 @@ void BM_ConvertPresetFile(benchmark::State& state) {
 // converted and its nine messages built and packed. The presets are the batch's, variants of
 // the four examples in turn; kBatchVariants of them, taken one after another.
 constexpr int kBatchVariants = 256;
-constexpr int kExampleCount = 4;
 
 struct tagBATCH_PRESET {
     std::vector<CByteArray> wireMessages;
@@ -296,15 +302,9 @@ const std::vector<tagBATCH_PRESET>& BatchPresets() {
         std::vector<tagBATCH_PRESET> built(kBatchVariants);
         for (int n = 0; n < kBatchVariants; ++n) {
             CPreset variant;
-            CBenchPresets::BuildVariant(n % kExampleCount, static_cast<std::uint32_t>(n), variant);
-            CByteArray message;
-            for (BYTE b : CBenchPresets::FileBytes(variant)) {
-                message.Add(b);
-                if (b == CSysExMsg::kEnd) {
-                    built[n].wireMessages.push_back(message);
-                    message.RemoveAll();
-                }
-            }
+            const int nExamples = static_cast<int>(CBenchPresets::ExampleFiles().size());
+            CBenchPresets::BuildVariant(n % nExamples, static_cast<std::uint32_t>(n), variant);
+            built[n].wireMessages = WireMessages(CBenchPresets::FileBytes(variant));
             built[n].targets = CBenchPresets::WritableTargets(variant);
         }
         return built;

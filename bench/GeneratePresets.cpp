@@ -17,7 +17,6 @@
 
 namespace {
 constexpr int kExitUsage = 2;
-constexpr int kExampleCount = 4;
 
 int Usage() {
     std::fprintf(stderr, "usage: bench_generate [--examples DIR] FOLDER COUNT\n"
@@ -66,7 +65,7 @@ int main(int argc, char** argv) {
     const long nCount = std::atol(argv[i + 1]);
     const auto& examples = CBenchPresets::ExampleFiles();
     for (long n = 0; n < nCount; ++n) {
-        const int nExample = static_cast<int>(n % kExampleCount);
+        const int nExample = static_cast<int>(n % static_cast<long>(examples.size()));
         CPreset variant;
         CBenchPresets::BuildVariant(nExample, static_cast<std::uint32_t>(n), variant);
         char szNumber[32];
