@@ -3,7 +3,9 @@
 #include "ConversionExplanation.h"
 #include "ExitStatus.h"
 #include "PresetDescription.h"
+#include "PresetJson.h"
 #include "PresetSource.h"
+#include "PresetText.h"
 #include "ProductTable.h"
 #include "ToolError.h"
 
@@ -46,20 +48,17 @@ int RunInfo(const std::vector<std::string>& files, bool bJson) {
         } catch (const CToolError& error) {
             nStatus = kExitFailure;
             if (bJson) {
-                descriptions.push_back(
-                    CPresetDescription::DescribeFailure(strFile, error.WhatIsWrong()));
+                descriptions.push_back(CPresetJson::DescribeFailure(strFile, error.WhatIsWrong()));
             } else {
                 Fail(error.what());
             }
             continue;
         }
-        nlohmann::ordered_json description =
-            CPresetDescription::Describe(strFile, source.GetPreset());
         if (bJson) {
-            descriptions.push_back(std::move(description));
+            descriptions.push_back(CPresetJson::Describe(strFile, source.GetPreset()));
         } else {
             std::printf("%s%s", bFirst ? "" : "\n",
-                        CPresetDescription::ToText(description).c_str());
+                        CPresetDescription::ToText(strFile, source.GetPreset()).c_str());
             bFirst = false;
         }
     }
@@ -86,7 +85,7 @@ int RunCheck(const std::vector<std::string>& files) {
         const CPreset& preset = source.GetPreset();
         std::printf("%s: OK (%s preset \"%s\", %d modules, %d modifiers)\n", strFile.c_str(),
                     CProductTable::Describe(preset.m_nProductId).c_str(),
-                    CPresetDescription::ToUtf8(preset.m_strName.GetString()).c_str(),
+                    CPresetText::ToUtf8(preset.m_strName.GetString()).c_str(),
                     preset.m_modules.GetSize(), preset.m_modifiers.GetSize());
     }
     return nStatus;

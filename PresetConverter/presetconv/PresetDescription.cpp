@@ -1,6 +1,5 @@
 #include "PresetDescription.h"
 
-#include "ConversionVerdict.h"
 #include "PresetText.h"
 #include "ProductTable.h"
 #include "ToolError.h"
@@ -11,101 +10,19 @@
 #include <new>
 #include <sstream>
 
-using json = nlohmann::ordered_json;
-
 namespace {
-constexpr unsigned char kFirstHighByte = 0x80;
-constexpr unsigned char kUtf8TwoByteLead = 0xC0;
-constexpr unsigned char kUtf8Continuation = 0x80;
-constexpr unsigned char kUtf8PayloadMask = 0x3F;
-constexpr int kUtf8PayloadBits = 6;
+constexpr int kIndexWidth = 3;
+constexpr int kTypeWidth = 14;
+constexpr int kEffectWidth = 5;
+constexpr int kKindWidth = 4;
+constexpr int kProductWidth = 12;
 
-json ProductJson(int nProduct) {
-    const tagPRODUCT_ROW* pRow = CProductTable::FindByProduct(nProduct);
-    return {{"id", nProduct},
-            {"hex", CProductTable::Hex(nProduct)},
-            {"extension", pRow != nullptr ? json(pRow->lpszExtension) : json(nullptr)}};
-}
-
-json ParamsJson(const CArray<tagPARAM, tagPARAM>& params) {
-    json list = json::array();
-    for (int i = 0; i < params.GetSize(); ++i) {
-        list.push_back({{"value", params.GetAt(i).nValue}, {"width", params.GetAt(i).nSize}});
-    }
-    return list;
-}
-
-json ParamJson(const tagPARAM& param) {
-    return {{"value", param.nValue}, {"width", param.nSize}};
-}
-
-json ModuleJson(int nIndex, const CFxModule& module) {
-    const std::string strChar = CPresetText::TypeChar(module.m_nType);
-    return {{"index", nIndex},
-            {"type", module.m_nType},
-            {"type_char", strChar.empty() ? json(nullptr) : json(strChar)},
-            {"effect", module.m_nEffectId},
-            {"position", module.m_nPosition},
-            {"params", ParamsJson(module.m_params)}};
-}
-
-json ModifierJson(int nIndex, const CModifier& modifier) {
-    json links = json::array();
-    for (int k = 0; k < modifier.m_links.GetSize(); ++k) {
-        const tagPARAM_LINK& link = modifier.m_links.GetAt(k);
-        const bool bAssigned = link.nModule != tagPARAM_LINK::kUnassigned;
-        links.push_back({{"index", k},
-                         {"assigned", bAssigned},
-                         {"module", bAssigned ? json(link.nModule) : json(nullptr)},
-                         {"param", link.nParam},
-                         {"value1", ParamJson(link.value1)},
-                         {"value2", ParamJson(link.value2)}});
-    }
-    return {{"index", nIndex},
-            {"kind", modifier.m_nType},
-            {"params", ParamsJson(modifier.m_params)},
-            {"links", links}};
-}
-
-json ConversionJson(const CPreset& preset, int nProduct) {
-    json entry = {{"product", ProductJson(nProduct)},
-                  {"converts", false},
-                  {"refused_by", nullptr},
-                  {"error", nullptr}};
-    try {
-        const CConversionVerdict verdict = CConversionVerdict::Ask(preset, nProduct);
-        entry["converts"] = verdict.Converts();
-        if (!verdict.Converts()) {
-            const bool bModule = verdict.GetRefuser() == CConversionVerdict::kModuleRefuses;
-            const bool bModifier = verdict.GetRefuser() == CConversionVerdict::kModifierRefuses;
-            const int nLink = verdict.GetLink();
-            entry["refused_by"] = {
-                {"element", bModule     ? json("module")
-                            : bModifier ? json("modifier")
-                                        : json(nullptr)},
-                {"index", bModule || bModifier ? json(verdict.GetIndex()) : json(nullptr)},
-                {"link", nLink != CConversionVerdict::kNoIndex ? json(nLink) : json(nullptr)},
-                {"text", verdict.Describe(preset)}};
-        }
-    } catch (CException* e) {
-        entry["error"] = CToolError::TakeText(e);
-    } catch (const std::bad_alloc&) {
-        entry["error"] = CToolError::TakeText(&CMemoryException::Instance());
-    }
-    return entry;
-}
-
-std::string ParamsText(const json& params) {
+std::string ParamsText(const CArray<tagPARAM, tagPARAM>& params) {
     std::string strText;
-    for (const json& param : params) {
-        tagPARAM value = {param.at("value").get<int>(), param.at("width").get<int>()};
-        strText += (strText.empty() ? "" : " ") + CPresetText::Param(value);
+    for (int i = 0; i < params.GetSize(); ++i) {
+        strText += (strText.empty() ? "" : " ") + CPresetText::Param(params.GetAt(i));
     }
     return strText.empty() ? "(none)" : strText;
-}
-
-std::string ParamText(const json& param) {
-    return CPresetText::Param({param.at("value").get<int>(), param.at("width").get<int>()});
 }
 
 // Control characters escaped, the rest as it is.
@@ -125,109 +42,96 @@ std::string QuotedName(const std::string& strName) {
     text << '"';
     return text.str();
 }
+
+CPresetDescription::tagCONVERSION Conversion(const CPreset& preset, int nProduct) {
+    CPresetDescription::tagCONVERSION entry;
+    entry.nProduct = nProduct;
+    try {
+        const CConversionVerdict verdict = CConversionVerdict::Ask(preset, nProduct);
+        entry.bConverts = verdict.Converts();
+        if (!verdict.Converts()) {
+            entry.nRefuser = verdict.GetRefuser();
+            entry.nIndex = verdict.GetIndex();
+            entry.nLink = verdict.GetLink();
+            entry.strRefusal = verdict.Describe(preset);
+        }
+    } catch (CException* e) {
+        entry.strError = CToolError::TakeText(e);
+    } catch (const std::bad_alloc&) {
+        entry.strError = CToolError::TakeText(&CMemoryException::Instance());
+    }
+    return entry;
+}
+
+void ModulesText(const CPreset& preset, std::ostringstream& text) {
+    text << "  modules:     " << preset.m_modules.GetSize()
+         << " (parameters: value, or value[n] when stored in n bytes)\n";
+    for (int i = 0; i < preset.m_modules.GetSize(); ++i) {
+        const CFxModule& module = *preset.m_modules.GetAt(i);
+        text << "    " << std::setw(kIndexWidth) << i << "  " << std::left << std::setw(kTypeWidth)
+             << "type " + CPresetText::Type(module.m_nType) << " effect " << std::right
+             << std::setw(kEffectWidth) << module.m_nEffectId << "  " << ParamsText(module.m_params)
+             << "\n";
+    }
+}
+
+void ModifiersText(const CPreset& preset, std::ostringstream& text) {
+    text << "  modifiers:   " << preset.m_modifiers.GetSize() << "\n";
+    for (int i = 0; i < preset.m_modifiers.GetSize(); ++i) {
+        const CModifier& modifier = *preset.m_modifiers.GetAt(i);
+        text << "    " << std::setw(kIndexWidth) << i << "  kind " << std::left
+             << std::setw(kKindWidth) << static_cast<int>(modifier.m_nType) << std::right
+             << " params: " << ParamsText(modifier.m_params) << "\n";
+        for (int k = 0; k < modifier.m_links.GetSize(); ++k) {
+            const tagPARAM_LINK& link = modifier.m_links.GetAt(k);
+            const std::string strTarget =
+                link.nModule != tagPARAM_LINK::kUnassigned
+                    ? CPresetText::LinkTarget(link)
+                    : "unassigned (param " + std::to_string(link.nParam) + ")";
+            text << "         link " << k << ": " << strTarget << " = "
+                 << CPresetText::Param(link.value1) << ", " << CPresetText::Param(link.value2)
+                 << "\n";
+        }
+    }
+}
 } // namespace
 
-std::string CPresetDescription::ToUtf8(const std::string& strBytes) {
-    std::string strText;
-    for (unsigned char c : strBytes) {
-        if (c < kFirstHighByte) {
-            strText += static_cast<char>(c);
-        } else {
-            strText += static_cast<char>(kUtf8TwoByteLead | (c >> kUtf8PayloadBits));
-            strText += static_cast<char>(kUtf8Continuation | (c & kUtf8PayloadMask));
-        }
-    }
-    return strText;
-}
-
-json CPresetDescription::Describe(const std::string& strPath, const CPreset& preset) {
-    json modules = json::array();
-    for (int i = 0; i < preset.m_modules.GetSize(); ++i) {
-        modules.push_back(ModuleJson(i, *preset.m_modules.GetAt(i)));
-    }
-    json modifiers = json::array();
-    for (int i = 0; i < preset.m_modifiers.GetSize(); ++i) {
-        modifiers.push_back(ModifierJson(i, *preset.m_modifiers.GetAt(i)));
-    }
-    json blocks = json::array();
-    for (const CKavloContainer& block : preset.m_blocks) {
-        blocks.push_back(block.m_bytes.GetSize());
-    }
-    json conversions = json::array();
+std::vector<CPresetDescription::tagCONVERSION>
+CPresetDescription::Conversions(const CPreset& preset) {
+    std::vector<tagCONVERSION> conversions;
     for (const tagPRODUCT_ROW& row : CProductTable::InProductOrder()) {
-        conversions.push_back(ConversionJson(preset, row.nProduct));
+        conversions.push_back(Conversion(preset, row.nProduct));
     }
-    return {{"file", ToUtf8(strPath)},
-            {"name", ToUtf8(preset.m_strName.GetString())},
-            {"product", ProductJson(preset.m_nProductId)},
-            {"device_id", preset.m_nDeviceId},
-            {"block_sizes", blocks},
-            {"modules", modules},
-            {"modifiers", modifiers},
-            {"conversions", conversions}};
+    return conversions;
 }
 
-json CPresetDescription::DescribeFailure(const std::string& strPath, const std::string& strError) {
-    return {{"file", ToUtf8(strPath)}, {"error", ToUtf8(strError)}};
-}
-
-std::string CPresetDescription::ToText(const json& description) {
+std::string CPresetDescription::ToText(const std::string& strPath, const CPreset& preset) {
     std::ostringstream text;
-    text << description.at("file").get<std::string>() << "\n";
-    if (description.contains("error")) {
-        text << "  error:       " << description.at("error").get<std::string>() << "\n";
-        return text.str();
-    }
-    const json& product = description.at("product");
-    text << "  name:        " << QuotedName(description.at("name").get<std::string>()) << "\n";
-    text << "  product:     " << CProductTable::Describe(product.at("id").get<int>()) << "\n";
-    text << "  device:      " << CProductTable::Hex(description.at("device_id").get<int>()) << "\n";
+    text << CPresetText::ToUtf8(strPath) << "\n";
+    text << "  name:        " << QuotedName(CPresetText::ToUtf8(preset.m_strName.GetString()))
+         << "\n";
+    text << "  product:     " << CProductTable::Describe(preset.m_nProductId) << "\n";
+    text << "  device:      " << CProductTable::Hex(preset.m_nDeviceId) << "\n";
     std::string strBlocks;
-    for (const json& size : description.at("block_sizes")) {
-        strBlocks += (strBlocks.empty() ? "" : ", ") + std::to_string(size.get<int>());
+    for (const CKavloContainer& block : preset.m_blocks) {
+        strBlocks += (strBlocks.empty() ? "" : ", ") + std::to_string(block.m_bytes.GetSize());
     }
     text << "  blocks:      " << strBlocks << " bytes\n";
-
-    const json& modules = description.at("modules");
-    text << "  modules:     " << modules.size()
-         << " (parameters: value, or value[n] when stored in n bytes)\n";
-    for (const json& module : modules) {
-        std::ostringstream type;
-        type << "type " << CPresetText::Type(module.at("type").get<BYTE>());
-        text << "    " << std::setw(3) << module.at("index").get<int>() << "  " << std::left
-             << std::setw(14) << type.str() << " effect " << std::right << std::setw(5)
-             << module.at("effect").get<int>() << "  " << ParamsText(module.at("params")) << "\n";
-    }
-    const json& modifiers = description.at("modifiers");
-    text << "  modifiers:   " << modifiers.size() << "\n";
-    for (const json& modifier : modifiers) {
-        text << "    " << std::setw(3) << modifier.at("index").get<int>() << "  kind " << std::left
-             << std::setw(4) << modifier.at("kind").get<int>() << std::right
-             << " params: " << ParamsText(modifier.at("params")) << "\n";
-        for (const json& link : modifier.at("links")) {
-            std::string strTarget =
-                link.at("assigned").get<bool>()
-                    ? std::to_string(link.at("module").get<int>()) + ":" +
-                          std::to_string(link.at("param").get<int>())
-                    : "unassigned (param " + std::to_string(link.at("param").get<int>()) + ")";
-            text << "         link " << link.at("index").get<int>() << ": " << strTarget << " = "
-                 << ParamText(link.at("value1")) << ", " << ParamText(link.at("value2")) << "\n";
-        }
-    }
+    ModulesText(preset, text);
+    ModifiersText(preset, text);
     text << "  converts to:\n";
-    for (const json& conversion : description.at("conversions")) {
-        const int nProduct = conversion.at("product").at("id").get<int>();
-        text << "    " << std::left << std::setw(12) << CProductTable::Describe(nProduct)
-             << std::right << " ";
-        if (!conversion.at("error").is_null()) {
-            text << "unknown: asking failed: " << conversion.at("error").get<std::string>();
-        } else if (conversion.at("converts").get<bool>()) {
+    for (const tagCONVERSION& conversion : Conversions(preset)) {
+        text << "    " << std::left << std::setw(kProductWidth)
+             << CProductTable::Describe(conversion.nProduct) << std::right << " ";
+        if (!conversion.strError.empty()) {
+            text << "unknown: asking failed: " << conversion.strError;
+        } else if (conversion.bConverts) {
             text << "yes";
-            if (nProduct == product.at("id").get<int>()) {
+            if (conversion.nProduct == preset.m_nProductId) {
                 text << " (its own product)";
             }
         } else {
-            text << "no: " << conversion.at("refused_by").at("text").get<std::string>();
+            text << "no: " << conversion.strRefusal;
         }
         text << "\n";
     }

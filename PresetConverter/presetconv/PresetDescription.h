@@ -1,21 +1,29 @@
 #pragma once
+#include "ConversionVerdict.h"
+
 #include "preset/Preset.h"
 
-#include <nlohmann/json.hpp>
-
 #include <string>
+#include <vector>
 
-// What a preset holds, for people and for programs: the header fields, every module and
-// modifier with its parameters and links, the blocks' sizes, and for each product whether the
-// preset converts to it. The text form is made from the same description as the JSON form;
-// the JSON keeps its keys in the order they are told here.
+// What a preset holds, for people: the header fields, every module and modifier with its
+// parameters and links, the blocks' sizes, and for each product whether the preset converts to
+// it. The tool's JSON form is made from the same parts, so that the two forms tell one story.
 class CPresetDescription {
 public:
-    static nlohmann::ordered_json Describe(const std::string& strPath, const CPreset& preset);
-    // The entry for a file that cannot be read.
-    static nlohmann::ordered_json DescribeFailure(const std::string& strPath,
-                                                  const std::string& strError);
-    static std::string ToText(const nlohmann::ordered_json& description);
-    // A preset's bytes taken as Latin-1 and written as UTF-8, so that any name can be shown.
-    static std::string ToUtf8(const std::string& strBytes);
+    // Whether the preset converts to one product, as the text and the JSON forms give it.
+    struct tagCONVERSION {
+        int nProduct;
+        bool bConverts = false;
+        CConversionVerdict::Refuser nRefuser = CConversionVerdict::kNoRefuser;
+        int nIndex = CConversionVerdict::kNoIndex; // the refusing module or modifier
+        int nLink = CConversionVerdict::kNoIndex;  // the refusing modifier's link, if any
+        std::string strRefusal;                    // the verdict's text, when it refuses
+        std::string strError;                      // asking failed: the system's text
+    };
+
+    // For each product of the family, in product order.
+    static std::vector<tagCONVERSION> Conversions(const CPreset& preset);
+
+    static std::string ToText(const std::string& strPath, const CPreset& preset);
 };

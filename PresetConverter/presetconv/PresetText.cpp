@@ -5,6 +5,11 @@
 namespace {
 constexpr BYTE kFirstPrintable = 0x21;
 constexpr BYTE kLastPrintable = 0x7E;
+constexpr unsigned char kFirstHighByte = 0x80;
+constexpr unsigned char kUtf8TwoByteLead = 0xC0;
+constexpr unsigned char kUtf8Continuation = 0x80;
+constexpr unsigned char kUtf8PayloadMask = 0x3F;
+constexpr int kUtf8PayloadBits = 6;
 } // namespace
 
 std::string CPresetText::TypeChar(BYTE nType) {
@@ -48,4 +53,17 @@ std::string CPresetText::LinkTarget(const tagPARAM_LINK& link) {
 std::string CPresetText::Range(int nFirst, int nLast) {
     return nFirst == nLast ? std::to_string(nFirst)
                            : std::to_string(nFirst) + "-" + std::to_string(nLast);
+}
+
+std::string CPresetText::ToUtf8(const std::string& strBytes) {
+    std::string strText;
+    for (unsigned char c : strBytes) {
+        if (c < kFirstHighByte) {
+            strText += static_cast<char>(c);
+        } else {
+            strText += static_cast<char>(kUtf8TwoByteLead | (c >> kUtf8PayloadBits));
+            strText += static_cast<char>(kUtf8Continuation | (c & kUtf8PayloadMask));
+        }
+    }
+    return strText;
 }

@@ -22,4 +22,6 @@ public:
     static std::string LinkTarget(const tagPARAM_LINK& link);
     // "5", or "5-10" for a run of indices.
     static std::string Range(int nFirst, int nLast);
+    // A preset's bytes taken as Latin-1 and written as UTF-8, so that any name can be shown.
+    static std::string ToUtf8(const std::string& strBytes);
 };
