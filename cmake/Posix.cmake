@@ -1,3 +1,2 @@
-# POSIX hosts: the platform layer's POSIX sources and the shared library's export list.
+# POSIX hosts: the platform layer's POSIX sources.
 set(PRESETCONV_PLATFORM_OS posix)
-set(PRESETCONV_EXPORT_MAP ${CMAKE_CURRENT_LIST_DIR}/../PresetConverter/NativePresetConversionServer/exports.map)

@@ -1,8 +1,6 @@
-# Windows hosts: the platform layer's Win32 sources, the library's module-definition file, and
-# the run-times linked in, so that the library and the programs need only the system's own DLLs.
+# Windows hosts: the platform layer's Win32 sources, and the run-times linked in, so that the
+# library and the programs need only the system's own DLLs.
 set(PRESETCONV_PLATFORM_OS win32)
-set(PRESETCONV_MODULE_DEFINITION
-    ${CMAKE_CURRENT_LIST_DIR}/../PresetConverter/NativePresetConversionServer/NativePresetConversionServer.def)
 
 if(MINGW)
     add_link_options(-static -static-libgcc -static-libstdc++)

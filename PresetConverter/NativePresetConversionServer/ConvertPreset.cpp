@@ -5,15 +5,9 @@
 
 #include <new>
 
-#if defined(_WIN32)
-#define PRESETCONV_EXPORT // exported by the module-definition file, under its decorated name
-#else
-#define PRESETCONV_EXPORT __attribute__((visibility("default")))
-#endif
-
-extern "C" PRESETCONV_EXPORT int32_t PRESETCONV_CALL ConvertPreset(const char* source,
-                                                                   const char* const* destinations,
-                                                                   int32_t count, int32_t report) {
+extern "C" PRESETCONV_API int32_t PRESETCONV_CALL ConvertPreset(const char* source,
+                                                                const char* const* destinations,
+                                                                int32_t count, int32_t report) {
     const BOOL bReport = (report & 0xFF) != 0;
     try {
         const CString strSource(source);

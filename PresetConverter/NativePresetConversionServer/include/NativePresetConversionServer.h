@@ -5,10 +5,30 @@
 
 #include <stdint.h>
 
+/* The library's version, which names its shared object; a caller can check what it compiled
+ * against. The major number changes when a program built against an earlier one would break. */
+#define PRESETCONV_VERSION_MAJOR 1
+#define PRESETCONV_VERSION_MINOR 0
+#define PRESETCONV_VERSION_PATCH 0
+
 #if defined(_WIN32) && !defined(_WIN64)
 #define PRESETCONV_CALL __stdcall
 #else
 #define PRESETCONV_CALL
+#endif
+
+/* The library's own code defines ConvertPreset; a caller imports it. Windows exports it by the
+ * module-definition file, under its decorated name. */
+#if defined(_WIN32)
+#if defined(PRESETCONV_BUILDING_LIBRARY)
+#define PRESETCONV_API
+#else
+#define PRESETCONV_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
+#define PRESETCONV_API __attribute__((visibility("default")))
+#else
+#define PRESETCONV_API
 #endif
 
 #ifdef __cplusplus
@@ -33,8 +53,9 @@ extern "C" {
  * skipped. Returns the OR of the bits of the products written, 0 when nothing was written, or
  * an error result after the first failure, when the remaining destinations are not processed.
  * With the low byte of report non-zero, the failure's text is shown to the user. */
-int32_t PRESETCONV_CALL ConvertPreset(const char* source, const char* const* destinations,
-                                      int32_t count, int32_t report);
+PRESETCONV_API int32_t PRESETCONV_CALL ConvertPreset(const char* source,
+                                                     const char* const* destinations, int32_t count,
+                                                     int32_t report);
 
 #ifdef __cplusplus
 }

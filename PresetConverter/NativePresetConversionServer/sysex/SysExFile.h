@@ -314,13 +314,14 @@ private:
         if ((pFrom == nullptr || pTo == nullptr) && nCount > 0) {
             CInvalidArgException::Throw();
         }
-        UINT i = 0;
-        for (; i + 1 < nCount; i += 2) {
-            pTo[i] = pFrom[i + 1];
-            pTo[i + 1] = pFrom[i];
+        // Counted in whole pairs, so that the compiler, too, sees every write below nCount.
+        const UINT nPairs = nCount / 2;
+        for (UINT k = 0; k < nPairs; ++k) {
+            pTo[2 * k] = pFrom[2 * k + 1];
+            pTo[2 * k + 1] = pFrom[2 * k];
         }
-        if (i < nCount) {
-            pTo[i] = pFrom[i];
+        if (nCount % 2 != 0) {
+            pTo[nCount - 1] = pFrom[nCount - 1];
         }
     }
 
