@@ -186,6 +186,14 @@ TEST(ConvertLinkTest, IndicesBeyondAByteDoNotFollow) {
     LinkPreset(merge, kProduct57, 16);
     EXPECT_EQ(Moved(merge, 12, 254, kProduct5A), "4:255");
     EXPECT_EQ(Moved(merge, 12, 255, kProduct5A), "gone");
+    // Module 254, there to be looked at, would land on 256 or 255.
+    CPreset full;
+    FillPreset(full, kProduct56, 255);
+    EXPECT_EQ(Moved(full, 254, 0, kProduct57), "gone");
+    EXPECT_EQ(Moved(full, 254, 0, kProduct5A), "gone");
+    FillPreset(full, kProduct5A, 255);
+    EXPECT_EQ(Moved(full, 253, 0, kProduct57), "254:0");
+    EXPECT_EQ(Moved(full, 254, 0, kProduct57), "gone");
 }
 
 TEST(ConvertLinkTest, MissingModulesAreInvalidArgument) {
@@ -201,6 +209,15 @@ TEST(ConvertLinkTest, MissingModulesAreInvalidArgument) {
         {kProduct57, kProduct5A, 12, 12}, // no module 12 to test the flag of
         {kProduct5A, kProduct57, 4, 4},   // no module 4 to look at the effect of
         {kProduct57, kProduct56, 14, 20},
+        {kProduct56, kProduct57, 0, 0},
+        // Past the list and past a byte once moved: still the module is looked for first.
+        {kProduct56, kProduct57, 16, 253},
+        {kProduct58, kProduct57, 16, 254},
+        {kProduct56, kProduct5A, 16, 254},
+        {kProduct5A, kProduct57, 16, 254},
+        {kProduct57, kProduct56, 16, 254},
+        {kProduct5A, kProduct58, 16, 255},
+        {kProduct57, kProduct5A, 16, 255},
     };
     for (const Case& c : cases) {
         CPreset preset;

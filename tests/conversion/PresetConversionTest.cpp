@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <functional>
 
 namespace {
@@ -349,6 +351,41 @@ TEST(PresetConvertTest, MergedModuleTakesModule12sProductAndKeepsItsPosition) {
     EXPECT_EQ(module4.m_nPosition, 4);
 }
 
+// The merge adds 3 to parameter 0 and the split takes 3 from it as a 32-bit host does, wrapping
+// around at the ends of the range; the width stays (the writer widens what it cannot hold).
+TEST(PresetConvertTest, Param0ShiftWrapsAroundAtTheLimitsAndKeepsItsWidth) {
+    const long long kLimits[] = {0,     127,      128,       255,     256,    65535,
+                                 65536, 0xFFFFFF, 0x1000000, INT_MAX, INT_MIN};
+    constexpr long long kRange = 1LL << 32;
+    const auto wrapped = [&](long long n) {
+        n = ((n - INT_MIN) % kRange + kRange) % kRange + INT_MIN;
+        return static_cast<int>(n);
+    };
+    for (long long nLimit : kLimits) {
+        for (long long d = -3; d <= 3; ++d) {
+            for (int nSize = 0; nSize <= kParamMaxWidth; ++nSize) {
+                const int nValue = wrapped(nLimit + d);
+                SCOPED_TRACE(::testing::Message()
+                             << "parameter 0 " << ParamText({P(nValue, nSize)}));
+                // Merge: 'd' module 12, its flag at parameter 1 set.
+                CPreset merge;
+                FillPreset(merge, kProduct57, 13);
+                SetModule(merge, 12, kTypeD, kEffect2000, {P(nValue, nSize), P(1)});
+                merge.Convert(kProduct5A);
+                EXPECT_EQ(ParamText(*merge.m_modules.GetAt(4)),
+                          ParamText({P(wrapped(nValue + 3LL), nSize), P(1), P(1)}));
+                // Split: 'S' module 4 of effect 2101, its flag at parameter 1 set.
+                CPreset split;
+                FillPreset(split, kProduct5A, 13);
+                SetModule(split, 4, kTypeS, kEffect2101, {P(nValue, nSize), P(1), P(7)});
+                split.Convert(kProduct57);
+                EXPECT_EQ(ParamText(*split.m_modules.GetAt(12)),
+                          ParamText({P(wrapped(nValue - 3LL), nSize), P(7)}));
+            }
+        }
+    }
+}
+
 TEST(PresetConvertTest, SplitOfModule4) {
     struct Case {
         const char* what;
@@ -482,6 +519,15 @@ TEST(PresetConvertTest, FailuresOfTheElementsPassThrough) {
     FillPreset(noFlag4, kProduct5A, 14);
     SetModule(noFlag4, 4, kType14, kEffect2101, {1, 1, 1, 1, 1, 1});
     EXPECT_THROW_PTR(noFlag4.Convert(kProduct57), CInvalidArgException);
+    // Modifier pass: a link to a module past the list, also where its new index would not fit
+    // in a byte.
+    for (int nModule : {16, 253, 254}) {
+        CPreset farLink;
+        FillPreset(farLink, kProduct56, 16);
+        AddModifier(farLink, kKind7, {{nModule, 0}});
+        ASSERT_TRUE(farLink.CanConvert(kProduct57));
+        EXPECT_THROW_PTR(farLink.Convert(kProduct57), CInvalidArgException) << nModule;
+    }
     // Module pass: effect 601 without parameter 6.
     CPreset effect601;
     FillPreset(effect601, kProduct58, 14);

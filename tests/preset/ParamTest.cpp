@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <vector>
+
 namespace {
 const tagRAISED kBadFormat{"CSysExException", CSysExException::badFormat};
 const tagRAISED kCorrupt{"CSysExException", CSysExException::corruptData};
@@ -26,6 +29,8 @@ const tagREAD_CASE kReadCases[] = {
     {{0x83, 0x12, 0x34, 0x56}, {0x561234, 3}, kRaisedNothing, 4},
     {{0x84, 0x12, 0x34, 0x56, 0x78}, {0x56781234, 4}, kRaisedNothing, 5},
     {{0x84, 0x00, 0x01, 0x80, 0x00}, {static_cast<int>(0x80000001u), 4}, kRaisedNothing, 5},
+    {{0x84, 0xFF, 0xFF, 0x7F, 0xFF}, {INT_MAX, 4}, kRaisedNothing, 5},
+    {{0x84, 0x00, 0x00, 0x80, 0x00}, {INT_MIN, 4}, kRaisedNothing, 5},
     // Only the value's bytes are taken.
     {{0x81, 0x05, 0x7F}, {5, 1}, kRaisedNothing, 2},
     {{0x80, 0x01}, {}, kBadFormat, 1},
@@ -69,6 +74,11 @@ const tagWRITE_CASE kWriteCases[] = {
     {{5, 4}, {0x84, 0x00, 0x05, 0x00, 0x00}, 4},
     {{0x56781234, 4}, {0x84, 0x12, 0x34, 0x56, 0x78}, 4},
     {{-1, 4}, {0x84, 0xFF, 0xFF, 0xFF, 0xFF}, 4},
+    {{255, 1}, {0x81, 0xFF}, 1},
+    {{65535, 2}, {0x82, 0xFF, 0xFF}, 2},
+    {{0xFFFFFF, 3}, {0x83, 0xFF, 0xFF, 0xFF}, 3},
+    {{INT_MAX, 4}, {0x84, 0xFF, 0xFF, 0x7F, 0xFF}, 4},
+    {{INT_MIN, 4}, {0x84, 0x00, 0x00, 0x80, 0x00}, 4},
     // A value its width cannot hold goes in the narrowest of widths 1, 2 and 4 that holds it.
     {{128, 0}, {0x81, 0x80}, 1},
     {{130, 0}, {0x81, 0x82}, 1},
@@ -79,6 +89,11 @@ const tagWRITE_CASE kWriteCases[] = {
     {{-1, 1}, {0x84, 0xFF, 0xFF, 0xFF, 0xFF}, 4},
     {{-3, 0}, {0x84, 0xFF, 0xFD, 0xFF, 0xFF}, 4},
     {{-1, 3}, {0x84, 0xFF, 0xFF, 0xFF, 0xFF}, 4},
+    {{255, 0}, {0x81, 0xFF}, 1},
+    {{65536, 2}, {0x84, 0x00, 0x00, 0x00, 0x01}, 4},
+    {{0xFFFFFF, 0}, {0x84, 0xFF, 0xFF, 0x00, 0xFF}, 4},
+    {{INT_MAX, 1}, {0x84, 0xFF, 0xFF, 0x7F, 0xFF}, 4},
+    {{INT_MIN, 0}, {0x84, 0x00, 0x00, 0x80, 0x00}, 4},
 };
 
 TEST(ParamTest, WritesInItsWidthOrWidensAndReadsBackExactly) {
@@ -93,6 +108,46 @@ TEST(ParamTest, WritesInItsWidthOrWidensAndReadsBackExactly) {
         tagPARAM readBack{};
         ASSERT_EQ(Raised([&] { readBack = ReadParam(reader.File()); }), kRaisedNothing);
         EXPECT_EQ(readBack, (tagPARAM{c.param.nValue, c.nReadBackSize}));
+    }
+}
+
+// The largest value of widths 0 to 3; width 4 holds any.
+const long long kWidthMax[] = {0x7F, 0xFF, 0xFFFF, 0xFFFFFF};
+
+bool Holds(int nSize, int nValue) {
+    return nSize == kParamMaxWidth || (nValue >= 0 && nValue <= kWidthMax[nSize]);
+}
+
+// Every limit of a width and three values either side of it, wrapped into 32 bits.
+std::vector<int> ValuesAroundTheLimits() {
+    const long long kLimits[] = {0,     127,      128,       255,     256,    65535,
+                                 65536, 0xFFFFFF, 0x1000000, INT_MAX, INT_MIN};
+    std::vector<int> values;
+    for (long long nLimit : kLimits) {
+        for (long long d = -3; d <= 3; ++d) {
+            values.push_back(static_cast<int>(static_cast<std::uint32_t>(nLimit + d)));
+        }
+    }
+    return values;
+}
+
+TEST(ParamTest, EveryWidthAtItsLimitsReadsBackTheValueInTheWidthThatHoldsIt) {
+    for (int nValue : ValuesAroundTheLimits()) {
+        for (int nSize = 0; nSize <= kParamMaxWidth; ++nSize) {
+            SCOPED_TRACE(::testing::Message() << "value " << nValue << " width " << nSize);
+            int nExpectedSize = nSize;
+            if (!Holds(nSize, nValue)) {
+                nExpectedSize = Holds(1, nValue) ? 1 : Holds(2, nValue) ? 2 : kParamMaxWidth;
+            }
+            const Bytes written = WrittenPayload([&](CSysExFile<CQuarnSysExMsg>& file) {
+                WriteParam(file, tagPARAM{nValue, nSize});
+            });
+            ASSERT_EQ(written.size(), nExpectedSize == 0 ? 1u : 1u + nExpectedSize);
+            CMessageFileReader reader({Message(kSpecBlockProcedure, written)});
+            tagPARAM readBack{};
+            ASSERT_EQ(Raised([&] { readBack = ReadParam(reader.File()); }), kRaisedNothing);
+            EXPECT_EQ(readBack, (tagPARAM{nValue, nExpectedSize}));
+        }
     }
 }
 

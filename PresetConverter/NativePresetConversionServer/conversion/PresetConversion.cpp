@@ -78,8 +78,10 @@ bool CPreset::CanConvertLink(BYTE nModule, BYTE nParam, int nProduct) const {
 
 bool CPreset::ConvertLink(BYTE& nModule, BYTE& nParam, int nProduct) const {
     const CProductPair& pair = CProductPair::For(m_nProductId, nProduct);
+    // Where the layout drops the module, the link is cut without looking at it; any other link
+    // must name a module of the preset, also one whose new index would not fit in a byte.
     const int nNewModule = pair.NewModuleIndex(*this, nModule);
-    if (nNewModule == CProductPair::kCannotFollow || nNewModule >= tagPARAM_LINK::kUnassigned) {
+    if (nNewModule == CProductPair::kCannotFollow) {
         return false;
     }
     BYTE nNewParam = nParam;
@@ -89,6 +91,10 @@ bool CPreset::ConvertLink(BYTE& nModule, BYTE& nParam, int nProduct) const {
     int nMovedParam = nNewParam;
     if (!pair.MoveParamIndex(*this, nModule, nMovedParam) ||
         nMovedParam > std::numeric_limits<BYTE>::max()) {
+        return false;
+    }
+    // 255 means unassigned, so a module that lands there or beyond cannot be named.
+    if (nNewModule >= tagPARAM_LINK::kUnassigned) {
         return false;
     }
     nModule = static_cast<BYTE>(nNewModule);

@@ -4,6 +4,7 @@
 #include "preset/Preset.h"
 #include "preset/Products.h"
 
+#include <cstdint>
 #include <memory>
 
 // One block per pair of products, each holding the pair's whole rule in this order: the refusal
@@ -22,6 +23,12 @@ constexpr int kModule12 = 12;
 constexpr tagPARAM kMergedParam1 = {1, 0};
 // What the merge adds to parameter 0 and the split takes away.
 constexpr int kParam0Shift = 3;
+
+// A value moved by nBy wraps around as a 32-bit host's arithmetic does; the writer then widens a
+// value that its width no longer holds.
+int ShiftedValue(int nValue, int nBy) {
+    return static_cast<int>(static_cast<std::uint32_t>(nValue) + static_cast<std::uint32_t>(nBy));
+}
 
 bool AcceptsNoRefusal(const CPreset&, const CFxModule&) {
     return false;
@@ -102,7 +109,8 @@ void MergeModule12IntoModule4(CPreset& preset) {
     module4.Copy(module12);
     module4.m_nType = kTypeS;
     module4.m_nEffectId = kEffect2101;
-    module4.m_params.ElementAt(0).nValue += kParam0Shift;
+    tagPARAM& param0 = module4.m_params.ElementAt(0);
+    param0.nValue = ShiftedValue(param0.nValue, kParam0Shift);
     module4.m_params.InsertAt(1, kMergedParam1);
 }
 void Edit57To5A(CPreset& preset) {
@@ -161,7 +169,7 @@ void Edit5ATo57(CPreset& preset) {
     if (SplitMovesModule4(preset)) {
         pSplit->Copy(module4);
         tagPARAM& param0 = pSplit->m_params.ElementAt(0);
-        param0.nValue = pSplit->IsFlagSet() ? param0.nValue - kParam0Shift : 0;
+        param0.nValue = pSplit->IsFlagSet() ? ShiftedValue(param0.nValue, -kParam0Shift) : 0;
         pSplit->m_params.RemoveAt(1);
     } else {
         pSplit->SetZeroParams(kNModuleParams);
