@@ -5,10 +5,10 @@
 // no temporary file is left behind and no descriptor stays open.
 
 #include "NativePresetConversionServer.h"
-#include "driver/DriverFixture.h"
 #include "reliability/BadFiles.h"
 #include "reliability/ConversionScene.h"
 #include "reliability/OsFaultScope.h"
+#include "support/DriverFixture.h"
 
 #include <gtest/gtest.h>
 
