@@ -2,7 +2,8 @@
 // bits when replaced, and its content and bits when anything fails; no temporary file stays.
 
 #include "NativePresetConversionServer.h"
-#include "driver/DriverFixture.h"
+#include "support/DriverFixture.h"
+#include "support/UnprivilegedRun.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,15 @@ namespace {
 const Bytes kOldContent(4096, 0xAA); // longer than any converted copy
 constexpr unsigned kOldMode = 0640;
 
+// Read once, before any part of a test that runs as a user who may not reach the source tree.
+const Bytes& ExampleBytes() {
+    static const Bytes bytes = ReadFileBytes(ExamplePath("studio-hall.vxa"));
+    return bytes;
+}
+
 std::string ExampleSource(const CTempDir& dir) {
     const std::string strPath = dir.Path("source.vxa");
-    WriteFileBytes(strPath, ReadFileBytes(ExamplePath("studio-hall.vxa")));
+    WriteFileBytes(strPath, ExampleBytes());
     return strPath;
 }
 
@@ -168,11 +175,7 @@ const KeptCase kKeptCases[] = {
 
 class AtomicWriteFailureTest : public ::testing::TestWithParam<KeptCase> {};
 
-TEST_P(AtomicWriteFailureTest, LeavesTheDestinationAsItWas) {
-    const KeptCase& c = GetParam();
-    if (c.nCause == KeptCase::kFolderReadOnly && IgnoresPermissions()) {
-        GTEST_SKIP() << "this process writes into read-only folders";
-    }
+void LeavesTheDestinationAsItWas(const KeptCase& c) {
     for (bool bExisting : {true, false}) {
         SCOPED_TRACE(bExisting ? "existing destination" : "new destination");
         CTempDir dir;
@@ -210,12 +213,19 @@ TEST_P(AtomicWriteFailureTest, LeavesTheDestinationAsItWas) {
     }
 }
 
+TEST_P(AtomicWriteFailureTest, LeavesTheDestinationAsItWas) {
+    const KeptCase& c = GetParam();
+    if (c.nCause != KeptCase::kFolderReadOnly) {
+        LeavesTheDestinationAsItWas(c);
+    } else if (ExampleBytes().empty() ||
+               !RunUnprivileged([&] { LeavesTheDestinationAsItWas(c); })) {
+        GTEST_SKIP() << "no user without privileges to be had";
+    }
+}
+
 // Replacing by rename needs only the folder's permission; a destination the user may not write
 // is refused all the same, as opening it for writing would be.
-TEST(AtomicWriteTest, AReadOnlyDestinationIsRefusedAndKept) {
-    if (IgnoresPermissions()) {
-        GTEST_SKIP() << "this process writes into read-only files";
-    }
+void ReadOnlyDestinationIsRefusedAndKept() {
     constexpr mode_t kReadOnly = 0444;
     CTempDir dir;
     const std::string strSource = ExampleSource(dir);
@@ -231,6 +241,13 @@ TEST(AtomicWriteTest, AReadOnlyDestinationIsRefusedAndKept) {
     EXPECT_EQ(FolderEntries(dir.Path()), before);
     EXPECT_TRUE(SameBytes(kOldContent, ReadFileBytes(strDestination)));
     EXPECT_EQ(PermissionBits(strDestination), kReadOnly);
+}
+
+TEST(AtomicWriteTest, AReadOnlyDestinationIsRefusedAndKept) {
+    ASSERT_FALSE(ExampleBytes().empty());
+    if (!RunUnprivileged(ReadOnlyDestinationIsRefusedAndKept)) {
+        GTEST_SKIP() << "no user without privileges to be had";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, AtomicWriteFailureTest, ::testing::ValuesIn(kKeptCases),

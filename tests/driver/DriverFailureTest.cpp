@@ -1,7 +1,7 @@
 // What each failure gives: the result code, and the one report of its text when asked for.
 
 #include "NativePresetConversionServer.h"
-#include "driver/DriverFixture.h"
+#include "support/DriverFixture.h"
 #include "support/StandardErrorCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Which destinations the driver writes, and the bits it returns for them.
 
 #include "NativePresetConversionServer.h"
-#include "driver/DriverFixture.h"
+#include "support/DriverFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // points afterwards.
 
 #include "NativePresetConversionServer.h"
-#include "driver/DriverFixture.h"
+#include "support/DriverFixture.h"
 
 #include <gtest/gtest.h>
 

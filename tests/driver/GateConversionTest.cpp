@@ -4,7 +4,7 @@
 // expected presets are written out by hand and encoded by the fixture builder.
 
 #include "NativePresetConversionServer.h"
-#include "driver/DriverFixture.h"
+#include "support/DriverFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the preset is asked whether it converts: no bit, nothing written, the source as it was.
 
 #include "NativePresetConversionServer.h"
-#include "driver/DriverFixture.h"
+#include "support/DriverFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // check that it may be written, the keeping of its bits and the flush to disk.
 
 #include "NativePresetConversionServer.h"
-#include "driver/DriverFixture.h"
 #include "platform/OsFile.h"
+#include "support/DriverFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -111,9 +111,23 @@ TEST(PresetWriteTest, EmptyPresetHasFixedSizedPayloads) {
     EXPECT_TRUE(SameBytes(EncodePreset(spec), written));
 }
 
+// Every single byte of the preset non-zero and different from the others, so that a copy that
+// misses or mixes up one shows.
+CPresetSpec WithDistinctBytes(CPresetSpec spec) {
+    spec.m_nDeviceId = 0x15;
+    spec.m_nHeaderLead = 0x21;
+    spec.m_nSharedByte1 = 0x32;
+    spec.m_nSharedByte2 = 0x43;
+    spec.m_tail = {0x54, 0x08, 0x65, 0x76};
+    spec.m_nModuleListLead = 0x87;
+    spec.m_nModifierListLead = 0x98;
+    spec.m_nTrailerByte = 0xA9;
+    return spec;
+}
+
 // A preset whose conversion changes positions and block bytes, so that a shared part shows.
 CPresetSpec ConvertiblePreset() {
-    CPresetSpec spec;
+    CPresetSpec spec = WithDistinctBytes(CPresetSpec());
     spec.m_nProductId = 0x5A;
     spec.m_strName = "Copy";
     spec.AddModule({0x64, 9, 2000, {{1, 0}, {2, 1}}});
@@ -145,13 +159,15 @@ TEST(PresetWriteTest, CopyIsDeepAndItsModifiersBelongToIt) {
     }
     EXPECT_NE(copy.m_storedMsg.m_pBytes, source.m_storedMsg.m_pBytes);
 
+    // Converted to its own product, the copy gets its positions and block bytes rewritten.
     ASSERT_TRUE(copy.CanConvert(copy.m_nProductId));
     copy.Convert(copy.m_nProductId);
+    EXPECT_EQ(copy.m_modules[0]->m_nPosition, 0);
+    EXPECT_EQ(copy.m_blocks[3].m_bytes[4], 10);
     copy.m_modules[0]->m_params[0].nValue = 99;
     copy.m_modifiers[0]->m_links[0].nParam = 42;
     copy.m_storedMsg.m_pBytes->SetAt(0, 0x11);
     copy.m_strName = "Changed";
-    ASSERT_NE(DescribePreset(copy), before);
     EXPECT_EQ(DescribePreset(source), before);
     for (int i = 0; i < source.m_modifiers.GetSize(); ++i) {
         EXPECT_EQ(source.m_modifiers[i]->m_pPreset, &source);
@@ -160,10 +176,11 @@ TEST(PresetWriteTest, CopyIsDeepAndItsModifiersBelongToIt) {
 
 // A preset without any modules or modifiers copies just as well.
 TEST(PresetWriteTest, CopyOfAnEmptyPresetWritesTheSameFile) {
+    const CPresetSpec spec = WithDistinctBytes(CPresetSpec());
     CPreset source;
-    BuildPreset(CPresetSpec(), source);
+    BuildPreset(spec, source);
     const CPreset copy(source);
-    EXPECT_TRUE(SameBytes(WriteWithSystem(source), WriteWithSystem(copy)));
+    EXPECT_TRUE(SameBytes(EncodePreset(spec), WriteWithSystem(copy)));
 }
 } // namespace
 

@@ -4,10 +4,11 @@
 // file is left behind.
 
 #include "NativePresetConversionServer.h"
-#include "driver/DriverFixture.h"
 #include "preset/Preset.h"
 #include "reliability/BadFiles.h"
 #include "reliability/OsFaultScope.h"
+#include "support/DriverFixture.h"
+#include "support/UnprivilegedRun.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +26,15 @@ const char kSourceName[] = "source.vxa";
 // A file the system opens as a regular file but cannot read.
 const char kUnreadable[] = "/proc/self/mem";
 
-// The example of product 0x56, which converts to every product.
-CPresetSpec IntactPreset() {
-    CPreset preset;
-    ReadWithSystem(ReadFileBytes(ExamplePath("studio-hall.vxa")), preset);
-    return DescribePreset(preset);
+// The example of product 0x56, which converts to every product. Read once, before any part of a
+// test that runs as a user who may not reach the source tree.
+const CPresetSpec& IntactPreset() {
+    static const CPresetSpec spec = [] {
+        CPreset preset;
+        ReadWithSystem(ReadFileBytes(ExamplePath("studio-hall.vxa")), preset);
+        return DescribePreset(preset);
+    }();
+    return spec;
 }
 
 // A preset of 0x56 with blocks and nothing else, for conversions that fail by themselves.
@@ -95,13 +100,16 @@ struct tagCALL {
     std::optional<tagFAULT> fault;
     std::optional<int32_t> count; // instead of the number of destinations
     bool bNullList = false;       // a NULL destination list
+    // A file of the folder that the call may not read: its content is taken before and compared
+    // after with read permission, withheld during the call alone.
+    std::optional<std::string> unreadable;
 };
 
 struct tagSITUATION {
     const char* lpszName;
     int nResult;
     std::function<tagCALL(const CTempDir&)> make;
-    bool bNeedsPermissions = false; // meaningless where permission bits are not enforced
+    bool bNeedsPermissions = false; // run as a user whom permission bits hold
 };
 
 void PrintTo(const tagSITUATION& s, std::ostream* os) {
@@ -151,9 +159,9 @@ const tagSITUATION kSituations[] = {
      }},
     {"SourceWithoutReadPermission", PRESETCONV_PRESET_ERROR,
      [](const CTempDir& dir) {
-         const std::string strSource = Source(dir);
-         EXPECT_EQ(::chmod(strSource.c_str(), 0200), 0);
-         return tagCALL{strSource, {dir.Path("out.vxb")}, kWrongCountText};
+         tagCALL call{Source(dir), {dir.Path("out.vxb")}, kWrongCountText};
+         call.unreadable = call.source;
+         return call;
      },
      true},
     {"SourceOpenDenied", PRESETCONV_PRESET_ERROR,
@@ -288,14 +296,10 @@ const tagSITUATION kSituations[] = {
 
 class SituationTest : public ::testing::TestWithParam<tagSITUATION> {};
 
-TEST_P(SituationTest, GivesItsResultAndText) {
-    const tagSITUATION& s = GetParam();
-    if (s.bNeedsPermissions && IgnoresPermissions()) {
-        GTEST_SKIP() << "permission bits are not enforced for this user";
-    }
-    if (std::string(s.lpszName) == "SourceTheSystemCannotRead" && !PathExists(kUnreadable)) {
-        GTEST_SKIP() << kUnreadable << " is not there";
-    }
+constexpr mode_t kWriteOnly = 0200;
+constexpr mode_t kReadWrite = 0600;
+
+void GivesItsResultAndText(const tagSITUATION& s) {
     CTempDir dir;
     const tagCALL call = s.make(dir);
     // Every file there, the source and any existing destination, must stay as it is.
@@ -311,6 +315,9 @@ TEST_P(SituationTest, GivesItsResultAndText) {
         pointers.push_back(strDestination.c_str());
     }
     const int32_t nCount = call.count.value_or(static_cast<int32_t>(pointers.size()));
+    if (call.unreadable) {
+        ASSERT_EQ(::chmod(call.unreadable->c_str(), kWriteOnly), 0);
+    }
     CReportCapture capture;
     int nResult = 0;
     {
@@ -322,11 +329,27 @@ TEST_P(SituationTest, GivesItsResultAndText) {
         nResult = ConvertPreset(call.source ? call.source->c_str() : nullptr,
                                 call.bNullList ? nullptr : pointers.data(), nCount, 1);
     }
+    if (call.unreadable) {
+        ASSERT_EQ(::chmod(call.unreadable->c_str(), kReadWrite), 0);
+    }
     EXPECT_EQ(nResult, s.nResult);
     EXPECT_EQ(capture.Reports(), std::vector<std::string>{call.strReport});
     EXPECT_EQ(FolderEntries(dir.Path()), entries) << "a file was made or removed";
     for (const auto& [strName, bytes] : files) {
         EXPECT_TRUE(SameBytes(bytes, ReadFileBytes(dir.Path(strName.c_str())))) << strName;
+    }
+}
+
+TEST_P(SituationTest, GivesItsResultAndText) {
+    const tagSITUATION& s = GetParam();
+    if (std::string(s.lpszName) == "SourceTheSystemCannotRead" && !PathExists(kUnreadable)) {
+        GTEST_SKIP() << kUnreadable << " is not there";
+    }
+    IntactPreset(); // read here, where the source tree can be reached
+    if (!s.bNeedsPermissions) {
+        GivesItsResultAndText(s);
+    } else if (!RunUnprivileged([&] { GivesItsResultAndText(s); })) {
+        GTEST_SKIP() << "no user without privileges to be had";
     }
 }
 

@@ -1,7 +1,7 @@
 #include "reliability/ConversionScene.h"
 
 #include "NativePresetConversionServer.h"
-#include "driver/DriverFixture.h"
+#include "support/DriverFixture.h"
 
 namespace {
 const char kSourceName[] = "source.vxa";

@@ -1,14 +1,16 @@
 // A failing disk loses nothing: every system call that converting an example to three
 // destinations makes (one of them replacing an existing file) fails in turn, with each of four
-// errors. Every time the result names who failed, the source is unchanged, every destination
-// before the failing one is written whole, the failing one and those after it are as they were,
-// no temporary file is left behind and no descriptor stays open.
+// errors. Every time, the source is unchanged, no temporary file is left behind and no
+// descriptor stays open; and either the failing call is one of the few that the disk file does
+// without, and everything is written, or the result and the one report name who failed, every
+// destination before the failing one is written whole and the failing one and those after it
+// are as they were.
 
 #include "NativePresetConversionServer.h"
-#include "driver/DriverFixture.h"
 #include "reliability/BadFiles.h"
 #include "reliability/ConversionScene.h"
 #include "reliability/OsFaultScope.h"
+#include "support/DriverFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,31 @@ constexpr int kAllWritten = PRESETCONV_WROTE_0x57 | PRESETCONV_WROTE_0x5A | PRES
 // No space, an I/O error, access denied; and a file system that does not offer what is asked,
 // which the disk file meets by doing without.
 const LONG kErrors[] = {ENOSPC, EIO, EACCES, EOPNOTSUPP};
+
+// The failures that the disk file survives, by the number of the call of its kind. A new
+// destination (the first and the third) is made as a file without a name and linked into place;
+// where the file system offers no such files, or cannot link one, a named temporary file and a
+// rename do instead. Every other failure must come back as an error.
+struct tagFALL_BACK {
+    OsCall nKind;
+    ULONGLONG nNth;
+    LONG lOsError;
+};
+const tagFALL_BACK kFallBacks[] = {
+    {kOsCreateTemporary, 1, EOPNOTSUPP},
+    {kOsRename, 1, EOPNOTSUPP},
+    {kOsCreateTemporary, 3, EOPNOTSUPP},
+    {kOsRename, 3, EOPNOTSUPP},
+};
+
+bool IsFallBack(int nKind, ULONGLONG nNth, LONG lOsError) {
+    for (const tagFALL_BACK& f : kFallBacks) {
+        if (f.nKind == nKind && f.nNth == nNth && f.lOsError == lOsError) {
+            return true;
+        }
+    }
+    return false;
+}
 
 const char* KindName(int nKind) {
     static const char* const kNames[kOsCallKinds] = {
@@ -85,6 +112,7 @@ TEST(DiskFaultTest, EveryFailingSystemCallLosesNothing) {
     }
 
     int nPoints = 0;
+    std::size_t nFallBacks = 0;
     std::map<int, int> results;
     for (int k = 0; k < kOsCallKinds; ++k) {
         for (ULONGLONG nNth = 1; nNth <= calls[k]; ++nNth) {
@@ -102,6 +130,15 @@ TEST(DiskFaultTest, EveryFailingSystemCallLosesNothing) {
                 std::size_t nWritten = 0;
                 EXPECT_TRUE(scene.LeftIntact(clean, nWritten));
                 EXPECT_EQ(OpenDescriptorCount(), nDescriptors);
+                ++results[nResult];
+                ++nPoints;
+                if (IsFallBack(k, nNth, lOsError)) {
+                    EXPECT_EQ(nResult, kAllWritten);
+                    EXPECT_EQ(nWritten, kDestinations.size());
+                    EXPECT_TRUE(capture.Reports().empty());
+                    ++nFallBacks;
+                    continue;
+                }
                 switch (nResult) {
                 case PRESETCONV_PRESET_ERROR: // the source could not be opened
                     EXPECT_EQ(nWritten, 0u);
@@ -116,17 +153,14 @@ TEST(DiskFaultTest, EveryFailingSystemCallLosesNothing) {
                     EXPECT_TRUE(
                         NamesFailure(capture.Reports(), scene.DestinationPath(nWritten), lOsError));
                     break;
-                default: // a call whose failure does not matter
-                    EXPECT_EQ(nResult, kAllWritten);
-                    EXPECT_EQ(nWritten, kDestinations.size());
-                    EXPECT_TRUE(capture.Reports().empty());
+                default:
+                    ADD_FAILURE() << "the failure was not reported: result " << nResult;
                     break;
                 }
-                ++results[nResult];
-                ++nPoints;
             }
         }
     }
+    EXPECT_EQ(nFallBacks, std::size(kFallBacks)) << "a fall-back was not met";
     std::cout << "fault points walked: " << nPoints << " (";
     for (int k = 0; k < kOsCallKinds; ++k) {
         std::cout << (k > 0 ? ", " : "") << KindName(k) << " " << calls[k];

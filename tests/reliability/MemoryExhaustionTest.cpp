@@ -7,11 +7,11 @@
 // themselves, whose failure and its report need memory too.
 
 #include "NativePresetConversionServer.h"
-#include "driver/DriverFixture.h"
 #include "preset/Preset.h"
 #include "reliability/BadFiles.h"
 #include "reliability/ConversionScene.h"
 #include "support/AllocationHook.h"
+#include "support/DriverFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 // PRESETCONV_SOAK_PRESETS sets how many presets (default 2000).
 
 #include "NativePresetConversionServer.h"
-#include "driver/DriverFixture.h"
 #include "preset/Preset.h"
 #include "preset/Products.h"
 #include "reliability/BadFiles.h"
+#include "support/DriverFixture.h"
 #include "support/RaisedFailure.h"
 #include "sysex/QuarnSysExMsg.h"
 #include "sysex/SysExFile.h"

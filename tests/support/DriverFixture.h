@@ -33,8 +33,6 @@ std::set<std::string> FolderEntries(const std::string& strFolder);
 // The permission bits of the file a path names.
 unsigned PermissionBits(const std::string& strPath);
 bool PathExists(const std::string& strPath);
-// Whether the process may write where the permission bits forbid it.
-bool IgnoresPermissions();
 
 // Short forms for describing presets in tables: a value, a link and a module at position 0.
 inline tagPARAM P(int nValue, int nSize = 0) {

@@ -1,11 +1,10 @@
-#include "driver/DriverFixture.h"
+#include "support/DriverFixture.h"
 
 #include "NativePresetConversionServer.h"
 #include "platform/ErrorReport.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 std::vector<std::string> g_reports;
@@ -41,7 +40,7 @@ int Convert(const std::string& strSource, const std::vector<std::string>& destin
 }
 
 std::string ExamplesFolder() {
-    // This file lies in tests/driver/ of the source tree; the examples in examples/.
+    // This file lies in tests/support/ of the source tree; the examples in examples/.
     std::string strPath = __FILE__;
     for (int nLevel = 0; nLevel < 3; ++nLevel) {
         strPath.erase(strPath.find_last_of('/'));
@@ -76,8 +75,4 @@ unsigned PermissionBits(const std::string& strPath) {
 bool PathExists(const std::string& strPath) {
     struct stat st {};
     return ::lstat(strPath.c_str(), &st) == 0;
-}
-
-bool IgnoresPermissions() {
-    return ::geteuid() == 0;
 }
