@@ -24,6 +24,11 @@ namespace fs = std::filesystem;
 namespace {
 const char* const kDetailIndent = "    ";
 
+// "1 output", "3 outputs".
+std::string Counted(int nCount, const std::string& strNoun) {
+    return std::to_string(nCount) + " " + strNoun + (nCount == 1 ? "" : "s");
+}
+
 // Converts a copy as the writer would, for a run that writes nothing, and tells what the
 // conversion does when asked to.
 std::vector<std::string> ConvertCopy(const CPresetSource& source, int nProduct) {
@@ -51,7 +56,7 @@ int CBatchConversion::Run() {
     for (const std::string& strFailure : m_inputFailures) {
         std::fprintf(stderr, "presetconv: %s\n", strFailure.c_str());
     }
-    m_nFailed += static_cast<int>(m_inputFailures.size());
+    m_nReadFailures += static_cast<int>(m_inputFailures.size());
 
     RunParallel(
         [](tagJOB& job) {
@@ -64,6 +69,11 @@ int CBatchConversion::Run() {
             }
         },
         [](tagJOB&) {});
+    for (tagJOB& job : m_jobs) {
+        if (job.pSource != nullptr) {
+            m_sounds[job.strSound].push_back(&job);
+        }
+    }
     for (tagJOB& job : m_jobs) {
         PlanOutputs(job);
     }
@@ -116,7 +126,11 @@ void CBatchConversion::CollectInputs() {
         if (fs::is_directory(status)) {
             CollectFolder(strInput);
         } else if (fs::exists(status)) {
-            AddInput(strInput, true);
+            if (IsSourceProduct(strInput)) {
+                AddInput(strInput, true, fs::path());
+            } else {
+                std::printf("%s: skipped: --from names other products\n", strInput.c_str());
+            }
         } else {
             m_inputFailures.push_back(
                 CToolError(strInput, "no such file or folder", error ? error.message() : "")
@@ -141,7 +155,8 @@ void CBatchConversion::CollectFolder(const fs::path& folder) {
             continue;
         }
         if (it->is_regular_file(ignored) &&
-            CProductTable::FindByEnding(it->path().filename().string()) != nullptr) {
+            CProductTable::FindByEnding(it->path().filename().string()) != nullptr &&
+            IsSourceProduct(it->path())) {
             files.emplace_back(it->path(), it->is_symlink(ignored) || ignored);
         }
     }
@@ -151,20 +166,61 @@ void CBatchConversion::CollectFolder(const fs::path& folder) {
     }
     std::sort(files.begin(), files.end());
     for (const auto& [file, bLink] : files) {
-        AddInput(file, bLink);
+        AddInput(file, bLink, file.parent_path().lexically_relative(folder));
     }
 }
 
-void CBatchConversion::AddInput(const fs::path& file, bool bMaybeLink) {
+bool CBatchConversion::IsSourceProduct(const fs::path& file) const {
+    if (m_options.sources.empty()) {
+        return true;
+    }
+    const tagPRODUCT_ROW* pRow = CProductTable::FindByEnding(file.filename().string());
+    return pRow != nullptr && std::find(m_options.sources.begin(), m_options.sources.end(),
+                                        pRow->nProduct) != m_options.sources.end();
+}
+
+void CBatchConversion::AddInput(const fs::path& file, bool bMaybeLink,
+                                const fs::path& relativeFolder) {
+    const std::string strFolder = CanonicalFolder(file.parent_path());
     const std::string strCanonical =
-        bMaybeLink ? Canonical(file)
-                   : (fs::path(CanonicalFolder(file.parent_path())) / file.filename()).string();
+        bMaybeLink ? Canonical(file) : (fs::path(strFolder) / file.filename()).string();
     if (!m_inputPaths.insert(strCanonical).second) {
         return; // named twice: converted once
     }
     tagJOB job;
     job.strPath = file.string();
+    job.strOutputFolder =
+        m_options.strOutputDir.empty()
+            ? file.parent_path().string()
+            : (fs::path(m_options.strOutputDir) / relativeFolder).lexically_normal().string();
+    job.strSound = (fs::path(strFolder) / file.stem()).string();
     m_jobs.push_back(std::move(job));
+}
+
+std::vector<const CBatchConversion::tagJOB*> CBatchConversion::Candidates(const tagJOB& job,
+                                                                          int nProduct) const {
+    std::vector<const tagJOB*> candidates;
+    for (const tagJOB* pMember : m_sounds.at(job.strSound)) {
+        if (pMember->pSource->GetPreset().m_nProductId != nProduct) {
+            candidates.push_back(pMember);
+        }
+    }
+    return candidates;
+}
+
+std::string CBatchConversion::CandidatesText(const std::vector<const tagJOB*>& candidates) {
+    std::string strFiles;
+    std::string strProducts;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const char* lpszSeparator = i == 0 ? "" : i + 1 == candidates.size() ? " or " : ", ";
+        strFiles += lpszSeparator + candidates[i]->strPath;
+        const tagPRODUCT_ROW* pRow =
+            CProductTable::FindByProduct(candidates[i]->pSource->GetPreset().m_nProductId);
+        strProducts += lpszSeparator + std::string(pRow->lpszExtension + 1);
+    }
+    return "its source could be " + strFiles +
+           ", one preset in several products; --from names the original's product (" + strProducts +
+           ")";
 }
 
 // Decides every output of one preset, in order: what is written, what is skipped and why.
@@ -183,8 +239,8 @@ void CBatchConversion::PlanOutputs(tagJOB& job) {
         }
     }
     const fs::path sourcePath = job.strPath;
-    const fs::path folder = m_options.strOutputDir.empty() ? sourcePath.parent_path()
-                                                           : fs::path(m_options.strOutputDir);
+    const fs::path folder = job.strOutputFolder;
+    const bool bOneOfASound = m_sounds.at(job.strSound).size() > 1;
     for (int nProduct : targets) {
         tagOUTPUT output;
         output.nProduct = nProduct;
@@ -201,14 +257,27 @@ void CBatchConversion::PlanOutputs(tagJOB& job) {
                            : (fs::path(CanonicalFolder(folder)) / strName).string();
         // A path the system cannot tell about counts as in the way.
         const bool bInTheWay = status.m_bExists || status.m_bLink || status.m_lOsError != 0;
+        const auto decided = m_decided.find(strCanonical);
+        if (decided != m_decided.end() && decided->second == job.strSound) {
+            continue; // said for another preset of the sound already
+        }
+        if (source.IsSourceFile(status) && bOneOfASound) {
+            continue; // another preset of the sound has it as its output
+        }
+        m_decided.emplace(strCanonical, job.strSound);
         try {
+            const std::vector<const tagJOB*> candidates = Candidates(job, nProduct);
             if (source.IsSourceFile(status)) {
                 output.strText = "it is the source preset itself";
+            } else if (m_inputPaths.count(strCanonical) != 0) {
+                output.strText = "it exists, and this run reads it (--from chooses the sources)";
+                output.bUpToDate = true;
+            } else if (candidates.size() > 1) {
+                output.strText = CandidatesText(candidates);
+                output.bOfTheSound = true;
             } else if (const CConversionVerdict verdict = source.AskVerdict(nProduct);
                        !verdict.Converts()) {
                 output.strText = verdict.Describe(source.GetPreset());
-            } else if (m_inputPaths.count(strCanonical) != 0) {
-                output.strText = "it is one of the presets this run converts";
             } else if (m_claimed.count(strCanonical) != 0) {
                 output.nStatus = kFailed;
                 output.strText = CToolError(output.strPath,
@@ -218,15 +287,33 @@ void CBatchConversion::PlanOutputs(tagJOB& job) {
                                      .what();
             } else if (bInTheWay && !m_options.bForce) {
                 output.strText = "it exists (--force replaces it)";
+                output.bUpToDate = true;
             } else {
                 output.nStatus = kWritten;
+                output.bReplaces = bInTheWay;
                 m_claimed[strCanonical] = job.strPath;
+                MakeFolder(output);
             }
         } catch (const CToolError& failure) {
             output.nStatus = kFailed;
             output.strText = failure.what();
         }
         job.outputs.push_back(std::move(output));
+    }
+}
+
+// The output's folder, below the output folder, when the run writes.
+void CBatchConversion::MakeFolder(tagOUTPUT& output) const {
+    const fs::path folder = fs::path(output.strPath).parent_path();
+    if (m_options.bDryRun || m_options.strOutputDir.empty() || folder.empty()) {
+        return;
+    }
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) {
+        output.nStatus = kFailed;
+        output.strText =
+            CToolError(folder.string(), "the output folder cannot be made", error.message()).what();
     }
 }
 
@@ -252,29 +339,37 @@ void CBatchConversion::WriteOutputs(tagJOB& job) const {
 std::vector<CBatchConversion::tagLINE> CBatchConversion::Report(const tagJOB& job) {
     std::vector<tagLINE> lines;
     if (!job.strFailure.empty()) {
-        ++m_nFailed;
+        ++m_nReadFailures;
         lines.push_back({stderr, "presetconv: " + job.strFailure + "\n"});
         return lines;
     }
+    ++m_nPresets;
     for (const tagOUTPUT& output : job.outputs) {
-        const std::string strWhere = job.strPath + " -> " + output.strPath + ": ";
+        const std::string strWhere = output.bOfTheSound
+                                         ? output.strPath + ": "
+                                         : job.strPath + " -> " + output.strPath + ": ";
         switch (output.nStatus) {
-        case kWritten:
+        case kWritten: {
             ++m_nWritten;
+            m_nReplaced += output.bReplaces ? 1 : 0;
             if (m_options.bQuiet) {
                 break;
             }
-            lines.push_back(
-                {stdout, strWhere + (m_options.bDryRun ? "would be written" : "written") +
-                             ", for " + CProductTable::Describe(output.nProduct) + "\n"});
+            const char* lpszDone =
+                m_options.bDryRun ? (output.bReplaces ? "would be replaced" : "would be written")
+                                  : (output.bReplaces ? "replaced" : "written");
+            lines.push_back({stdout, strWhere + lpszDone + ", for " +
+                                         CProductTable::Describe(output.nProduct) + "\n"});
             if (m_options.bExplain) {
                 for (const std::string& strLine : output.explanation) {
                     lines.push_back({stdout, kDetailIndent + strLine + "\n"});
                 }
             }
             break;
+        }
         case kSkipped:
             ++m_nSkipped;
+            m_nUpToDate += output.bUpToDate ? 1 : 0;
             if (!m_options.bQuiet) {
                 lines.push_back({stdout, strWhere + "skipped: " + output.strText + "\n"});
             }
@@ -289,17 +384,29 @@ std::vector<CBatchConversion::tagLINE> CBatchConversion::Report(const tagJOB& jo
 }
 
 int CBatchConversion::Summarise() const {
-    const std::string strCounts =
-        std::to_string(m_nWritten) + (m_options.bDryRun ? " would be written, " : " written, ") +
-        std::to_string(m_nSkipped) + " skipped, " + std::to_string(m_nFailed) + " failed";
-    if (m_jobs.empty()) {
-        std::printf("nothing was converted: no preset files were found (%s)\n", strCounts.c_str());
-    } else if (m_nWritten == 0) {
-        std::printf("nothing was converted: %s\n", strCounts.c_str());
+    const int nOutputs = m_nWritten + m_nSkipped + m_nFailed;
+    const std::string strReadFailures =
+        m_nReadFailures == 0 ? std::string()
+                             : "; " + Counted(m_nReadFailures, "input") + " could not be read";
+    if (m_jobs.empty() && m_inputFailures.empty()) {
+        std::printf("nothing was converted: no preset files were found\n");
+    } else if (nOutputs > 0 && m_nUpToDate == nOutputs && m_nReadFailures == 0) {
+        std::printf("up to date: every output exists (%s of %s)\n",
+                    Counted(nOutputs, "output").c_str(), Counted(m_nPresets, "preset").c_str());
     } else {
-        std::printf("%s: %s\n", m_options.bDryRun ? "dry run" : "converted", strCounts.c_str());
+        std::string strWritten =
+            std::to_string(m_nWritten) + (m_options.bDryRun ? " would be written" : " written");
+        if (m_nReplaced > 0) {
+            strWritten += " (" + std::to_string(m_nReplaced) + " of them replaced)";
+        }
+        const char* lpszLead = m_options.bDryRun ? "dry run: "
+                               : m_nWritten == 0 ? "nothing was written: "
+                                                 : "";
+        std::printf("%s%s of %s: %s, %d skipped, %d failed%s\n", lpszLead,
+                    Counted(nOutputs, "output").c_str(), Counted(m_nPresets, "preset").c_str(),
+                    strWritten.c_str(), m_nSkipped, m_nFailed, strReadFailures.c_str());
     }
-    return m_nFailed > 0 ? kExitFailure : kExitSuccess;
+    return m_nFailed > 0 || m_nReadFailures > 0 ? kExitFailure : kExitSuccess;
 }
 
 // Each job once, on up to nJobs threads; done is called for each finished job, one at a time.

@@ -15,6 +15,7 @@ struct tagBATCH_OPTIONS {
     std::vector<std::string> inputs; // files and folders
     std::vector<int> targets;        // products, when not all of them
     bool bAllTargets = false;        // every product but the source's own
+    std::vector<int> sources;        // --from: the products read as sources; empty: all
     std::string strOutputDir;        // empty: beside each source
     int nJobs = 1;
     bool bForce = false;
@@ -24,9 +25,12 @@ struct tagBATCH_OPTIONS {
 };
 
 // presetconv convert: many presets to many products. The presets are read first, then every
-// output is decided in order (so that two presets never write one file and no preset of the
-// run is overwritten), then the outputs are written, in parallel, by the converter's writer.
-// The report comes in the order of the presets, whatever the order of the work.
+// output is decided in order (so that two presets never write one file and no preset the run
+// reads is written), then the outputs are written, in parallel, by the converter's writer.
+// Presets of one folder with one stem are one sound in several products: an output of such a
+// sound is made only when one of them alone can be its source, since a converted copy has
+// lost material that its original still holds. The report comes in the order of the presets,
+// whatever the order of the work.
 class CBatchConversion {
 public:
     explicit CBatchConversion(tagBATCH_OPTIONS options);
@@ -43,7 +47,10 @@ private:
         int nProduct;
         std::string strPath;
         Status nStatus;
-        std::string strText; // why skipped; the failure
+        std::string strText;      // why skipped; the failure
+        bool bOfTheSound = false; // said of the output alone, not of one source
+        bool bReplaces = false;   // a file was there
+        bool bUpToDate = false;   // skipped because it exists
         std::vector<std::string> explanation;
         CPathStatus status; // what the plan found at the path; the writer takes it as it is
     };
@@ -56,6 +63,8 @@ private:
 
     struct tagJOB {
         std::string strPath;
+        std::string strOutputFolder; // where its outputs go
+        std::string strSound;        // its canonical folder and stem
         std::unique_ptr<CPresetSource> pSource;
         std::string strFailure; // the source could not be read
         std::vector<tagOUTPUT> outputs;
@@ -64,10 +73,18 @@ private:
 
     void CollectInputs();
     void CollectFolder(const std::filesystem::path& folder);
-    // A file that is no link, whose canonical path its folder's gives.
-    void AddInput(const std::filesystem::path& file, bool bMaybeLink);
+    // A file, and whether it may be a link (otherwise its canonical path is its folder's and
+    // its name); its outputs go into the output folder, below it the relative folder.
+    void AddInput(const std::filesystem::path& file, bool bMaybeLink,
+                  const std::filesystem::path& relativeFolder);
+    // Whether --from lets the run read the file as a source.
+    bool IsSourceProduct(const std::filesystem::path& file) const;
+    // The presets of the job's sound that could be the source of its product's output.
+    std::vector<const tagJOB*> Candidates(const tagJOB& job, int nProduct) const;
+    static std::string CandidatesText(const std::vector<const tagJOB*>& candidates);
     bool PrepareOutputFolder();
     void PlanOutputs(tagJOB& job);
+    void MakeFolder(tagOUTPUT& output) const;
     void WriteOutputs(tagJOB& job) const;
     // Counts the job's outcomes and says them.
     std::vector<tagLINE> Report(const tagJOB& job);
@@ -87,9 +104,15 @@ private:
     std::set<std::string> m_inputPaths;       // canonical paths of the run's presets
     std::map<std::string, std::string> m_canonicalFolders;
     std::map<std::string, std::string>
-        m_claimed; // output decided on, by canonical path: its source
+        m_claimed; // output to be written, by canonical path: its source
+    std::map<std::string, std::string> m_decided; // output decided on: the sound it is of
+    std::map<std::string, std::vector<const tagJOB*>> m_sounds; // the presets read, by sound
     std::mutex m_mutex;
+    int m_nPresets = 0; // read as sources
+    int m_nReadFailures = 0;
     int m_nWritten = 0;
+    int m_nReplaced = 0;
     int m_nSkipped = 0;
+    int m_nUpToDate = 0;
     int m_nFailed = 0;
 };

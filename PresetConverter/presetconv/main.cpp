@@ -82,6 +82,14 @@ int main(int argc, char** argv) {
         ->required()
         ->type_name("TARGETS")
         ->check(TargetsValidator());
+    std::string strConvertSources;
+    pConvert
+        ->add_option("--from", strConvertSources,
+                     "read only presets of these products as sources, by their endings: "
+                     "vxa, vxb, vxc, vxd, 0x56, 0x57, 0x58, 0x5A; with --force, outputs beside "
+                     "them are made again from these originals")
+        ->type_name("PRODUCTS")
+        ->check(TargetsValidator());
     pConvert
         ->add_option("-o,--output-dir", batch.strOutputDir,
                      "write the outputs into DIR, made when missing (default: beside each "
@@ -140,6 +148,10 @@ int main(int argc, char** argv) {
     }
     if (pConvert->parsed()) {
         batch.targets = CProductTable::ParseList(strConvertTargets, batch.bAllTargets);
+        if (!strConvertSources.empty()) {
+            bool bAllSources = false;
+            batch.sources = CProductTable::ParseList(strConvertSources, bAllSources);
+        }
         return CBatchConversion(std::move(batch)).Run();
     }
     if (pInfo->parsed()) {

@@ -38,9 +38,10 @@ struct ExpectedOutput {
 };
 
 const ExpectedOutput kAllOutputs[] = {
-    {"a.vxa", "a.vxb"},     {"a.vxa", "a.vxd"},     {"a.vxa", "a.vxc"},     {"d.vxd", "d.vxa"},
-    {"d.vxd", "d.vxb"},     {"d.vxd", "d.vxc"},     {"sub/b.vxb", "b.vxa"}, {"sub/b.vxb", "b.vxd"},
-    {"sub/b.vxb", "b.vxc"}, {"sub/c.vxc", "c.vxa"}, {"sub/c.vxc", "c.vxb"}, {"sub/c.vxc", "c.vxd"},
+    {"a.vxa", "a.vxb"},         {"a.vxa", "a.vxd"},         {"a.vxa", "a.vxc"},
+    {"d.vxd", "d.vxa"},         {"d.vxd", "d.vxb"},         {"d.vxd", "d.vxc"},
+    {"sub/b.vxb", "sub/b.vxa"}, {"sub/b.vxb", "sub/b.vxd"}, {"sub/b.vxb", "sub/b.vxc"},
+    {"sub/c.vxc", "sub/c.vxa"}, {"sub/c.vxc", "sub/c.vxb"}, {"sub/c.vxc", "sub/c.vxd"},
 };
 
 TEST(Convert, FolderToAllProductsThenSkipsWhatExistsUnlessForced) {
@@ -63,7 +64,7 @@ TEST(Convert, FolderToAllProductsThenSkipsWhatExistsUnlessForced) {
         EXPECT_TRUE(SameBytes(LibraryCopy(strSource, strExtension), ReadFileBytes(strOutput)))
             << strOutput;
     }
-    expected.push_back("converted: 12 written, 0 skipped, 0 failed");
+    expected.push_back("12 outputs of 4 presets: 12 written, 0 skipped, 0 failed");
     EXPECT_TRUE(HasLinesInOrder(first.m_strOut, expected));
     EXPECT_EQ(expected.size(), Lines(first.m_strOut).size()) << first.m_strOut;
     EXPECT_FALSE(fs::exists(folder.m_strOut + "/notes.vxb"));
@@ -78,13 +79,17 @@ TEST(Convert, FolderToAllProductsThenSkipsWhatExistsUnlessForced) {
                                 {folder.m_strPresets + "/a.vxa -> " + strChanged +
                                      ": skipped: it exists (--force "
                                      "replaces it)",
-                                 "nothing was converted: 0 written, 12 skipped, 0 failed"}));
+                                 "up to date: every output exists (12 outputs of 4 presets)"}));
     EXPECT_TRUE(SameBytes({0x01, 0x02}, ReadFileBytes(strChanged)));
 
     const CToolResult forced =
         RunTool({"convert", "--to", "all", "--force", "-o", folder.m_strOut, folder.m_strPresets});
     EXPECT_EQ(kSuccess, forced.m_nStatus);
-    EXPECT_TRUE(HasLine(forced.m_strOut, "converted: 12 written, 0 skipped, 0 failed"));
+    EXPECT_TRUE(HasLine(forced.m_strOut, folder.m_strPresets + "/a.vxa -> " + strChanged +
+                                             ": replaced, for 0x57 (.vxb)"));
+    EXPECT_TRUE(HasLine(forced.m_strOut,
+                        "12 outputs of 4 presets: 12 written (12 of them replaced), 0 skipped, "
+                        "0 failed"));
     EXPECT_TRUE(
         SameBytes(LibraryCopy(folder.m_strPresets + "/a.vxa", ".vxb"), ReadFileBytes(strChanged)));
 }
@@ -99,7 +104,7 @@ TEST(Convert, ListedTargetsGoBesideTheSourceAndNeverOverTheSource) {
         {strSource + " -> " + folder.m_strPresets + "/a.vxb: written, for 0x57 (.vxb)",
          strSource + " -> " + folder.m_strPresets + "/a.vxc: written, for 0x5A (.vxc)",
          strSource + " -> " + strSource + ": skipped: it is the source preset itself",
-         "converted: 2 written, 1 skipped, 0 failed"}));
+         "3 outputs of 1 preset: 2 written, 1 skipped, 0 failed"}));
     EXPECT_TRUE(SameBytes(EncodePreset(Preset56()), ReadFileBytes(strSource)));
 }
 
@@ -111,7 +116,8 @@ TEST(Convert, DryRunSaysWhatWouldBeWrittenAndWritesNothing) {
     EXPECT_TRUE(
         HasLinesInOrder(result.m_strOut, {folder.m_strPresets + "/a.vxa -> " + folder.m_strOut +
                                               "/a.vxb: would be written, for 0x57 (.vxb)",
-                                          "dry run: 1 would be written, 0 skipped, 0 failed"}));
+                                          "dry run: 1 output of 1 preset: 1 would be written, 0 "
+                                          "skipped, 0 failed"}));
     EXPECT_FALSE(fs::exists(folder.m_strOut));
 }
 
@@ -130,7 +136,7 @@ TEST(Convert, RefusalsAreSkipsWithTheirReason) {
              ": skipped: module 12 (type 'n' 0x6E, effect 2100) cannot be converted to 0x58 "
              "(.vxd)",
          strSource + " -> " + dir.Path("merge.vxc") + ": written, for 0x5A (.vxc)",
-         "converted: 1 written, 2 skipped, 0 failed"}));
+         "3 outputs of 1 preset: 1 written, 2 skipped, 0 failed"}));
 }
 
 TEST(Convert, FailedFileMakesTheExitStatusNonZeroAndTheRestIsConverted) {
@@ -146,17 +152,19 @@ TEST(Convert, FailedFileMakesTheExitStatusNonZeroAndTheRestIsConverted) {
               result.m_strErr.find("presetconv: nowhere: no such file or folder"))
         << result.m_strErr;
     // Quiet: the summary alone. c.vxc goes to its own product, in another folder.
-    EXPECT_EQ("converted: 4 written, 0 skipped, 2 failed\n", result.m_strOut);
+    EXPECT_EQ("4 outputs of 4 presets: 4 written, 0 skipped, 0 failed; 2 inputs could not be "
+              "read\n",
+              result.m_strOut);
     EXPECT_TRUE(fs::exists(folder.m_strOut + "/a.vxc"));
 }
 
-TEST(Convert, TwoPresetsNeverWriteOneFileNorOverwriteEachOther) {
+TEST(Convert, TwoPresetsNeverWriteOneFileNorIsAFileReadAndWritten) {
     CTempDir dir;
     fs::create_directories(dir.Path("x"));
     fs::create_directories(dir.Path("y"));
     WritePreset(dir.Path("x/song.vxa"), Preset56());
     WritePreset(dir.Path("y/song.vxd"), Preset58());
-    WritePreset(dir.Path("x/song.vxb"), Preset57());
+    // Two folders named on the command line both have their top in the output folder.
     const CToolResult result =
         RunTool({"convert", "--to", "vxc", "-o", dir.Path("out"), dir.Path("x"), dir.Path("y")});
     EXPECT_EQ(kFailure, result.m_nStatus);
@@ -166,24 +174,91 @@ TEST(Convert, TwoPresetsNeverWriteOneFileNorOverwriteEachOther) {
     EXPECT_NE(std::string::npos,
               result.m_strErr.find(dir.Path("out/song.vxc") + ": converted from " +
                                    dir.Path("x/song.vxa") + " in this run already, so not from " +
-                                   dir.Path("x/song.vxb")))
+                                   dir.Path("y/song.vxd")))
         << result.m_strErr;
 
-    // Beside their sources, a.vxa's output would be b.vxb, a preset of the run itself.
+    // Beside their sources, song.vxa's output is song.vxb, which the run reads.
+    WritePreset(dir.Path("x/song.vxb"), Preset57());
     const CToolResult beside = RunTool({"convert", "--to", "vxb", "--force", dir.Path("x")});
     EXPECT_TRUE(HasLine(beside.m_strOut, dir.Path("x/song.vxa") + " -> " + dir.Path("x/song.vxb") +
-                                             ": skipped: it is one of the presets this run "
-                                             "converts"));
+                                             ": skipped: it exists, and this run reads it "
+                                             "(--from chooses the sources)"));
     EXPECT_TRUE(SameBytes(EncodePreset(Preset57()), ReadFileBytes(dir.Path("x/song.vxb"))));
+}
+
+// r/X.vxb converted to 0x56 beside itself, then again and to every product: a converted copy
+// is never taken as a source without the user's say, and --from names the original.
+TEST(Convert, SecondRunsNeverConvertFromCopies) {
+    CTempDir dir;
+    fs::create_directories(dir.Path("r"));
+    WritePreset(dir.Path("r/X.vxb"), Preset57());
+    const Bytes original = EncodePreset(Preset57());
+    ASSERT_EQ(kSuccess, RunTool({"convert", "--to", "vxa", "r"}, dir.Path()).m_nStatus);
+
+    struct Step {
+        std::vector<std::string> args;
+        std::vector<std::string> lines; // in order; the last is the summary
+    };
+    const Step steps[] = {
+        {{"convert", "--to", "vxa", "r"},
+         {"r/X.vxb -> r/X.vxa: skipped: it exists, and this run reads it (--from chooses the "
+          "sources)",
+          "up to date: every output exists (1 output of 2 presets)"}},
+        {{"convert", "--to", "all", "r"},
+         {"r/X.vxd: skipped: its source could be r/X.vxa or r/X.vxb, one preset in several "
+          "products; --from names the original's product (vxa or vxb)",
+          "r/X.vxc: skipped: its source could be r/X.vxa or r/X.vxb, one preset in several "
+          "products; --from names the original's product (vxa or vxb)",
+          "nothing was written: 4 outputs of 2 presets: 0 written, 4 skipped, 0 failed"}},
+        {{"convert", "--to", "all", "--from", "vxb", "--force", "r"},
+         {"r/X.vxb -> r/X.vxa: replaced, for 0x56 (.vxa)",
+          "r/X.vxb -> r/X.vxd: written, for 0x58 (.vxd)",
+          "r/X.vxb -> r/X.vxc: written, for 0x5A (.vxc)",
+          "3 outputs of 1 preset: 3 written (1 of them replaced), 0 skipped, 0 failed"}},
+        {{"convert", "--to", "all", "--from", "vxb", "r"},
+         {"up to date: every output exists (3 outputs of 1 preset)"}},
+    };
+    for (const Step& step : steps) {
+        const CToolResult result = RunTool(step.args, dir.Path());
+        EXPECT_EQ(kSuccess, result.m_nStatus) << result.m_strErr;
+        EXPECT_TRUE(HasLinesInOrder(result.m_strOut, step.lines));
+        EXPECT_EQ(step.lines.back(), Lines(result.m_strOut).back());
+    }
+    for (const char* lpszExtension : {".vxa", ".vxc", ".vxd"}) {
+        EXPECT_TRUE(SameBytes(LibraryCopy(dir.Path("r/X.vxb"), lpszExtension),
+                              ReadFileBytes(dir.Path("r/X") + lpszExtension)))
+            << lpszExtension;
+    }
+    EXPECT_TRUE(SameBytes(original, ReadFileBytes(dir.Path("r/X.vxb"))));
+}
+
+// Same-named presets in several folders keep their folders below the output folder; a file
+// named directly goes to its top.
+TEST(Convert, FolderTreesKeepTheirShapeUnderTheOutputFolder) {
+    CTempDir dir;
+    const char* const kSources[] = {"lib/song.vxa", "lib/live/song.vxa", "lib/live/2024/song.vxa",
+                                    "lib/studio/song.vxa"};
+    for (const char* lpszSource : kSources) {
+        fs::create_directories(fs::path(dir.Path(lpszSource)).parent_path());
+        WritePreset(dir.Path(lpszSource), Preset56());
+    }
+    WritePreset(dir.Path("single.vxa"), Preset56());
+    const CToolResult result =
+        RunTool({"convert", "--to", "vxb", "-o", "out", "lib", "single.vxa"}, dir.Path());
+    EXPECT_EQ(kSuccess, result.m_nStatus) << result.m_strErr;
+    EXPECT_EQ("5 outputs of 5 presets: 5 written, 0 skipped, 0 failed",
+              Lines(result.m_strOut).back());
+    for (const char* lpszOutput : {"out/song.vxb", "out/live/song.vxb", "out/live/2024/song.vxb",
+                                   "out/studio/song.vxb", "out/single.vxb"}) {
+        EXPECT_TRUE(fs::exists(dir.Path(lpszOutput))) << lpszOutput;
+    }
 }
 
 TEST(Convert, NothingFoundIsSaidPlainly) {
     CTempDir dir;
     const CToolResult result = RunTool({"convert", "--to", "all", dir.Path()});
     EXPECT_EQ(kSuccess, result.m_nStatus);
-    EXPECT_EQ("nothing was converted: no preset files were found (0 written, 0 skipped, 0 "
-              "failed)\n",
-              result.m_strOut);
+    EXPECT_EQ("nothing was converted: no preset files were found\n", result.m_strOut);
 }
 
 TEST(Convert, OutputFolderInsideTheInputIsNotSearched) {
@@ -193,7 +268,8 @@ TEST(Convert, OutputFolderInsideTheInputIsNotSearched) {
               RunTool({"convert", "--to", "all", "-o", strOut, folder.m_strPresets}).m_nStatus);
     const CToolResult again =
         RunTool({"convert", "--to", "all", "-o", strOut, folder.m_strPresets});
-    EXPECT_TRUE(HasLine(again.m_strOut, "nothing was converted: 0 written, 12 skipped, 0 failed"))
+    EXPECT_TRUE(
+        HasLine(again.m_strOut, "up to date: every output exists (12 outputs of 4 presets)"))
         << again.m_strOut;
 }
 
@@ -203,14 +279,16 @@ TEST(Convert, ProgressBarOnlyOnATerminalAndNotWhenQuiet) {
         {"convert", "--to", "vxb", "-o", folder.m_strOut + "1", folder.m_strPresets + "/a.vxa"});
     EXPECT_EQ(kSuccess, shown.m_nStatus);
     EXPECT_NE(std::string::npos, shown.m_strOut.find("] 1/1 files")) << shown.m_strOut;
-    EXPECT_NE(std::string::npos, shown.m_strOut.find("converted: 1 written")) << shown.m_strOut;
+    EXPECT_NE(std::string::npos, shown.m_strOut.find("1 output of 1 preset: 1 written"))
+        << shown.m_strOut;
 
     const CToolResult quiet =
         RunToolOnTerminal({"convert", "--quiet", "--to", "vxb", "-o", folder.m_strOut + "2",
                            folder.m_strPresets + "/a.vxa"});
     EXPECT_EQ(kSuccess, quiet.m_nStatus);
     EXPECT_EQ(std::string::npos, quiet.m_strOut.find("files")) << quiet.m_strOut;
-    EXPECT_NE(std::string::npos, quiet.m_strOut.find("converted: 1 written")) << quiet.m_strOut;
+    EXPECT_NE(std::string::npos, quiet.m_strOut.find("1 output of 1 preset: 1 written"))
+        << quiet.m_strOut;
 
     const CToolResult piped = RunTool(
         {"convert", "--to", "vxb", "-o", folder.m_strOut + "3", folder.m_strPresets + "/a.vxa"});

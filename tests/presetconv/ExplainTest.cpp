@@ -164,6 +164,7 @@ TEST(ConvertExplain, PrintsTheChangesUnderEachOutput) {
          "    modules:",
          "      module 12 (type 'n' 0x6E, effect 2100) split from source module 4, parameters (7 "
          "20 30)",
-         "    product: 0x5A (.vxc) -> 0x57 (.vxb)", "converted: 1 written, 2 skipped, 0 failed"}));
+         "    product: 0x5A (.vxc) -> 0x57 (.vxb)",
+         "3 outputs of 1 preset: 1 written, 2 skipped, 0 failed"}));
 }
 } // namespace
