@@ -5,7 +5,7 @@
 
 #include "NativePresetConversionServer.h"
 #include "driver/DriverFixture.h"
-#include "platform/OsFile.h"
+#include "platform/TestSeams.h"
 
 #include <gtest/gtest.h>
 
