@@ -7,7 +7,7 @@
 #include "PresetCheck.h"
 #include "ScratchFolder.h"
 #include "WireRepair.h"
-#include "platform/ErrorReport.h"
+#include "platform/TestSeams.h"
 #include "preset/Products.h"
 
 #include <cstddef>

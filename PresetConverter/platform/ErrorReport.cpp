@@ -1,6 +1,7 @@
 #include "platform/ErrorReport.h"
 
 #include "platform/OsReport.h"
+#include "platform/TestSeams.h"
 
 #include <atomic>
 

@@ -4,7 +4,3 @@
 // Shows an error's text to the user: a modal message box with an OK button on Windows, the text
 // and a newline on standard error elsewhere. Returns the button chosen (1, OK).
 int ShowErrorReport(const char* lpszText, UINT nType);
-
-// Test seam: while a sink is set, reports go to it instead of the user. Returns the former sink.
-using ErrorReportSink = void (*)(const char* lpszText);
-ErrorReportSink SetErrorReportSink(ErrorReportSink pfnSink);

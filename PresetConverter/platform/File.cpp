@@ -1,5 +1,7 @@
 #include "platform/File.h"
 
+#include "platform/TestSeams.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -219,14 +221,6 @@ void SetOsFault(OsCall nKind, ULONGLONG nNth, LONG lOsError) {
 
 void ClearOsFault() {
     g_nFaultKind.store(-1);
-}
-
-ULONGLONG CFile::GetOsReadCount() {
-    return GetOsCallCount(kOsRead);
-}
-
-ULONGLONG CFile::GetOsWriteCount() {
-    return GetOsCallCount(kOsWrite);
 }
 
 void CFile::SetFilePath(const char* lpszNewName) {

@@ -68,11 +68,6 @@ public:
     // The identity of a file opened for reading.
     const CFileIdentity& GetIdentity() const { return m_identity; }
 
-    // How many reads and writes all disk files have asked of the system so far: loading and
-    // flushing must take few, whatever the size of the reads and writes asked of a file.
-    static ULONGLONG GetOsReadCount();
-    static ULONGLONG GetOsWriteCount();
-
 private:
     BOOL OpenReplacement(const char* lpszFileName, CFileException* pError);
     LONG CreateTemporary();

@@ -2,6 +2,7 @@
 
 #include "platform/MemoryException.h"
 #include "platform/SmallBlockPool.h"
+#include "platform/TestSeams.h"
 
 #include <atomic>
 #include <cstdlib>

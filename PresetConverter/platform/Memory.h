@@ -14,15 +14,6 @@ void FreeMemory(void* p) noexcept;
 void* AllocateBlock(std::size_t nBytes);
 void FreeBlock(void* p, std::size_t nBytes) noexcept;
 
-// Test seam for growth and memory-exhaustion tests, off by default. While the hook is set, every
-// AllocateMemory and AllocateBlock is counted, from 1 on; the one numbered nFailAt raises the
-// memory error instead of allocating (0: none fails). Setting the hook restarts the count. Safe
-// from any thread.
-void SetAllocationHook(ULONGLONG nFailAt);
-void ClearAllocationHook();
-// The allocations counted since the hook was last set, the failed one included.
-ULONGLONG GetAllocationCount();
-
 // Allocator for the standard containers behind the platform's arrays.
 template <class T> struct CPlatformAllocator {
     using value_type = T;

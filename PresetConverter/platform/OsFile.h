@@ -55,29 +55,6 @@ LONG OsClose(OsHandle hFile);
 LONG OsRename(const char* lpszFrom, const char* lpszTo);
 LONG OsRemove(const char* lpszPath);
 
-// Test seam for the disk file's failures. Every system call the disk file makes is counted by
-// kind, and one of them can be made to fail with a chosen error number instead of being made; a
-// failing close still releases the handle, as the system's own does. The seam is off by
-// default and safe from any thread.
-enum OsCall : int {
-    kOsOpen,            // OsOpen
-    kOsCreateTemporary, // OsCreateExclusive and OsCreateUnnamed
-    kOsPathStatus,      // OsPathStatus and OsResolveLinks, made when a file is replaced
-    kOsRead,
-    kOsWrite,
-    kOsSync,
-    kOsSetMode,
-    kOsClose,
-    kOsRename, // OsRename and OsLinkUnnamed: the step that puts a written file in place
-    kOsRemove,
-    kOsCallKinds
-};
-// The calls of that kind that all disk files have made so far.
-ULONGLONG GetOsCallCount(OsCall nKind);
-// The nNth call of that kind from now on (1: the next one) fails with lOsError.
-void SetOsFault(OsCall nKind, ULONGLONG nNth, LONG lOsError);
-void ClearOsFault();
-
 // The file error's cause for a system error number, and the system's text for it.
 int OsErrorToCause(LONG lOsError);
 CString OsErrorText(LONG lOsError);

@@ -4,7 +4,7 @@
 // check that it may be written, the keeping of its bits and the flush to disk.
 
 #include "NativePresetConversionServer.h"
-#include "platform/OsFile.h"
+#include "platform/TestSeams.h"
 #include "support/DriverFixture.h"
 
 #include <gtest/gtest.h>

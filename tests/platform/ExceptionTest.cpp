@@ -1,8 +1,8 @@
 #include "platform/Exception.h"
-#include "platform/ErrorReport.h"
 #include "platform/FileException.h"
 #include "platform/InvalidArgException.h"
 #include "platform/MemoryException.h"
+#include "platform/TestSeams.h"
 
 #include <gtest/gtest.h>
 

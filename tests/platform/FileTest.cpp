@@ -1,5 +1,6 @@
 #include "platform/File.h"
 #include "platform/PathStatus.h"
+#include "platform/TestSeams.h"
 #include "support/PresetBuilder.h"
 #include "support/RaisedFailure.h"
 
@@ -67,21 +68,21 @@ TEST(FileTest, ReadsAndWritesInFewSystemCalls) {
     WriteFileBytes(dir.Path("in.bin"), content);
     CFile in;
     ASSERT_TRUE(in.Open(dir.Path("in.bin").c_str(), CFile::modeRead));
-    const ULONGLONG nReadsBefore = CFile::GetOsReadCount();
+    const ULONGLONG nReadsBefore = GetOsCallCount(kOsRead);
     BYTE nByte = 0;
     while (in.Read(&nByte, 1) == 1) {
     }
-    EXPECT_LE(CFile::GetOsReadCount() - nReadsBefore, 2u);
+    EXPECT_LE(GetOsCallCount(kOsRead) - nReadsBefore, 2u);
     in.Close();
 
     CFile out;
     ASSERT_TRUE(out.Open(dir.Path("out.bin").c_str(), CFile::modeCreate | CFile::modeWrite));
-    const ULONGLONG nWritesBefore = CFile::GetOsWriteCount();
+    const ULONGLONG nWritesBefore = GetOsCallCount(kOsWrite);
     for (BYTE b : content) {
         out.Write(&b, 1);
     }
     out.Close();
-    EXPECT_EQ(CFile::GetOsWriteCount() - nWritesBefore, 1u);
+    EXPECT_EQ(GetOsCallCount(kOsWrite) - nWritesBefore, 1u);
     EXPECT_TRUE(content == ReadFileBytes(dir.Path("out.bin")));
 }
 

@@ -4,7 +4,7 @@
 //
 //   COsFaultScope fault(kOsWrite, 1, ENOSPC); // the next write fails: the disk is full
 
-#include "platform/OsFile.h"
+#include "platform/TestSeams.h"
 
 class COsFaultScope {
 public:

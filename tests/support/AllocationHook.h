@@ -6,7 +6,7 @@
 //   ... ; EXPECT_LT(hook.GetCount(), 64u);
 //   CAllocationHookScope failing(3); // the third allocation from here fails
 
-#include "platform/Memory.h"
+#include "platform/TestSeams.h"
 
 class CAllocationHookScope {
 public:

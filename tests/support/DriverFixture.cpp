@@ -1,7 +1,7 @@
 #include "support/DriverFixture.h"
 
 #include "NativePresetConversionServer.h"
-#include "platform/ErrorReport.h"
+#include "platform/TestSeams.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

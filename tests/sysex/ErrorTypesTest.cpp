@@ -1,4 +1,4 @@
-#include "platform/ErrorReport.h"
+#include "platform/TestSeams.h"
 #include "sysex/PresetException.h"
 #include "sysex/SysExException.h"
 

@@ -1,4 +1,5 @@
 #include "sysex/SysExFile.h"
+#include "platform/TestSeams.h"
 #include "support/ExpectThrow.h"
 #include "support/MessageFile.h"
 #include "support/RaisedFailure.h"
@@ -382,10 +383,10 @@ TEST(SysExFileTest, LoadingAndFlushingTakeFewSystemCalls) {
     }
     const Bytes bytes = EncodeFile(messages);
     ASSERT_GT(bytes.size(), 100000u);
-    const ULONGLONG nReadsBefore = CFile::GetOsReadCount();
+    const ULONGLONG nReadsBefore = GetOsCallCount(kOsRead);
     CMessageFileReader reader(bytes);
     EXPECT_EQ(reader.File().m_messages.GetSize(), 2000);
-    EXPECT_LE(CFile::GetOsReadCount() - nReadsBefore, 2u);
+    EXPECT_LE(GetOsCallCount(kOsRead) - nReadsBefore, 2u);
 
     CTempDir dir;
     CQuarnFile file;
@@ -398,8 +399,8 @@ TEST(SysExFileTest, LoadingAndFlushingTakeFewSystemCalls) {
         pMsg->SetHeader(0x00, 0x5A, 0x2A, nullptr, 0);
         file.Write(Bytes(static_cast<std::size_t>(i % 97), 0x85).data(), static_cast<UINT>(i % 97));
     }
-    const ULONGLONG nWritesBefore = CFile::GetOsWriteCount();
+    const ULONGLONG nWritesBefore = GetOsCallCount(kOsWrite);
     file.Close();
-    EXPECT_EQ(CFile::GetOsWriteCount() - nWritesBefore, 1u);
+    EXPECT_EQ(GetOsCallCount(kOsWrite) - nWritesBefore, 1u);
     EXPECT_TRUE(SameBytes(bytes, ReadFileBytes(dir.Path("out.syx"))));
 }
