@@ -1,7 +1,8 @@
 // A whole conversion: a preset file, its checksums mended, converted by ConvertPreset to one
 // destination of each product in a folder of its own, with the report of a failure asked for.
-// Every copy the result names must be a valid preset of its product; no other file may appear,
-// a temporary one included, and the source must stay as it was.
+// Every copy the result names must be a valid preset of its product, and no copy may be written
+// whose conversion followed a link to a module that is not there; no other file may appear, a
+// temporary one included, and the source must stay as it was.
 
 #include "NativePresetConversionServer.h"
 #include "PresetCheck.h"
@@ -98,6 +99,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
             }
         }
         break;
+    }
+    if (expected.size() > 1) {
+        CPreset preset;
+        if (!ReadPresetFile(strSource, preset)) {
+            FuzzFailure("a source that was converted does not read");
+        }
+        for (const Destination& d : kDestinations) {
+            if (expected.count(d.lpszName) != 0 && FollowsLinkToNoModule(preset, d.nProduct)) {
+                FuzzFailure(std::string("a link to a missing module was followed into ") +
+                            d.lpszName);
+            }
+        }
     }
     if (folder.Entries() != expected) {
         FuzzFailure("the folder holds other files than the source and the copies written");

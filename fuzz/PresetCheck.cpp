@@ -1,5 +1,6 @@
 #include "PresetCheck.h"
 
+#include "preset/Modifier.h"
 #include "sysex/QuarnSysExMsg.h"
 #include "sysex/SysExFile.h"
 
@@ -71,4 +72,25 @@ void CheckPresetOfProduct(const std::string& strPath, int nProduct) {
         e->Delete();
         FuzzFailure("the converted copy " + strPath + " does not read: " + strText);
     }
+}
+
+bool FollowsLinkToNoModule(const CPreset& preset, int nProduct) {
+    for (int i = 0; i < preset.m_modifiers.GetSize(); ++i) {
+        const CModifier& modifier = *preset.m_modifiers.GetAt(i);
+        try {
+            if (!modifier.CanConvert(nProduct)) {
+                continue; // removed, its links not followed
+            }
+        } catch (CException* e) {
+            e->Delete();
+            continue; // the conversion fails on its own
+        }
+        for (int k = 0; k < modifier.m_links.GetSize(); ++k) {
+            const BYTE nModule = modifier.m_links.GetAt(k).nModule;
+            if (nModule != tagPARAM_LINK::kUnassigned && nModule >= preset.m_modules.GetSize()) {
+                return true;
+            }
+        }
+    }
+    return false;
 }

@@ -19,3 +19,9 @@ void WritePresetFile(const CPreset& preset, const std::string& strPath);
 // The file at the path must be nine messages, all of nProduct, that read as a preset of
 // nProduct.
 void CheckPresetOfProduct(const std::string& strPath, int nProduct);
+
+// Whether converting the preset to nProduct follows a link that names no module of the preset.
+// Such a link must fail the conversion: only a link to a module that the product pair's layout
+// drops is cut without a look at its module, and every pair that drops a module needs the
+// module there.
+bool FollowsLinkToNoModule(const CPreset& preset, int nProduct);
