@@ -1,11 +1,14 @@
-// Generated presets converted between every pair of the four products: when CanConvert says
-// yes, Convert succeeds or fails only where a module it must read lacks the parameters it
-// needs; the result is renumbered, has no empty entry, its links name existing modules and the
-// parameters they named before, and it writes and reads back unchanged.
+// Generated presets converted between every pair of the four products. The rules the checks
+// hold the conversion to are written out here, apart from the code under test: whether a preset
+// can be converted, and which conversions must fail; where each link goes or that it is cut; the
+// number of modules; and every field that a conversion leaves alone, taken from the source. The
+// result is renumbered, has no empty entry, its links name the parameters they named before, and
+// it writes and reads back unchanged.
 
 #include "conversion/ConversionFixture.h"
 #include "support/ExpectThrow.h"
 #include "support/PresetBuilder.h"
+#include "support/RaisedFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +35,200 @@ bool IsTag(int nValue) {
     return nValue >= kTagBase && (nValue - kTagBase) % 2 == 0;
 }
 
+bool IsOld(int nProduct) {
+    return nProduct == kProduct56 || nProduct == kProduct58;
+}
+
+// ---- The rules -------------------------------------------------------------------------------
+
+constexpr int kNoFlag = 255;
+constexpr int kCut = -1;
+constexpr int kLastIndex = 255;
+// Block byte 4 after a conversion: this plus the block's index.
+constexpr int kBlockByteNew = 7; // to 0x57 and 0x5A
+constexpr int kBlockByteOld = 6; // to 0x56 and 0x58
+constexpr int kRewrittenBlockByte = 4;
+
+// The index of a module's flag parameter, by its type.
+int FlagIndex(const CFxModule& module) {
+    switch (module.m_nType) {
+    case kTypeR:
+        return 0;
+    case kTypeQ:
+    case kTypeS:
+    case 0x54:
+    case 0x55:
+    case 0x56:
+    case kTypeW:
+    case kTypeD:
+        return 1;
+    case kTypeN:
+        return module.m_nProductId == kProduct57 ? 0 : 1;
+    default:
+        return kNoFlag;
+    }
+}
+
+bool HasFlagParam(const CFxModule& module) {
+    return FlagIndex(module) < module.m_params.GetSize();
+}
+
+// The caller has made sure that the module has its flag parameter.
+bool FlagSet(const CFxModule& module) {
+    return module.m_params.GetAt(FlagIndex(module)).nValue != 0;
+}
+
+// Whether a module of the generator's (whose flag types all have their flag parameter) refuses
+// the target.
+bool ModuleRefuses(const CFxModule& module, int nTarget) {
+    const bool bOldTarget = IsOld(nTarget);
+    switch (module.m_nProductId) {
+    case kProduct57:
+        if (bOldTarget) {
+            return (module.m_nType == kTypeD || module.m_nType == kTypeN) && FlagSet(module);
+        }
+        return nTarget == kProduct5A && module.m_nEffectId == kEffect2100;
+    case kProduct5A:
+        if (bOldTarget) {
+            return (module.m_nType == kTypeS && module.m_nEffectId == kEffect2101) ||
+                   (module.m_nType == kTypeD && FlagSet(module));
+        }
+        return nTarget == kProduct57 && module.m_nEffectId == kEffect2101;
+    default:
+        return false;
+    }
+}
+
+// Whether the modifier pass keeps a modifier of the source.
+bool KeepsModifier(const CPreset& source, const CModifier& modifier, int nTarget) {
+    if (modifier.m_nProductId != kProduct5A || nTarget == kProduct5A) {
+        return true;
+    }
+    if (modifier.m_nType == kModifierKind130) {
+        return false;
+    }
+    for (int k = 0; k < modifier.m_links.GetSize(); ++k) {
+        const tagPARAM_LINK& link = modifier.m_links.GetAt(k);
+        if (link.nModule != tagPARAM_LINK::kUnassigned &&
+            link.nParam == FlagIndex(*source.m_modules.GetAt(link.nModule))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+enum class Answer { kYes, kNo, kRaises };
+
+// What CanConvert must answer: the first module that refuses decides; then the first modifier.
+Answer ExpectedCanConvert(const CPreset& source, int nTarget) {
+    const int nSource = source.m_nProductId;
+    for (int i = 0; i < source.m_modules.GetSize(); ++i) {
+        const CFxModule& module = *source.m_modules.GetAt(i);
+        if (!ModuleRefuses(module, nTarget)) {
+            continue;
+        }
+        if (nSource == kProduct5A && nTarget == kProduct57) {
+            return module.m_nType == kTypeS ? Answer::kYes : Answer::kNo;
+        }
+        if (nSource == kProduct57 && nTarget == kProduct5A && module.m_nType == kTypeN) {
+            if (!FlagSet(module)) {
+                return Answer::kYes;
+            }
+            const CFxModule& module4 = *source.m_modules.GetAt(4);
+            if (!HasFlagParam(module4)) {
+                return Answer::kRaises;
+            }
+            return FlagSet(module4) ? Answer::kNo : Answer::kYes;
+        }
+        return Answer::kNo;
+    }
+    for (int i = 0; i < source.m_modifiers.GetSize(); ++i) {
+        const CModifier& modifier = *source.m_modifiers.GetAt(i);
+        if (!KeepsModifier(source, modifier, nTarget)) {
+            return modifier.m_nType == kModifierKind130 ? Answer::kYes : Answer::kNo;
+        }
+    }
+    return Answer::kYes;
+}
+
+// The number of modules after the structural edits.
+int ExpectedModuleCount(const CPreset& source, int nTarget) {
+    const int nSource = source.m_nProductId;
+    const int nCount = source.m_modules.GetSize();
+    if (IsOld(nSource)) {
+        return nCount + (nTarget == kProduct57 ? 2 : nTarget == kProduct5A ? 1 : 0);
+    }
+    if (nSource == kProduct57) {
+        return nCount - (IsOld(nTarget) ? 2 : nTarget == kProduct5A ? 1 : 0);
+    }
+    return nCount + (IsOld(nTarget) ? -1 : nTarget == kProduct57 ? 1 : 0);
+}
+
+// The new index of parameter p of a type-0x14 module, by the module's product and the target.
+int Type14Index(int nProduct, int nTarget, int p) {
+    const bool bNew = nProduct == kProduct57 || nProduct == kProduct5A;
+    const bool bNewTarget = nTarget == kProduct57 || nTarget == kProduct5A;
+    if (nProduct == kProduct56 && bNewTarget) {
+        return p < 3 ? p : p + 1;
+    }
+    if (nProduct == kProduct58 && nTarget == kProduct56) {
+        return p <= 4 ? p : kCut;
+    }
+    if (nProduct == kProduct58 && bNewTarget) {
+        static const int kMoved[] = {0, 1, 2, 4, 5, kCut, 3};
+        return p < 7 ? kMoved[p] : p - 1;
+    }
+    if (bNew && nTarget == kProduct56) {
+        return p < 3 ? p : p == 3 ? kCut : p - 1;
+    }
+    if (bNew && nTarget == kProduct58) {
+        return p < 3 ? p : p == 3 ? 6 : p - 1;
+    }
+    return p;
+}
+
+struct tagLINK_END {
+    int nModule; // kCut: the link is cut
+    int nParam;
+};
+
+// Where a link to parameter p of source module a goes.
+tagLINK_END ExpectedLink(const CPreset& source, int nTarget, int a, int p) {
+    const int nSource = source.m_nProductId;
+    int b = a;
+    if (IsOld(nSource) && nTarget == kProduct57) {
+        b = a < 5 ? a : a <= 10 ? a + 1 : a + 2;
+    } else if (IsOld(nSource) && nTarget == kProduct5A) {
+        b = a < 5 ? a : a + 1;
+    } else if (nSource == kProduct57 && IsOld(nTarget)) {
+        b = a == 5 || a == 12 ? kCut : a < 5 ? a : a <= 11 ? a - 1 : a - 2;
+    } else if (nSource == kProduct57 && nTarget == kProduct5A) {
+        b = a == 12 ? (FlagSet(*source.m_modules.GetAt(12)) ? 4 : kCut) : a < 12 ? a : a - 1;
+    } else if (nSource == kProduct5A && IsOld(nTarget)) {
+        b = a == 5 ? kCut : a < 5 ? a : a - 1;
+    } else if (nSource == kProduct5A && nTarget == kProduct57) {
+        b = a == 4   ? (source.m_modules.GetAt(4)->m_nEffectId == kEffect2101 ? 12 : 4)
+            : a < 12 ? a
+                     : a + 1;
+    }
+    if (b == kCut) {
+        return {kCut, p};
+    }
+    const CFxModule& module = *source.m_modules.GetAt(a);
+    int q = p;
+    if (module.m_nType == kType14) {
+        q = Type14Index(module.m_nProductId, nTarget, p);
+    } else if (nSource == kProduct57 && nTarget == kProduct5A && a == 12) {
+        q = p >= 1 ? p + 1 : p; // merged: parameter 1 put in
+    } else if (nSource == kProduct5A && nTarget == kProduct57 && b == 12) {
+        q = p >= 1 ? p - 1 : p; // split: parameter 1 taken out
+    }
+    if (q == kCut || q > kLastIndex) {
+        return {kCut, p};
+    }
+    return {b, q};
+}
+
 class CGenerator {
 public:
     explicit CGenerator(std::uint32_t nSeed) : m_rng(nSeed) {}
@@ -47,6 +244,15 @@ public:
         preset.m_strName = "Generated";
         for (int i = 0; i < preset.m_modules.GetSize(); ++i) {
             FillModule(*preset.m_modules.GetAt(i), nProduct, i);
+        }
+        if (nProduct == kProduct5A && Chance(15)) {
+            // Module 4 of effect 2101 with its flag at parameter 0, behind an 'S' module of
+            // effect 2101 that refuses first, so that 0x5A to 0x57 accepts it: the split takes
+            // out its parameter 1, and a link to that lands on parameter 0.
+            SetFields(*preset.m_modules.GetAt(3), kTypeS, kEffect2101);
+            FillParams(*preset.m_modules.GetAt(3), 3, 3, 50);
+            SetFields(*preset.m_modules.GetAt(4), kTypeR, kEffect2101);
+            FillParams(*preset.m_modules.GetAt(4), 4, 3 + Below(4), 50);
         }
         for (CKavloContainer& block : preset.m_blocks) {
             for (int i = 0; i < block.m_bytes.GetSize(); ++i) {
@@ -77,7 +283,7 @@ private:
         for (int p = 0; p < nCount; ++p) {
             module.m_params.Add(TagParam(nIndex, p));
         }
-        const int nFlag = module.GetFlagParamIndex();
+        const int nFlag = FlagIndex(module);
         if (nFlag < nCount) {
             module.m_params[nFlag] =
                 Chance(nFlagPercent) ? P(Tag(nIndex, nFlag), 2) : P(0, Below(2));
@@ -140,12 +346,21 @@ private:
             link.value1 = P(Below(128));
             link.value2 = P(Below(70000), 4);
             if (!Chance(20)) {
-                const int a = Below(preset.m_modules.GetSize());
+                // Now and then a link to an effect-2101 module 4 of 0x5A, whose parameters the
+                // split of 0x5A to 0x57 moves; to its parameter 1, which the split takes out,
+                // where the flag lies elsewhere: such a link lands on parameter 0.
+                const CFxModule& module4 = *preset.m_modules.GetAt(4);
+                const bool bToModule4 = preset.m_nProductId == kProduct5A &&
+                                        module4.m_nEffectId == kEffect2101 && Chance(25);
+                const int a = bToModule4 ? 4 : Below(preset.m_modules.GetSize());
                 const CFxModule& module = *preset.m_modules.GetAt(a);
                 const int nParams = module.m_params.GetSize();
                 int p = nParams > 0 ? Below(nParams) : 0;
+                if (bToModule4 && FlagIndex(module4) != 1 && Chance(50)) {
+                    p = 1;
+                }
                 // A link to a flag parameter keeps a 0x5A preset from converting; let few do.
-                if (p == module.GetFlagParamIndex() && nParams > 1 && Chance(80)) {
+                if (p == FlagIndex(module) && nParams > 1 && Chance(80)) {
                     p = (p + 1) % nParams;
                 }
                 link.nModule = static_cast<BYTE>(a);
@@ -157,10 +372,6 @@ private:
 
     std::mt19937 m_rng;
 };
-
-bool HasFlagParam(const CFxModule& module) {
-    return module.GetFlagParamIndex() < module.m_params.GetSize();
-}
 
 // Why converting must fail with the invalid-argument error, or null when it must not: the merge
 // and the split test the flag of the module they move.
@@ -174,23 +385,6 @@ const char* MandatedConvertFailure(const CPreset& source, int nTarget) {
         module4.m_nEffectId == kEffect2101 &&
         (!HasFlagParam(module4) || module4.m_params.GetSize() < 2)) {
         return "0x5A to 0x57: effect-2101 module 4 without a flag parameter or parameter 1";
-    }
-    return nullptr;
-}
-
-// Why CanConvert must fail, or null: the accepted refusal of 0x57 to 0x5A reads module 4's flag.
-const char* MandatedCanConvertFailure(const CPreset& source, int nTarget) {
-    if (source.m_nProductId != kProduct57 || nTarget != kProduct5A) {
-        return nullptr;
-    }
-    for (int i = 0; i < source.m_modules.GetSize(); ++i) {
-        const CFxModule& module = *source.m_modules.GetAt(i);
-        if (!module.CanConvert(nTarget)) {
-            const bool bReadsModule4 = module.m_nType == kTypeN && module.IsFlagSet();
-            return bReadsModule4 && !HasFlagParam(*source.m_modules.GetAt(4))
-                       ? "0x57 to 0x5A: module 4 without a flag parameter"
-                       : nullptr;
-        }
     }
     return nullptr;
 }
@@ -214,7 +408,8 @@ bool PromisesSameValue(const CPreset& source, int nTarget, int a, int p) {
     return true;
 }
 
-// Every assigned link of the converted preset against the same link in the source.
+// Every link of the kept modifiers where the rules send it, cut where they cut it; and a link
+// that follows names the value it named before, wherever the conversion keeps that value.
 ::testing::AssertionResult LinksFollow(const CPreset& source, const CPreset& converted,
                                        int nTarget) {
     // The modifiers that the pass kept, in order, followed by the one that 0x57 to 0x5A and the
@@ -222,23 +417,40 @@ bool PromisesSameValue(const CPreset& source, int nTarget, int a, int p) {
     int j = 0;
     for (int i = 0; i < source.m_modifiers.GetSize(); ++i) {
         const CModifier& before = *source.m_modifiers.GetAt(i);
-        if (!before.CanConvert(nTarget)) {
+        if (!KeepsModifier(source, before, nTarget)) {
             continue;
         }
         if (j >= converted.m_modifiers.GetSize()) {
             return ::testing::AssertionFailure() << "modifier " << i << " is missing";
         }
         const CModifier& after = *converted.m_modifiers.GetAt(j++);
+        if (after.m_links.GetSize() != before.m_links.GetSize()) {
+            return ::testing::AssertionFailure()
+                   << "modifier " << i << " has " << after.m_links.GetSize() << " links";
+        }
         for (int k = 0; k < before.m_links.GetSize(); ++k) {
             const tagPARAM_LINK& from = before.m_links.GetAt(k);
             const tagPARAM_LINK& to = after.m_links.GetAt(k);
+            tagLINK_END expected = {tagPARAM_LINK::kUnassigned, from.nParam};
+            if (from.nModule != tagPARAM_LINK::kUnassigned) {
+                expected = ExpectedLink(source, nTarget, from.nModule, from.nParam);
+                if (expected.nModule == kCut) {
+                    expected.nModule = tagPARAM_LINK::kUnassigned;
+                }
+            }
+            if (to.nModule != expected.nModule || to.nParam != expected.nParam) {
+                return ::testing::AssertionFailure()
+                       << "link " << k << " of modifier " << i << " from " << int(from.nModule)
+                       << ":" << int(from.nParam) << " went to " << int(to.nModule) << ":"
+                       << int(to.nParam) << " instead of " << expected.nModule << ":"
+                       << expected.nParam;
+            }
+            if (!(to.value1 == from.value1) || !(to.value2 == from.value2)) {
+                return ::testing::AssertionFailure()
+                       << "link " << k << " of modifier " << i << " changed its values";
+            }
             if (to.nModule == tagPARAM_LINK::kUnassigned) {
                 continue;
-            }
-            if (to.nModule >= converted.m_modules.GetSize()) {
-                return ::testing::AssertionFailure()
-                       << "link " << k << " of modifier " << i << " names module "
-                       << int(to.nModule) << " of " << converted.m_modules.GetSize();
             }
             const CFxModule& fromModule = *source.m_modules.GetAt(from.nModule);
             if (from.nParam >= fromModule.m_params.GetSize()) {
@@ -266,6 +478,31 @@ bool PromisesSameValue(const CPreset& source, int nTarget, int a, int p) {
     return ::testing::AssertionSuccess();
 }
 
+// What a conversion leaves alone, as the source has it: the header bytes, the name, the list
+// leads, the trailer, the stored message and the blocks but their byte 4, which the target
+// decides; and the number of modules the edits make.
+::testing::AssertionResult LeavesAlone(const CPreset& source, const CPreset& converted,
+                                       int nTarget) {
+    CPresetSpec expected = DescribePreset(source);
+    const int nBlockByte = IsOld(nTarget) ? kBlockByteOld : kBlockByteNew;
+    for (std::size_t k = 0; k < expected.m_blocks.size(); ++k) {
+        expected.m_blocks[k].at(kRewrittenBlockByte) = static_cast<BYTE>(nBlockByte + k);
+    }
+    expected.m_nProductId = static_cast<BYTE>(nTarget);
+    CPresetSpec actual = DescribePreset(converted);
+    if (static_cast<int>(actual.m_modules.size()) != ExpectedModuleCount(source, nTarget)) {
+        return ::testing::AssertionFailure() << actual.m_modules.size() << " modules";
+    }
+    expected.m_modules = actual.m_modules;
+    expected.m_modifiers = actual.m_modifiers;
+    if (!(expected == actual)) {
+        return ::testing::AssertionFailure() << "expected\n"
+                                             << expected << "\nconverted\n"
+                                             << actual;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult RenumberedWithoutGaps(const CPreset& preset) {
     for (int i = 0; i < preset.m_modules.GetSize(); ++i) {
         const CFxModule* pModule = preset.m_modules.GetAt(i);
@@ -281,29 +518,20 @@ bool PromisesSameValue(const CPreset& source, int nTarget, int a, int p) {
     return ::testing::AssertionSuccess();
 }
 
-// The width a value is written in: its own when that holds it, else the narrowest that does.
-void AsWritten(tagPARAM& param) {
-    if (!ParamWidthHolds(param.nSize, param.nValue)) {
-        param.nSize = ParamWidthHolds(1, param.nValue)   ? 1
-                      : ParamWidthHolds(2, param.nValue) ? 2
-                                                         : 4;
-    }
-}
-
 CPresetSpec DescribeAsWritten(const CPreset& preset) {
     CPresetSpec spec = DescribePreset(preset);
     for (CModuleSpec& module : spec.m_modules) {
         for (tagPARAM& param : module.m_params) {
-            AsWritten(param);
+            param = AsWritten(param);
         }
     }
     for (CModifierSpec& modifier : spec.m_modifiers) {
         for (tagPARAM& param : modifier.m_params) {
-            AsWritten(param);
+            param = AsWritten(param);
         }
         for (tagPARAM_LINK& link : modifier.m_links) {
-            AsWritten(link.value1);
-            AsWritten(link.value2);
+            link.value1 = AsWritten(link.value1);
+            link.value2 = AsWritten(link.value2);
         }
     }
     return spec;
@@ -367,12 +595,17 @@ TEST(ConversionPropertyTest, GeneratedPresetsConvertBetweenEveryPair) {
             tagPAIR_COUNTS& pair = counts[{nSource, nTarget}];
             const std::string what = "seed " + std::to_string(nSeed) + ", " + ProductName(nSource) +
                                      " to " + ProductName(nTarget);
-            if (const char* pszReason = MandatedCanConvertFailure(source, nTarget)) {
+            const Answer answer = ExpectedCanConvert(source, nTarget);
+            if (answer == Answer::kRaises) {
                 EXPECT_THROW_PTR(source.CanConvert(nTarget), CInvalidArgException) << what;
-                pair.failures[pszReason] += 1;
+                pair.failures["0x57 to 0x5A: module 4 without a flag parameter"] += 1;
                 continue;
             }
-            if (!source.CanConvert(nTarget)) {
+            bool bCanConvert = false;
+            EXPECT_EQ(Raised([&] { bCanConvert = source.CanConvert(nTarget); }), kRaisedNothing)
+                << what;
+            EXPECT_EQ(bCanConvert, answer == Answer::kYes) << what;
+            if (answer == Answer::kNo) {
                 pair.nRefused += 1;
                 continue;
             }
@@ -392,6 +625,7 @@ TEST(ConversionPropertyTest, GeneratedPresetsConvertBetweenEveryPair) {
             pair.nConverted += 1;
             ASSERT_TRUE(RenumberedWithoutGaps(converted)) << what;
             ASSERT_TRUE(LinksFollow(source, converted, nTarget)) << what;
+            ASSERT_TRUE(LeavesAlone(source, converted, nTarget)) << what;
             ASSERT_TRUE(WritesAndReadsBack(converted, nTarget)) << what;
         }
     }

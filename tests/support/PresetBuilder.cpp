@@ -223,13 +223,18 @@ std::ostream& operator<<(std::ostream& os, const CMessageSpec& message) {
 
 // ---- Hand-written wire form --------------------------------------------------------------------
 
-Bytes EncodeParam(const tagPARAM& param) {
-    int nSize = param.nSize;
-    if (nSize < 0 || nSize > 4 || !Holds(nSize, param.nValue)) {
-        nSize = Holds(1, param.nValue) ? 1 : Holds(2, param.nValue) ? 2 : 4;
+tagPARAM AsWritten(const tagPARAM& param) {
+    tagPARAM written = param;
+    if (param.nSize < 0 || param.nSize > 4 || !Holds(param.nSize, param.nValue)) {
+        written.nSize = Holds(1, param.nValue) ? 1 : Holds(2, param.nValue) ? 2 : 4;
     }
-    const auto v = static_cast<std::uint32_t>(param.nValue);
-    switch (nSize) {
+    return written;
+}
+
+Bytes EncodeParam(const tagPARAM& param) {
+    const tagPARAM written = AsWritten(param);
+    const auto v = static_cast<std::uint32_t>(written.nValue);
+    switch (written.nSize) {
     case 0:
         return {ByteOf(v, 0)};
     case 1:

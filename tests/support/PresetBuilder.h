@@ -127,8 +127,9 @@ std::ostream& operator<<(std::ostream& os, const CMessageSpec& message);
 
 // ---- Hand-written wire form -------------------------------------------------------------------
 
-// A value in its width; one its width cannot hold in the narrowest of widths 1, 2 and 4
-// (negative: 4), as the system writes it.
+// The value in the width it is written in: its own where that holds it, else the narrowest of
+// widths 1, 2 and 4 that does (negative: 4), as the system writes it.
+tagPARAM AsWritten(const tagPARAM& param);
 Bytes EncodeParam(const tagPARAM& param);
 Bytes EncodeModule(const CModuleSpec& module);
 Bytes EncodeModifier(const CModifierSpec& modifier);
