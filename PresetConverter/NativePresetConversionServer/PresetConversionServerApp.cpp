@@ -1,6 +1,7 @@
 #include "PresetConversionServerApp.h"
 
 #include "ExtensionTable.h"
+#include "PresetFileReader.h"
 #include "platform/File.h"
 #include "platform/LibraryStartup.h"
 #include "platform/MemoryException.h"
@@ -11,9 +12,7 @@
 #include <new>
 
 namespace {
-// The source is shared with other readers and writers; a destination is created (or
-// truncated) for writing, and replaced in one step.
-constexpr UINT kSourceOpenFlags = CFile::shareDenyNone;
+// A destination is created (or truncated) for writing, and replaced in one step.
 constexpr UINT kDestinationOpenFlags =
     CFile::modeCreate | CFile::modeWrite | CFile::osReplaceAtomically;
 } // namespace
@@ -46,14 +45,11 @@ int CPresetConversionServerApp::ConvertPresetFile(const CString& strSource,
                                                   const CStringArray& destinations, BOOL bReport) {
     int nResult = 0;
     try {
-        CSysExFile<CQuarnSysExMsg> source;
-        // A source that cannot be opened leaves the file without messages: reading the preset
-        // then fails with the wrong number of messages.
-        source.Open(strSource, kSourceOpenFlags, nullptr);
-        const CFileIdentity sourceIdentity = source.GetIdentity();
+        // A source that cannot be opened holds no messages: reading the preset then fails
+        // with the wrong number of messages.
         CPreset preset;
-        preset.ReadSysEx(source);
-        source.Close();
+        CFileIdentity sourceIdentity;
+        CPresetFileReader::Read(strSource, preset, sourceIdentity);
 
         for (int i = 0; i < destinations.GetSize(); ++i) {
             const CString& strDestination = destinations.GetAt(i);

@@ -4,7 +4,6 @@
 #include "ExitStatus.h"
 #include "ProductTable.h"
 #include "ProgressBar.h"
-#include "Terminal.h"
 #include "ToolError.h"
 
 #include "platform/Exception.h"
@@ -78,7 +77,7 @@ int CBatchConversion::Run() {
         PlanOutputs(job);
     }
 
-    const bool bShowProgress = !m_options.bQuiet && IsTerminal(stderr);
+    const bool bShowProgress = !m_options.bQuiet && CProgressBar::CanShow(stderr);
     CProgressBar progress(stderr, bShowProgress, static_cast<int>(m_jobs.size()));
     std::size_t nNextReport = 0;
     int nDone = 0;

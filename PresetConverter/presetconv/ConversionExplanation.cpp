@@ -4,15 +4,14 @@
 #include "PresetText.h"
 #include "ProductTable.h"
 
+#include "conversion/ProductPair.h"
 #include "platform/Exception.h"
 
 #include <algorithm>
-#include <map>
 #include <new>
 
 namespace {
 constexpr int kGone = -1;
-constexpr int kMaxParamIndex = 255;
 const char* const kIndent = "  ";
 
 std::string ParamList(const CArray<tagPARAM, tagPARAM>& params) {
@@ -29,29 +28,42 @@ bool SameLink(const tagPARAM_LINK& a, const tagPARAM_LINK& b) {
            a.value2.nSize == b.value2.nSize;
 }
 
-template <class TObject>
-std::map<const TObject*, int> IndexByIdentity(const std::vector<const TObject*>& objects) {
-    std::map<const TObject*, int> index;
-    for (int i = 0; i < static_cast<int>(objects.size()); ++i) {
-        index[objects[i]] = i;
+// The longest run of sources, in their order, whose new indices rise too: the modules that the
+// conversion's edits (which insert and remove, and never reorder) leave in their places.
+std::vector<bool> InOrder(const std::vector<int>& newIndexOf) {
+    const int n = static_cast<int>(newIndexOf.size());
+    std::vector<int> length(n, 0);
+    std::vector<int> previous(n, kGone);
+    int nBest = kGone;
+    for (int a = 0; a < n; ++a) {
+        if (newIndexOf[a] == kGone) {
+            continue;
+        }
+        length[a] = 1;
+        for (int b = 0; b < a; ++b) {
+            if (newIndexOf[b] != kGone && newIndexOf[b] < newIndexOf[a] &&
+                length[b] + 1 > length[a]) {
+                length[a] = length[b] + 1;
+                previous[a] = b;
+            }
+        }
+        if (nBest == kGone || length[a] > length[nBest]) {
+            nBest = a;
+        }
     }
-    return index;
+    std::vector<bool> inOrder(n, false);
+    for (int a = nBest; a != kGone; a = previous[a]) {
+        inOrder[a] = true;
+    }
+    return inOrder;
 }
 } // namespace
 
 CConversionExplanation::CConversionExplanation(const CPreset& preset, int nProduct)
     : m_source(preset), m_nProduct(nProduct), m_converted(preset) {
-    std::vector<const CFxModule*> modules;
-    for (int i = 0; i < m_converted.m_modules.GetSize(); ++i) {
-        modules.push_back(m_converted.m_modules.GetAt(i));
-    }
-    std::vector<const CModifier*> modifiers;
-    for (int i = 0; i < m_converted.m_modifiers.GetSize(); ++i) {
-        modifiers.push_back(m_converted.m_modifiers.GetAt(i));
-    }
     m_converted.Convert(nProduct);
-    FollowModules(modules);
-    FollowModifiers(modifiers);
+    FollowModules();
+    FollowModifiers();
     ExplainModules();
     ExplainModifiers();
     ExplainBlocks();
@@ -59,58 +71,62 @@ CConversionExplanation::CConversionExplanation(const CPreset& preset, int nProdu
                       CProductTable::Describe(m_converted.m_nProductId));
 }
 
-// A module that the conversion deletes frees its address, which a module created later in the
-// same conversion could be given; that module would read as the deleted one, changed in place.
-void CConversionExplanation::FollowModules(const std::vector<const CFxModule*>& before) {
-    const std::map<const CFxModule*, int> index = IndexByIdentity(before);
-    m_moduleTo.assign(before.size(), kGone);
-    m_moduleFrom.assign(m_converted.m_modules.GetSize(), kGone);
-    for (int k = 0; k < m_converted.m_modules.GetSize(); ++k) {
-        const auto found = index.find(m_converted.m_modules.GetAt(k));
-        if (found != index.end()) {
-            m_moduleFrom[k] = found->second;
-            m_moduleTo[found->second] = k;
+// Where the pair's rule sends each source module, the index a link to it follows: the modules
+// it sends in order stay (moved with the edits); one it sends onto a module that stays is merged
+// into it; one it sends elsewhere keeps its place where the others leave a gap for it, and its
+// parameters go to a module split from it. A module the rule sends nowhere is removed, and a
+// module no source comes to was inserted.
+void CConversionExplanation::FollowModules() {
+    const CProductPair& pair = CProductPair::For(m_source.m_nProductId, m_nProduct);
+    const int nBefore = m_source.m_modules.GetSize();
+    const int nAfter = m_converted.m_modules.GetSize();
+    m_landing.assign(nBefore, kGone);
+    for (int a = 0; a < nBefore; ++a) {
+        const int k = pair.NewModuleIndex(m_source, a);
+        m_landing[a] = k >= 0 && k < nAfter ? k : kGone;
+    }
+    const std::vector<bool> inOrder = InOrder(m_landing);
+    m_moduleTo.assign(nBefore, kGone);
+    m_moduleFrom.assign(nAfter, kGone);
+    for (int a = 0; a < nBefore; ++a) {
+        if (inOrder[a]) {
+            m_moduleTo[a] = m_landing[a];
+            m_moduleFrom[m_landing[a]] = a;
         }
     }
-}
-
-// A modifier keeps its kind and its number of links through any conversion, so an object at a
-// former modifier's address that differs in either is a new one.
-void CConversionExplanation::FollowModifiers(const std::vector<const CModifier*>& before) {
-    const std::map<const CModifier*, int> index = IndexByIdentity(before);
-    m_modifierTo.assign(before.size(), kGone);
-    m_modifierFrom.assign(m_converted.m_modifiers.GetSize(), kGone);
-    for (int k = 0; k < m_converted.m_modifiers.GetSize(); ++k) {
-        const CModifier* pModifier = m_converted.m_modifiers.GetAt(k);
-        const auto found = index.find(pModifier);
-        if (found == index.end()) {
+    // An outlier whose landing no module in order takes keeps its own place: the gap that the
+    // modules in order leave at its distance from the one before it, where no rule sends any.
+    for (int a = 0; a < nBefore; ++a) {
+        if (inOrder[a] || m_landing[a] == kGone || m_moduleFrom[m_landing[a]] != kGone) {
             continue;
         }
-        const CModifier& source = *m_source.m_modifiers.GetAt(found->second);
-        if (source.m_nType == pModifier->m_nType &&
-            source.m_links.GetSize() == pModifier->m_links.GetSize()) {
-            m_modifierFrom[k] = found->second;
-            m_modifierTo[found->second] = k;
+        int nPrevious = a - 1;
+        while (nPrevious >= 0 && m_moduleTo[nPrevious] == kGone) {
+            --nPrevious;
+        }
+        const int nPlace = nPrevious < 0 ? a : m_moduleTo[nPrevious] + (a - nPrevious);
+        if (nPlace < nAfter && m_moduleFrom[nPlace] == kGone &&
+            std::find(m_landing.begin(), m_landing.end(), nPlace) == m_landing.end()) {
+            m_moduleTo[a] = nPlace;
+            m_moduleFrom[nPlace] = a;
         }
     }
 }
 
-std::set<int> CConversionExplanation::Landings(int a) const {
-    std::set<int> landings;
-    const int nParams = std::min(m_source.m_modules.GetAt(a)->m_params.GetSize(), kMaxParamIndex);
-    for (int p = 0; p < nParams; ++p) {
-        BYTE nModule = static_cast<BYTE>(a);
-        BYTE nParam = static_cast<BYTE>(p);
-        try {
-            if (m_source.ConvertLink(nModule, nParam, m_nProduct)) {
-                landings.insert(nModule);
-            }
-        } catch (CException* e) {
-            e->Delete(); // a link there could not be converted at all: no landing
-        } catch (const std::bad_alloc&) {
+// The conversion keeps, in their order, the modifiers that convert, and removes the others;
+// the pair's edits only add new ones after them.
+void CConversionExplanation::FollowModifiers() {
+    m_modifierTo.assign(m_source.m_modifiers.GetSize(), kGone);
+    m_modifierFrom.assign(m_converted.m_modifiers.GetSize(), kGone);
+    int k = 0;
+    for (int j = 0; j < m_source.m_modifiers.GetSize(); ++j) {
+        if (m_source.m_modifiers.GetAt(j)->CanConvert(m_nProduct) &&
+            k < m_converted.m_modifiers.GetSize()) {
+            m_modifierTo[j] = k;
+            m_modifierFrom[k] = j;
+            ++k;
         }
     }
-    return landings;
 }
 
 void CConversionExplanation::ExplainModules() {
@@ -119,15 +135,14 @@ void CConversionExplanation::ExplainModules() {
     std::vector<std::vector<int>> mergedFrom(nAfter);
     std::vector<std::vector<int>> splitFrom(nAfter);
     for (int a = 0; a < static_cast<int>(m_moduleTo.size()); ++a) {
-        for (int k : Landings(a)) {
-            if (k >= nAfter || k == m_moduleTo[a]) {
-                continue;
-            }
-            if (m_moduleTo[a] == kGone && m_moduleFrom[k] != kGone) {
-                mergedFrom[k].push_back(a);
-            } else if (m_moduleFrom[k] == kGone) {
-                splitFrom[k].push_back(a);
-            }
+        const int k = m_landing[a];
+        if (k == kGone || k == m_moduleTo[a]) {
+            continue;
+        }
+        if (m_moduleTo[a] == kGone && m_moduleFrom[k] != kGone) {
+            mergedFrom[k].push_back(a);
+        } else if (m_moduleFrom[k] == kGone) {
+            splitFrom[k].push_back(a);
         }
     }
     for (int a = 0; a < static_cast<int>(m_moduleTo.size()); ++a) {

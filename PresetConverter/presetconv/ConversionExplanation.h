@@ -1,15 +1,15 @@
 #pragma once
 #include "preset/Preset.h"
 
-#include <set>
 #include <string>
 #include <vector>
 
 // What converting a preset to a product does to it, told from the preset before and after: a
-// copy is converted, and its modules and modifiers are followed through the conversion by
-// identity. Objects still there moved or changed in place; objects gone were removed; objects
-// that were not there before were inserted. Where a removed or new module's parameters come
-// from or go to is what the preset itself answers for links to them.
+// copy is converted, and its modules and modifiers are followed through the conversion by the
+// conversion's own rules: the index that the pair of products sends each module to (the one a
+// link to it follows), and the modifiers that convert. Modules and modifiers still there moved
+// or changed in place; those gone were removed, or merged into another; those that were not
+// there before were inserted, or split from a source module.
 class CConversionExplanation {
 public:
     // Raises what the conversion raises.
@@ -21,10 +21,8 @@ public:
     const std::vector<std::string>& GetLines() const { return m_lines; }
 
 private:
-    void FollowModules(const std::vector<const CFxModule*>& before);
-    void FollowModifiers(const std::vector<const CModifier*>& before);
-    // The modules that the parameters of source module a end in, as links to them would.
-    std::set<int> Landings(int a) const;
+    void FollowModules();
+    void FollowModifiers();
 
     void ExplainModules();
     void ExplainModule(int a, int k, const std::vector<int>& mergedFrom,
@@ -40,6 +38,7 @@ private:
     const CPreset& m_source;
     int m_nProduct;
     CPreset m_converted;
+    std::vector<int> m_landing;      // for each source module: where the rule sends it, or kGone
     std::vector<int> m_moduleTo;     // for each source module: its index after, or kGone
     std::vector<int> m_moduleFrom;   // for each module after: its source index, or kGone
     std::vector<int> m_modifierTo;   // the same for modifiers

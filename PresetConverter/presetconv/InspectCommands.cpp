@@ -87,6 +87,12 @@ int RunCheck(const std::vector<std::string>& files) {
                     CProductTable::Describe(preset.m_nProductId).c_str(),
                     CPresetText::ToUtf8(preset.m_strName.GetString()).c_str(),
                     preset.m_modules.GetSize(), preset.m_modifiers.GetSize());
+        const tagPRODUCT_ROW* pRow = CProductTable::FindByEnding(strFile);
+        if (pRow != nullptr && pRow->nProduct != preset.m_nProductId) {
+            std::printf("%s: WARNING: its ending names %s, but it holds a %s preset\n",
+                        strFile.c_str(), CProductTable::Describe(pRow->nProduct).c_str(),
+                        CProductTable::Describe(preset.m_nProductId).c_str());
+        }
     }
     return nStatus;
 }

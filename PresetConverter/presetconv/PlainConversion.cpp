@@ -47,8 +47,8 @@ int CPlainConversion::Run(const std::string& strSource,
     try {
         source.Load();
     } catch (const CToolError& error) {
-        Fail(error);
-        TellNotProcessed(destinations, 0);
+        Fail(error); // the source's failure, not the destinations'
+        std::printf("nothing was written\n");
         return kExitFailure;
     }
     const CPreset& preset = source.GetPreset();
@@ -63,6 +63,7 @@ int CPlainConversion::Run(const std::string& strSource,
             continue;
         }
         const tagPRODUCT_ROW* pRow = CProductTable::FindByEnding(strDestination);
+        bool bReplaced = false;
         if (pRow == nullptr) {
             Tell(strDestination, "skipped: its ending \"" + EndingOf(strDestination) +
                                      "\" names no product (" + KnownExtensions() + ")");
@@ -75,13 +76,15 @@ int CPlainConversion::Run(const std::string& strSource,
                 continue;
             }
             source.WriteConvertedCopy(pRow->nProduct, status);
+            bReplaced = status.m_bExists;
         } catch (const CToolError& error) {
             Fail(error);
             // A failure that names the source leaves this destination unprocessed too.
             TellNotProcessed(destinations, error.GetFile() == strDestination ? i + 1 : i);
             return kExitFailure;
         }
-        Tell(strDestination, "written, for " + CProductTable::Describe(pRow->nProduct));
+        Tell(strDestination, std::string(bReplaced ? "replaced" : "written") + ", for " +
+                                 CProductTable::Describe(pRow->nProduct));
         ++nWritten;
     }
     if (nWritten == 0) {

@@ -4,49 +4,80 @@
 #include "ToolError.h"
 
 #include "PresetConversionServerApp.h"
+#include "PresetFileReader.h"
 
-#include "platform/FileException.h"
 #include "platform/MemoryException.h"
-#include "sysex/SysExFile.h"
+#include "sysex/PresetException.h"
+#include "sysex/SysExMsg.h"
 
+#include <fstream>
+#include <iterator>
 #include <new>
 #include <utility>
 #include <vector>
 
 namespace {
-// Shared with other readers and writers, as the converter opens a source.
-constexpr UINT kSourceOpenFlags = CFile::shareDenyNone;
-
 // Reading fails on a file error when the disk fails, on the memory error when memory does, and
 // otherwise on content that is not a preset's (a message cut short inside its header is an
 // invalid argument to the message reader).
+bool IsContentFailure(const CException* e) {
+    return dynamic_cast<const CFileException*>(e) == nullptr &&
+           dynamic_cast<const CMemoryException*>(e) == nullptr;
+}
+
 const char* ProblemOf(const CException* e) {
     if (dynamic_cast<const CFileException*>(e) != nullptr) {
         return "cannot be read";
     }
-    if (dynamic_cast<const CMemoryException*>(e) != nullptr) {
-        return "cannot be read as a preset";
+    return IsContentFailure(e) ? "is not a valid preset file" : "cannot be read as a preset";
+}
+
+// Where in the file message nIndex (from 0) starts: after the end byte of each before it.
+long MessageStart(const std::string& strPath, int nIndex) {
+    std::ifstream file(strPath, std::ios::binary);
+    long nOffset = 0;
+    for (int nEnds = 0; nEnds < nIndex && file; ++nOffset) {
+        const int c = file.get();
+        nEnds += c == CSysExMsg::kEnd ? 1 : 0;
     }
-    return "is not a valid preset file";
+    return nOffset;
+}
+
+// Where a preset that is not valid went wrong, in the file's own terms: " (message 3 of 9,
+// from byte 120)", or " (the file holds 8 messages; a preset has 9)".
+std::string PlaceText(const std::string& strPath, const CException* e,
+                      const CPresetFileReader::tagPLACE& place) {
+    const int kNine = CPreset::kMessageCount;
+    int nMessage = place.nCurrent; // the preset's content failed, message by message
+    if (place.nMessages != kNine) {
+        if (dynamic_cast<const CPresetException*>(e) != nullptr) {
+            return " (the file holds " + std::to_string(place.nMessages) +
+                   " messages; a preset has " + std::to_string(kNine) + ")";
+        }
+        nMessage = place.nMessages; // splitting the file into messages failed here
+    }
+    const std::string strOf = nMessage < kNine ? " of " + std::to_string(kNine) : "";
+    return " (message " + std::to_string(nMessage + 1) + strOf + ", from byte " +
+           std::to_string(MessageStart(strPath, nMessage)) + ")";
 }
 } // namespace
 
 CPresetSource::CPresetSource(std::string strPath) : m_strPath(std::move(strPath)) {}
 
 void CPresetSource::Load() {
+    CPresetFileReader::tagPLACE place;
     try {
-        CSysExFile<CQuarnSysExMsg> file;
         CFileException error(CFileException::none, CFileException::kNoOsError, nullptr);
-        if (!file.Open(m_strPath.c_str(), kSourceOpenFlags, &error)) {
+        if (!CPresetFileReader::Read(m_strPath.c_str(), m_preset, m_identity, &error, &place)) {
             std::vector<char> text(CException::kMaxMessageLength, '\0');
             error.GetErrorMessage(text.data(), static_cast<UINT>(text.size()));
             throw CToolError(m_strPath, "cannot be opened", text.data());
         }
-        m_identity = file.GetIdentity();
-        m_preset.ReadSysEx(file);
-        file.Close();
     } catch (CException* e) {
-        throw CToolError::FromException(m_strPath, ProblemOf(e), e);
+        const std::string strPlace =
+            IsContentFailure(e) ? PlaceText(m_strPath, e, place) : std::string();
+        const char* lpszProblem = ProblemOf(e);
+        throw CToolError(m_strPath, lpszProblem, CToolError::TakeText(e) + strPlace);
     } catch (const std::bad_alloc&) {
         throw CToolError::FromException(m_strPath, "cannot be read as a preset",
                                         &CMemoryException::Instance());

@@ -1,11 +1,25 @@
 #include "ProgressBar.h"
 
+#include "Terminal.h"
+
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 constexpr int kBarWidth = 30;
+// The terminal type of one that cannot move within a line.
+const char* const kDumbTerminal = "dumb";
 } // namespace
 
+bool CProgressBar::CanShow(std::FILE* pStream) {
+    const char* lpszTerm = std::getenv("TERM");
+    return IsTerminal(pStream) &&
+           (lpszTerm == nullptr || std::strcmp(lpszTerm, kDumbTerminal) != 0);
+}
+
 CProgressBar::CProgressBar(std::FILE* pStream, bool bShown, int nTotal)
-    : m_pStream(pStream), m_bShown(bShown), m_bDrawn(false), m_nTotal(nTotal), m_nDone(0) {
+    : m_pStream(pStream), m_bShown(bShown), m_bDrawn(false), m_nDrawnWidth(0), m_nTotal(nTotal),
+      m_nDone(0) {
     Draw();
 }
 
@@ -28,8 +42,9 @@ void CProgressBar::Finish() {
 
 void CProgressBar::Clear() {
     if (m_bDrawn) {
-        // Back to the start of the line, and the line erased.
-        std::fputs("\r\033[K", m_pStream);
+        // Back to the start of the line, the bar written over with blanks, and back again: no
+        // control codes, which not every console takes.
+        std::fprintf(m_pStream, "\r%*s\r", m_nDrawnWidth, "");
         std::fflush(m_pStream);
         m_bDrawn = false;
     }
@@ -42,7 +57,8 @@ void CProgressBar::Draw() {
     const int nFilled = m_nDone * kBarWidth / m_nTotal;
     std::string strBar(static_cast<std::size_t>(nFilled), '#');
     strBar.append(static_cast<std::size_t>(kBarWidth - nFilled), '.');
-    std::fprintf(m_pStream, "\r[%s] %d/%d files", strBar.c_str(), m_nDone, m_nTotal);
+    m_nDrawnWidth =
+        std::fprintf(m_pStream, "\r[%s] %d/%d files", strBar.c_str(), m_nDone, m_nTotal);
     std::fflush(m_pStream);
     m_bDrawn = true;
 }

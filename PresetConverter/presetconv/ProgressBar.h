@@ -6,6 +6,8 @@
 // shows go through it, so that they do not run into the bar.
 class CProgressBar {
 public:
+    // Whether a bar can show on the stream: a terminal, and one that can go back in a line.
+    static bool CanShow(std::FILE* pStream);
     // Draws nothing at all when bShown is false.
     CProgressBar(std::FILE* pStream, bool bShown, int nTotal);
     CProgressBar(const CProgressBar&) = delete;
@@ -24,6 +26,7 @@ private:
     std::FILE* m_pStream;
     bool m_bShown;
     bool m_bDrawn;
+    int m_nDrawnWidth; // the characters the bar took, its carriage return among them
     int m_nTotal;
     int m_nDone;
 };

@@ -10,7 +10,11 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
 #include <stdexcept>
 #include <thread>
 
@@ -26,15 +30,31 @@ const char* const kPlainFormText =
     "  presetconv SOURCE DEST...\n"
     "  converts SOURCE as the library's ConvertPreset does: every DEST whose ending\n"
     "  (.vxa 0x56, .vxb 0x57, .vxc 0x5A, .vxd 0x58, in any letter case) names a product the\n"
-    "  preset converts to receives a converted copy; the others are skipped. One line per\n"
-    "  DEST says what became of it. After a failure the later DESTs are not processed.\n";
+    "  preset converts to receives a converted copy, replacing a file that is there; the\n"
+    "  others are skipped. One line per DEST says what became of it. After a failure the\n"
+    "  later DESTs are not processed.\n"
+    "Files are named by path; '-' (standard input) is not read: name ./- for a file so named.\n";
 
 const char* const kTargetsText =
     "products to convert to, comma-separated: vxa, vxb, vxc, vxd, 0x56, 0x57, 0x58, 0x5A, or "
     "all (every product but the source's own)";
 
+const char* const kStandardInput = "-";
+// A mistyped subcommand is told apart from a source file when it is this close to a name.
+constexpr std::size_t kMaxTypoDistance = 2;
+
+// The help pointer after every command-line error.
+int UsageError(const std::string& strText, const std::string& strCommand = std::string()) {
+    const std::string strHelp =
+        strCommand.empty() ? "presetconv --help" : "presetconv " + strCommand + " --help";
+    std::fflush(stdout);
+    std::fprintf(stderr, "presetconv: %s\nRun '%s' for more information.\n", strText.c_str(),
+                 strHelp.c_str());
+    return kExitUsage;
+}
+
 // Checks a product list as CProductTable::ParseList takes it.
-CLI::Validator TargetsValidator() {
+CLI::Validator ProductsValidator() {
     return CLI::Validator(
         [](std::string& strList) {
             bool bAll = false;
@@ -48,128 +68,299 @@ CLI::Validator TargetsValidator() {
         "");
 }
 
-int UsageError(const std::string& strText) {
-    std::fprintf(stderr, "presetconv: %s\nRun with --help for more information.\n",
-                 strText.c_str());
-    return kExitUsage;
-}
-
 int DefaultJobs() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
-} // namespace
 
-int main(int argc, char** argv) {
-    CLI::App app("Converts presets of the effects processor family from one model to another.",
-                 "presetconv");
+// Names of files, none of them standard input; the usage error's status when one is.
+bool NamesStandardInput(const std::vector<std::string>& files) {
+    return std::find(files.begin(), files.end(), kStandardInput) != files.end();
+}
+
+int StandardInputRefused(const std::string& strCommand) {
+    return UsageError("'-' (standard input) cannot be read: name a preset file (./- for a file "
+                      "named -)",
+                      strCommand);
+}
+
+// Edits (insertions, deletions, replacements, swaps of neighbours) from one word to the other.
+std::size_t Distance(const std::string& a, const std::string& b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) {
+        d[i][0] = i;
+    }
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        d[0][j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t nCost = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + nCost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            }
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+// The subcommand a first word that names no file is a slip for, if any.
+std::string CloseCommand(const CLI::App& app, const std::string& strWord) {
+    std::error_code error;
+    if (strWord.empty() || strWord[0] == '-' || std::filesystem::exists(strWord, error)) {
+        return std::string();
+    }
+    std::vector<std::string> names = {"help"};
+    for (const CLI::App* pCommand : app.get_subcommands([](const CLI::App*) { return true; })) {
+        names.push_back(pCommand->get_name());
+    }
+    for (const std::string& strName : names) {
+        const std::size_t nDistance = Distance(strWord, strName);
+        if (nDistance > 0 && nDistance <= std::min(kMaxTypoDistance, strWord.size() / 2)) {
+            return strName;
+        }
+    }
+    return std::string();
+}
+
+struct tagCOMMANDS {
+    CLI::App app{"Converts presets of the effects processor family from one model to another.",
+                 "presetconv"};
+    std::string strSource;
+    std::vector<std::string> destinations;
+
+    CLI::App* pConvert = nullptr;
+    tagBATCH_OPTIONS batch;
+    std::string strConvertTargets;
+    std::string strConvertSources;
+    std::string strJobs;
+
+    CLI::App* pInfo = nullptr;
+    bool bJson = false;
+    std::vector<std::string> infoFiles;
+
+    CLI::App* pCheck = nullptr;
+    std::vector<std::string> checkFiles;
+
+    CLI::App* pExplain = nullptr;
+    std::string strExplainSource;
+    std::string strExplainTargets;
+};
+
+void AddPlainForm(tagCOMMANDS& commands) {
+    CLI::App& app = commands.app;
     app.set_version_flag("--version", "presetconv " PRESETCONV_VERSION);
     app.footer(std::string(kPlainFormText) + "\n" + kExitStatusText);
     app.require_subcommand(0, 1);
-
-    std::string strSource;
-    std::vector<std::string> destinations;
-    app.add_option("SOURCE", strSource, "the preset to convert (plain form)");
-    app.add_option("DEST", destinations,
+    app.add_option("SOURCE", commands.strSource, "the preset to convert (plain form)");
+    app.add_option("DEST", commands.destinations,
                    "destination files; the ending of each names its product (plain form)");
+}
 
-    tagBATCH_OPTIONS batch;
+void AddConvert(tagCOMMANDS& commands) {
+    tagBATCH_OPTIONS& batch = commands.batch;
     batch.nJobs = DefaultJobs();
-    std::string strConvertTargets;
-    CLI::App* pConvert =
-        app.add_subcommand("convert", "Convert presets, and folders of presets, to other products");
+    CLI::App* pConvert = commands.app.add_subcommand(
+        "convert", "Convert presets, and folders of presets, to other products");
+    commands.pConvert = pConvert;
     pConvert->footer(kExitStatusText);
-    pConvert->add_option("--to", strConvertTargets, kTargetsText)
+    pConvert->add_option("--to", commands.strConvertTargets, kTargetsText)
         ->required()
         ->type_name("TARGETS")
-        ->check(TargetsValidator());
-    std::string strConvertSources;
+        ->check(ProductsValidator());
     pConvert
-        ->add_option("--from", strConvertSources,
+        ->add_option("--from", commands.strConvertSources,
                      "read only presets of these products as sources, by their endings: "
                      "vxa, vxb, vxc, vxd, 0x56, 0x57, 0x58, 0x5A; with --force, outputs beside "
                      "them are made again from these originals")
         ->type_name("PRODUCTS")
-        ->check(TargetsValidator());
+        ->check(ProductsValidator());
     pConvert
         ->add_option("-o,--output-dir", batch.strOutputDir,
-                     "write the outputs into DIR, made when missing (default: beside each "
-                     "source)")
+                     "write the outputs into DIR, made when missing, below each preset's "
+                     "folder path relative to the folder named (default: beside each source)")
         ->type_name("DIR");
     pConvert
-        ->add_option("-j,--jobs", batch.nJobs,
-                     "convert N files at a time (default: the number of cores)")
-        ->type_name("N")
-        ->check(CLI::PositiveNumber);
+        ->add_option("-j,--jobs", commands.strJobs,
+                     "convert N files at a time, 1 or more (default: the number of cores)")
+        ->type_name("N");
     pConvert->add_flag("--force", batch.bForce, "replace outputs that exist already");
     pConvert->add_flag("-n,--dry-run", batch.bDryRun, "say what would be written; write nothing");
-    pConvert->add_flag("--explain", batch.bExplain, "say what each conversion changes");
-    pConvert->add_flag("-q,--quiet", batch.bQuiet,
-                       "no progress bar and no line per output; failures and the summary only");
+    CLI::Option* pExplain =
+        pConvert->add_flag("--explain", batch.bExplain, "say what each conversion changes");
+    pConvert
+        ->add_flag("-q,--quiet", batch.bQuiet,
+                   "no progress bar and no line per output; failures and the summary only (not "
+                   "with --explain)")
+        ->excludes(pExplain);
     pConvert
         ->add_option("FILE_OR_FOLDER", batch.inputs,
                      "presets, and folders searched (with the folders inside them) for "
                      ".vxa, .vxb, .vxc and .vxd files")
         ->required();
+}
 
-    bool bJson = false;
-    std::vector<std::string> infoFiles;
-    CLI::App* pInfo =
-        app.add_subcommand("info", "Show what presets hold and to which products they convert");
+void AddInfo(tagCOMMANDS& commands) {
+    CLI::App* pInfo = commands.app.add_subcommand(
+        "info", "Show what presets hold and to which products they convert");
+    commands.pInfo = pInfo;
     pInfo->footer(kExitStatusText);
-    pInfo->add_flag("--json", bJson, "print JSON, as documented in the README");
-    pInfo->add_option("FILE", infoFiles, "preset files")->required();
+    pInfo->add_flag("--json", commands.bJson,
+                    "print JSON, as share/doc/presetconv/presetconv-info.schema.json and the "
+                    "README give it");
+    pInfo->add_option("FILE", commands.infoFiles, "preset files")->required();
+}
 
-    std::vector<std::string> checkFiles;
-    CLI::App* pCheck =
-        app.add_subcommand("check", "Read preset files and say for each whether it is valid");
+void AddCheck(tagCOMMANDS& commands) {
+    CLI::App* pCheck = commands.app.add_subcommand(
+        "check", "Read preset files and say for each whether it is valid");
+    commands.pCheck = pCheck;
     pCheck->footer(kExitStatusText);
-    pCheck->add_option("FILE", checkFiles, "preset files")->required();
+    pCheck->add_option("FILE", commands.checkFiles, "preset files")->required();
+}
 
-    std::string strExplainSource;
-    std::string strExplainTargets;
-    CLI::App* pExplain =
-        app.add_subcommand("explain", "Tell what converting a preset to a product changes");
+void AddExplain(tagCOMMANDS& commands) {
+    CLI::App* pExplain = commands.app.add_subcommand(
+        "explain", "Tell what converting a preset to a product changes");
+    commands.pExplain = pExplain;
     pExplain->footer(kExitStatusText);
-    pExplain->add_option("SOURCE", strExplainSource, "the preset")->required();
-    pExplain->add_option("--to", strExplainTargets, kTargetsText)
+    pExplain->add_option("SOURCE", commands.strExplainSource, "the preset")->required();
+    pExplain->add_option("--to", commands.strExplainTargets, kTargetsText)
         ->required()
         ->type_name("TARGETS")
-        ->check(TargetsValidator());
+        ->check(ProductsValidator());
+}
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& error) {
-        return app.exit(error) == 0 ? kExitSuccess : kExitUsage;
+int RunConvert(tagCOMMANDS& commands) {
+    tagBATCH_OPTIONS& batch = commands.batch;
+    if (NamesStandardInput(batch.inputs)) {
+        return StandardInputRefused("convert");
     }
+    if (!commands.strJobs.empty() &&
+        (!CLI::detail::lexical_cast(commands.strJobs, batch.nJobs) || batch.nJobs < 1)) {
+        return UsageError("--jobs must be 1 or more, not " + commands.strJobs, "convert");
+    }
+    batch.targets = CProductTable::ParseList(commands.strConvertTargets, batch.bAllTargets);
+    if (!commands.strConvertSources.empty()) {
+        bool bAllSources = false;
+        batch.sources = CProductTable::ParseList(commands.strConvertSources, bAllSources);
+    }
+    return CBatchConversion(std::move(batch)).Run();
+}
 
-    const bool bSubcommand = !app.get_subcommands().empty();
-    if (bSubcommand && (!strSource.empty() || !destinations.empty())) {
-        return UsageError("a subcommand takes no SOURCE or DEST before it");
+int RunInfoCommand(const tagCOMMANDS& commands) {
+    if (NamesStandardInput(commands.infoFiles)) {
+        return StandardInputRefused("info");
     }
-    if (pConvert->parsed()) {
-        batch.targets = CProductTable::ParseList(strConvertTargets, batch.bAllTargets);
-        if (!strConvertSources.empty()) {
-            bool bAllSources = false;
-            batch.sources = CProductTable::ParseList(strConvertSources, bAllSources);
-        }
-        return CBatchConversion(std::move(batch)).Run();
+    return RunInfo(commands.infoFiles, commands.bJson);
+}
+
+int RunCheckCommand(const tagCOMMANDS& commands) {
+    if (NamesStandardInput(commands.checkFiles)) {
+        return StandardInputRefused("check");
     }
-    if (pInfo->parsed()) {
-        return RunInfo(infoFiles, bJson);
+    return RunCheck(commands.checkFiles);
+}
+
+int RunExplainCommand(const tagCOMMANDS& commands) {
+    if (commands.strExplainSource == kStandardInput) {
+        return StandardInputRefused("explain");
     }
-    if (pCheck->parsed()) {
-        return RunCheck(checkFiles);
-    }
-    if (pExplain->parsed()) {
-        bool bAll = false;
-        const std::vector<int> targets = CProductTable::ParseList(strExplainTargets, bAll);
-        return RunExplain(strExplainSource, targets, bAll);
-    }
-    if (strSource.empty()) {
+    bool bAll = false;
+    const std::vector<int> targets = CProductTable::ParseList(commands.strExplainTargets, bAll);
+    return RunExplain(commands.strExplainSource, targets, bAll);
+}
+
+int RunPlainForm(const tagCOMMANDS& commands) {
+    if (commands.strSource.empty()) {
         return UsageError("no SOURCE preset given");
     }
-    if (destinations.empty()) {
-        return UsageError("no DEST given for " + strSource);
+    if (commands.strSource == kStandardInput || NamesStandardInput(commands.destinations)) {
+        return StandardInputRefused(std::string());
     }
-    return CPlainConversion::Run(strSource, destinations);
+    if (commands.destinations.empty()) {
+        return UsageError("no DEST given for " + commands.strSource);
+    }
+    return CPlainConversion::Run(commands.strSource, commands.destinations);
+}
+
+// "help" and "help COMMAND" as "--help" and "COMMAND --help".
+std::vector<std::string> Arguments(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::error_code error;
+    if (!args.empty() && args[0] == "help" && !std::filesystem::exists(args[0], error)) {
+        args.erase(args.begin());
+        args.resize(std::min<std::size_t>(args.size(), 1));
+        args.push_back("--help");
+    }
+    std::reverse(args.begin(), args.end()); // CLI11 takes the arguments last first
+    return args;
+}
+
+int Run(int argc, char** argv) {
+    tagCOMMANDS commands;
+    AddPlainForm(commands);
+    AddConvert(commands);
+    AddInfo(commands);
+    AddCheck(commands);
+    AddExplain(commands);
+
+    if (argc > 1) {
+        const std::string strClose = CloseCommand(commands.app, argv[1]);
+        if (!strClose.empty()) {
+            return UsageError("unknown command '" + std::string(argv[1]) + "'; did you mean '" +
+                              strClose + "'?");
+        }
+    }
+    std::vector<std::string> args = Arguments(argc, argv);
+    try {
+        commands.app.parse(args);
+    } catch (const CLI::CallForHelp& help) {
+        return commands.app.exit(help);
+    } catch (const CLI::CallForVersion& version) {
+        return commands.app.exit(version);
+    } catch (const CLI::ParseError& error) {
+        const std::vector<CLI::App*> parsed = commands.app.get_subcommands();
+        return UsageError(error.what(), parsed.empty() ? std::string() : parsed[0]->get_name());
+    }
+
+    if (commands.pConvert->parsed() || commands.pInfo->parsed() || commands.pCheck->parsed() ||
+        commands.pExplain->parsed()) {
+        if (!commands.strSource.empty() || !commands.destinations.empty()) {
+            return UsageError("a subcommand takes no SOURCE or DEST before it");
+        }
+    }
+    if (commands.pConvert->parsed()) {
+        return RunConvert(commands);
+    }
+    if (commands.pInfo->parsed()) {
+        return RunInfoCommand(commands);
+    }
+    if (commands.pCheck->parsed()) {
+        return RunCheckCommand(commands);
+    }
+    if (commands.pExplain->parsed()) {
+        return RunExplainCommand(commands);
+    }
+    return RunPlainForm(commands);
+}
+
+// What was written to standard output reached it, or the run fails; a reader that went away
+// (a pipe closed by head) ends the run quietly.
+int FinishOutput(int nStatus) {
+    std::cout.flush();
+    const bool bFailed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || !std::cout;
+    if (!bFailed) {
+        return nStatus;
+    }
+    if (errno != EPIPE) {
+        std::fprintf(stderr, "presetconv: standard output cannot be written: %s\n",
+                     std::strerror(errno));
+    }
+    return kExitFailure;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    return FinishOutput(Run(argc, argv));
 }

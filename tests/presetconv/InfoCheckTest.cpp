@@ -140,19 +140,25 @@ TEST(Check, SaysOkOrWhatIsWrongForEachFile) {
     messages[kModuleListMsg].m_bBadChecksum = true;
     WriteFileBytes(strChecksum, EncodeFile(messages));
     const std::string strMissing = folder.Path("missing.vxa");
+    const std::string strMisnamed = folder.Path("misnamed.vxc");
+    WritePreset(strMisnamed, Preset56());
 
     const CToolResult result =
-        RunTool({"check", strGood, strTruncated, strEight, strChecksum, strMissing});
+        RunTool({"check", strGood, strTruncated, strEight, strChecksum, strMisnamed, strMissing});
     EXPECT_EQ(kFailure, result.m_nStatus);
+    // The header message of a fixture takes 27 bytes; the module list comes second.
     EXPECT_TRUE(HasLinesInOrder(
         result.m_strOut,
         {strGood + ": OK (0x56 (.vxa) preset \"Fixture\", 14 modules, 1 modifiers)",
          strTruncated + ": INVALID: is not a valid preset file: A SysEx message was not "
-                        "formatted correctly",
+                        "formatted correctly (message 2 of 9, from byte 27)",
          strEight + ": INVALID: is not a valid preset file: The preset data contains the wrong "
-                    "number of SysEx messages",
+                    "number of SysEx messages (the file holds 8 messages; a preset has 9)",
          strChecksum + ": INVALID: is not a valid preset file: A SysEx message contains corrupt "
-                       "data",
+                       "data (message 2 of 9, from byte 27)",
+         strMisnamed + ": OK (0x56 (.vxa) preset \"Fixture\", 14 modules, 1 modifiers)",
+         strMisnamed + ": WARNING: its ending names 0x5A (.vxc), but it holds a 0x56 (.vxa) "
+                       "preset",
          strMissing + ": INVALID: cannot be opened: Could not find \"" + strMissing +
              "\": No such file or directory"}));
 

@@ -44,6 +44,23 @@ TEST(PlainForm, TellsWhatBecameOfEachDestinationAndWritesWhatTheLibraryWrites) {
     EXPECT_TRUE(SameBytes(EncodePreset(Preset56()), ReadFileBytes(strSource)));
     EXPECT_FALSE(fs::exists(strText));
     EXPECT_FALSE(fs::exists(strBak));
+
+    const CToolResult again = RunTool({strSource, strB});
+    EXPECT_EQ(strB + ": replaced, for 0x57 (.vxb)\n", again.m_strOut);
+}
+
+// The source's failure is the source's: said once, and nothing written.
+TEST(PlainForm, SourceThatCannotBeReadIsBlamedAlone) {
+    CTempDir folder;
+    const std::string strMissing = folder.Path("missing.vxa");
+    const CToolResult result =
+        RunTool({strMissing, folder.Path("out.vxb"), folder.Path("out2.vxc")});
+    EXPECT_EQ(kFailure, result.m_nStatus);
+    EXPECT_EQ("presetconv: " + strMissing + ": cannot be opened: Could not find \"" + strMissing +
+                  "\": No such file or directory\n",
+              result.m_strErr);
+    EXPECT_EQ("nothing was written\n", result.m_strOut);
+    EXPECT_FALSE(fs::exists(folder.Path("out.vxb")));
 }
 
 struct RefusalCase {
@@ -136,8 +153,7 @@ TEST(PlainForm, InvalidSourceNamedWithTheSystemsText) {
               result.m_strErr.find("presetconv: " + strSource + ": is not a valid preset file: " +
                                    "A SysEx message was not formatted correctly"))
         << result.m_strErr;
-    EXPECT_TRUE(HasLine(result.m_strOut,
-                        strDestination + ": not processed: an earlier destination failed"));
+    EXPECT_EQ("nothing was written\n", result.m_strOut);
     EXPECT_FALSE(fs::exists(strDestination));
 }
 } // namespace

@@ -59,8 +59,13 @@ void Redirect(int nFd, const char* lpszPath, int nFlags) {
 
 CToolResult RunProgram(const std::string& strProgram, const std::vector<std::string>& args,
                        const std::string& strWorkDir) {
+    return RunProgramTo(strProgram, args, strWorkDir, std::string());
+}
+
+CToolResult RunProgramTo(const std::string& strProgram, const std::vector<std::string>& args,
+                         const std::string& strWorkDir, const std::string& strStdout) {
     CTempDir outputs;
-    const std::string strOut = outputs.Path("stdout");
+    const std::string strOut = strStdout.empty() ? outputs.Path("stdout") : strStdout;
     const std::string strErr = outputs.Path("stderr");
     std::vector<char*> argv = ArgumentVector(strProgram, args);
     const pid_t pid = ::fork();
@@ -78,7 +83,7 @@ CToolResult RunProgram(const std::string& strProgram, const std::vector<std::str
     if (pid > 0) {
         result.m_nStatus = ExitStatus(pid);
     }
-    result.m_strOut = ReadText(strOut);
+    result.m_strOut = strStdout.empty() ? ReadText(strOut) : std::string();
     result.m_strErr = ReadText(strErr);
     return result;
 }
@@ -87,12 +92,15 @@ CToolResult RunTool(const std::vector<std::string>& args, const std::string& str
     return RunProgram(ToolPath(), args, strWorkDir);
 }
 
-CToolResult RunToolOnTerminal(const std::vector<std::string>& args) {
+CToolResult RunToolOnTerminal(const std::vector<std::string>& args, const char* lpszTerm) {
     std::string strTool = ToolPath();
     std::vector<char*> argv = ArgumentVector(strTool, args);
     int nMaster = -1;
     const pid_t pid = ::forkpty(&nMaster, nullptr, nullptr, nullptr);
     if (pid == 0) {
+        if (lpszTerm != nullptr) {
+            ::setenv("TERM", lpszTerm, 1);
+        }
         ::execv(argv[0], argv.data());
         ::_exit(kExecFailed);
     }

@@ -14,10 +14,14 @@ struct CToolResult {
 // Standard input empty, standard output and error each to a file of their own (no terminal).
 CToolResult RunProgram(const std::string& strProgram, const std::vector<std::string>& args,
                        const std::string& strWorkDir = std::string());
+// The same with standard output to the file at strStdout (m_strOut then empty).
+CToolResult RunProgramTo(const std::string& strProgram, const std::vector<std::string>& args,
+                         const std::string& strWorkDir, const std::string& strStdout);
 CToolResult RunTool(const std::vector<std::string>& args,
                     const std::string& strWorkDir = std::string());
-// Standard output and error both on a new pseudo-terminal; m_strOut holds all that came there.
-CToolResult RunToolOnTerminal(const std::vector<std::string>& args);
+// Standard output and error both on a new pseudo-terminal, of the terminal type given or the
+// test's own; m_strOut holds all that came there.
+CToolResult RunToolOnTerminal(const std::vector<std::string>& args, const char* lpszTerm = nullptr);
 
 // Whether a JSON text holds to a JSON schema file, by Python's jsonschema; the validator's
 // complaint when it does not.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 namespace {
 constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
@@ -27,14 +29,24 @@ TEST_P(UsageTest, ExitStatusAndMessage) {
     CTempDir folder;
     const std::string strPreset = folder.Path("song.vxa");
     WritePreset(strPreset, Preset56());
+    WritePreset(folder.Path("inof"), Preset56());
     std::vector<std::string> args;
     for (const std::string& strArg : GetParam().args) {
         args.push_back(strArg == "$P" ? strPreset : strArg == "$D" ? folder.Path() : strArg);
     }
-    const CToolResult result = RunTool(args);
+    const CToolResult result = RunTool(args, folder.Path());
     EXPECT_EQ(GetParam().nStatus, result.m_nStatus) << result.m_strOut << result.m_strErr;
     EXPECT_NE(std::string::npos, (result.m_strOut + result.m_strErr).find(GetParam().lpszSays))
         << result.m_strOut << result.m_strErr;
+    if (GetParam().nStatus == kUsage) {
+        // The tool's name first, the way out last, nothing on standard output.
+        EXPECT_EQ(0u, result.m_strErr.rfind("presetconv: ", 0)) << result.m_strErr;
+        EXPECT_TRUE(std::regex_search(result.m_strErr,
+                                      std::regex("\nRun 'presetconv ([a-z]+ )?--help' for more "
+                                                 "information\\.\n$")))
+            << result.m_strErr;
+        EXPECT_EQ("", result.m_strOut);
+    }
 }
 
 const UsageCase kUsageCases[] = {
@@ -43,17 +55,41 @@ const UsageCase kUsageCases[] = {
     {"SubcommandHelp", {"convert", "--help"}, kSuccess, "--dry-run"},
     {"SubcommandHelpListsExitStatus", {"info", "--help"}, kSuccess, "2  the command line is wrong"},
     {"Version", {"--version"}, kSuccess, "presetconv " PRESETCONV_VERSION},
+    {"HelpWord", {"help"}, kSuccess, "Exit status:\n  0  success"},
+    {"HelpWordOfACommand", {"help", "convert"}, kSuccess, "--dry-run"},
+    {"MistypedCommand",
+     {"chek", "$P"},
+     kUsage,
+     "presetconv: unknown command 'chek'; did you "
+     "mean 'check'?"},
+    {"SwappedLetters", {"explian", "$P", "--to", "vxb"}, kUsage, "did you mean 'explain'?"},
     {"NothingGiven", {}, kUsage, "no SOURCE preset given"},
     {"NoDestination", {"$P"}, kUsage, "no DEST given"},
     {"UnknownOption", {"--frobnicate"}, kUsage, "--frobnicate"},
     {"ConvertWithoutTargets", {"convert", "$P"}, kUsage, "--to"},
     {"ConvertWithoutFiles", {"convert", "--to", "all"}, kUsage, "FILE_OR_FOLDER"},
     {"UnknownTarget", {"convert", "--to", "vxb,vxz", "$P"}, kUsage, "\"vxz\" names no product"},
-    {"NoJobs", {"convert", "--to", "all", "-j", "0", "$P"}, kUsage, "--jobs"},
+    {"NoJobs", {"convert", "--to", "all", "-j", "0", "$P"}, kUsage, "--jobs must be 1 or more"},
+    {"JobsNotANumber",
+     {"convert", "--to", "all", "-j", "x", "$P"},
+     kUsage,
+     "--jobs must be 1 or more"},
+    {"QuietWithExplain",
+     {"convert", "-q", "--explain", "--to", "vxb", "$P"},
+     kUsage,
+     "--explain excludes --quiet"},
+    {"StandardInputToInfo", {"info", "-"}, kUsage, "'-' (standard input) cannot be read"},
+    {"StandardInputToCheck", {"check", "$P", "-"}, kUsage, "'-' (standard input) cannot be read"},
+    {"StandardInputToExplain",
+     {"explain", "-", "--to", "vxb"},
+     kUsage,
+     "'-' (standard input) cannot be read"},
+    {"StandardInputAsSource", {"-", "out.vxb"}, kUsage, "'-' (standard input) cannot be read"},
     {"InfoWithoutFiles", {"info"}, kUsage, "FILE"},
     {"ExplainWithoutTarget", {"explain", "$P"}, kUsage, "--to"},
     {"SourceBeforeSubcommand", {"$P", "check", "$P"}, kUsage, "a subcommand takes no SOURCE"},
     {"MissingSource", {"missing.vxa", "out.vxb"}, kFailure, "missing.vxa: cannot be opened"},
+    {"FileNamedLikeACommand", {"inof", "out.vxb"}, kSuccess, "out.vxb: written"},
     {"CheckOfFolder", {"check", "$D"}, kFailure, "INVALID"},
     {"Converted", {"convert", "--to", "vxb", "-o", "$D", "$P"}, kSuccess, "written, for 0x57"},
 };
@@ -62,4 +98,38 @@ INSTANTIATE_TEST_SUITE_P(Tool, UsageTest, ::testing::ValuesIn(kUsageCases),
                          [](const ::testing::TestParamInfo<UsageCase>& info) {
                              return std::string(info.param.lpszName);
                          });
+
+// A write to standard output that fails is a failure; a reader that went away is not worth a
+// word.
+TEST(StandardOutput, FailedWritesFailAndAClosedPipeEndsQuietly) {
+    CTempDir folder;
+    const std::string strPreset = folder.Path("song.vxa");
+    WritePreset(strPreset, Preset56());
+    const std::vector<std::string> commands[] = {{"--help"},
+                                                 {"info", strPreset},
+                                                 {"check", strPreset},
+                                                 {"explain", strPreset, "--to", "vxb"}};
+    for (const std::vector<std::string>& args : commands) {
+        const CToolResult full = RunProgramTo(ToolPath(), args, std::string(), "/dev/full");
+        EXPECT_EQ(kFailure, full.m_nStatus) << args[0];
+        EXPECT_EQ("presetconv: standard output cannot be written: No space left on device\n",
+                  full.m_strErr)
+            << args[0];
+    }
+    // The reader is gone before the tool writes; with the signal ignored the write fails.
+    const std::string strPipe = "trap '' PIPE; (sleep 0.2; '" + std::string(ToolPath()) +
+                                "' info '" + strPreset + "'; echo \"status $?\" >&2) | true";
+    const CToolResult piped = RunProgram("/bin/sh", {"-c", strPipe});
+    EXPECT_EQ("status 1\n", piped.m_strErr);
+}
+
+TEST(ProgressBar, NoneOnADumbTerminal) {
+    CTempDir folder;
+    WritePreset(folder.Path("song.vxa"), Preset56());
+    const CToolResult dumb = RunToolOnTerminal(
+        {"convert", "--to", "vxb", "-o", folder.Path("out"), folder.Path("song.vxa")}, "dumb");
+    EXPECT_EQ(kSuccess, dumb.m_nStatus);
+    EXPECT_EQ(std::string::npos, dumb.m_strOut.find("files")) << dumb.m_strOut;
+    EXPECT_EQ(std::string::npos, dumb.m_strOut.find('\033')) << dumb.m_strOut;
+}
 } // namespace

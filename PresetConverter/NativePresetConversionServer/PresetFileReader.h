@@ -1,0 +1,22 @@
+#pragma once
+#include "platform/FileException.h"
+#include "platform/FileIdentity.h"
+#include "preset/Preset.h"
+
+// The one way to read a preset from a path, as the driver reads its source: the whole file
+// loaded as messages, the preset read from them, the file closed.
+class CPresetFileReader {
+public:
+    // How far reading came when it failed: the messages the file was split into, and the
+    // message being read then.
+    struct tagPLACE {
+        int nMessages = 0;
+        int nCurrent = 0;
+    };
+
+    // Raises what reading raises. A file that cannot be opened holds no messages, so reading
+    // it fails on their count; with pOpenError given, the open's own failure is stored there
+    // instead and FALSE returned. The place, when asked for, is set before a failure is raised.
+    static BOOL Read(const char* lpszPath, CPreset& preset, CFileIdentity& identity,
+                     CFileException* pOpenError = nullptr, tagPLACE* pPlace = nullptr);
+};
