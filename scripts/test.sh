@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds every test with the default (optimised) and the asan (AddressSanitizer and
-# UndefinedBehaviorSanitizer) presets and runs them all.
+# UndefinedBehaviorSanitizer) presets and runs them all, then the browser page's tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -11,3 +11,5 @@ for preset in default asan; do
     cmake --build --preset "$preset" -j "$(nproc)"
     ctest --preset "$preset" -j "$(nproc)"
 done
+
+scripts/test-web.sh

@@ -1,0 +1,396 @@
+// The page in a real browser: the system's chromium, headless, driven by playwright-core. Against
+// the served page and against the self-contained file it uploads presets and compares every
+// output, byte for byte, and every description and explanation with what the native tool gives
+// for the same file; drops a folder with folders inside and checks the zip's entries and bytes;
+// uploads damaged files and checks the error shown. Takes the README's screenshot of the page.
+//
+//   node browser-test.mjs --presetconv TOOL --site DIR --single FILE --presets DIR --work DIR
+//                         [--screenshot PNG]
+// TOOL is the native presetconv, DIR (--site) the served page's folder, FILE the self-contained
+// page, --presets a folder of presets (none of which fails to convert), --work a scratch folder.
+// The browser is PRESETCONV_CHROMIUM, or chromium found on the PATH.
+import { execFileSync } from 'node:child_process';
+import { createServer } from 'node:http';
+import {
+    copyFileSync,
+    existsSync,
+    mkdirSync,
+    readdirSync,
+    readFileSync,
+    rmSync,
+    writeFileSync,
+} from 'node:fs';
+import { delimiter, dirname, extname, join, relative, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { unzipSync } from 'fflate';
+import { chromium } from 'playwright-core';
+
+const options = {};
+for (let i = 2; i < process.argv.length; i += 2) {
+    options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+}
+for (const name of ['presetconv', 'site', 'single', 'presets', 'work']) {
+    if (!options[name]) {
+        console.error(`usage: node browser-test.mjs --presetconv TOOL --site DIR --single FILE ` +
+            `--presets DIR --work DIR [--screenshot PNG] (--${name} is missing)`);
+        process.exit(2);
+    }
+}
+const tool = resolve(options.presetconv);
+const work = resolve(options.work);
+const presetsDir = resolve(options.presets);
+
+let failures = 0;
+function check(condition, what) {
+    if (!condition) {
+        ++failures;
+        console.error(`FAILED: ${what}`);
+    }
+}
+
+function native(args, cwd) {
+    try {
+        return execFileSync(tool, args, { cwd, encoding: 'utf8' });
+    } catch (error) {
+        return error.stdout; // check and explain end with status 1 for what they report
+    }
+}
+
+function filesBelow(folder) {
+    return readdirSync(folder, { recursive: true, withFileTypes: true })
+        .filter((entry) => entry.isFile())
+        .map((entry) => relative(folder, join(entry.parentPath ?? entry.path, entry.name)))
+        .sort();
+}
+
+function findChromium() {
+    if (process.env.PRESETCONV_CHROMIUM) {
+        return process.env.PRESETCONV_CHROMIUM;
+    }
+    for (const folder of (process.env.PATH ?? '').split(delimiter)) {
+        for (const name of ['chromium', 'chromium-browser']) {
+            if (existsSync(join(folder, name))) {
+                return join(folder, name);
+            }
+        }
+    }
+    throw new Error('no chromium on the PATH; PRESETCONV_CHROMIUM names one');
+}
+
+// --- What the native tool gives -------------------------------------------------------------
+
+rmSync(work, { recursive: true, force: true });
+mkdirSync(work, { recursive: true });
+
+// The flat set of presets and their outputs, by the output's name.
+const presetNames = readdirSync(presetsDir).filter((name) => /\.vx[abcd]$/.test(name)).sort();
+const nativeDir = join(work, 'native');
+native(['convert', '--to', 'all', '-j', '1', '-o', nativeDir, ...presetNames], presetsDir);
+const nativeOutputs = new Map(
+    readdirSync(nativeDir).map((name) => [name, readFileSync(join(nativeDir, name))]),
+);
+const infos = new Map(
+    JSON.parse(native(['info', '--json', ...presetNames], presetsDir)).map((info) => [
+        info.file,
+        info,
+    ]),
+);
+
+// A folder with folders inside, each converted into the same place below the native folder.
+const treeName = 'presets-tree';
+const tree = join(work, 'drop', treeName);
+const treeLayout = ['a', 'a/b', 'a/b/c', 'd'];
+presetNames.slice(0, 8).forEach((name, i) => {
+    const folder = join(tree, treeLayout[i % treeLayout.length]);
+    mkdirSync(folder, { recursive: true });
+    copyFileSync(join(presetsDir, name), join(folder, name));
+});
+writeFileSync(join(tree, 'a', 'notes.txt'), 'not a preset: a folder gives its presets only\n');
+const nativeTree = join(work, 'native-tree');
+for (const sub of treeLayout) {
+    const folder = join(tree, sub);
+    const files = readdirSync(folder).filter((name) => /\.vx[abcd]$/.test(name));
+    native(['convert', '--to', 'all', '-j', '1', '-o', join(nativeTree, sub), ...files], folder);
+}
+const treeOutputs = new Map(
+    filesBelow(nativeTree).map((path) => [
+        `${treeName}/${path}`,
+        readFileSync(join(nativeTree, path)),
+    ]),
+);
+
+// Damaged files and the error the tool's check gives for each.
+const damagedDir = join(work, 'damaged');
+mkdirSync(damagedDir);
+const example = readFileSync(join(presetsDir, presetNames[0]));
+const badChecksum = Buffer.from(example);
+badChecksum[badChecksum.indexOf(0xf7) - 1] ^= 1;
+const randomBytes = Buffer.alloc(700);
+for (let i = 0, seed = 12345; i < randomBytes.length; i++) {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    randomBytes[i] = seed >> 16;
+}
+const damaged = {
+    'truncated.vxa': example.subarray(0, Math.floor(example.length / 2)),
+    'bad-checksum.vxb': badChecksum,
+    'random.vxc': randomBytes,
+    'empty.vxd': Buffer.alloc(0),
+};
+const damagedErrors = new Map();
+for (const [name, bytes] of Object.entries(damaged)) {
+    writeFileSync(join(damagedDir, name), bytes);
+    const line = native(['check', name], damagedDir).trim();
+    damagedErrors.set(name, line.replace(`${name}: INVALID: `, ''));
+    check(line.includes('INVALID'), `the native check refuses ${name}: ${line}`);
+}
+
+// --- The page -------------------------------------------------------------------------------
+
+const kMime = {
+    '.html': 'text/html',
+    '.js': 'text/javascript',
+    '.css': 'text/css',
+    '.wasm': 'application/wasm',
+};
+const site = resolve(options.site);
+const server = createServer((request, response) => {
+    const path = new URL(request.url, 'http://localhost').pathname;
+    const file = join(site, path === '/' ? 'index.html' : path);
+    if (!file.startsWith(site) || !existsSync(file)) {
+        response.writeHead(404).end();
+        return;
+    }
+    response.writeHead(200, { 'Content-Type': kMime[extname(file)] ?? 'application/octet-stream' });
+    response.end(readFileSync(file));
+});
+await new Promise((done) => server.listen(0, '127.0.0.1', done));
+
+const browser = await chromium.launch({
+    executablePath: findChromium(),
+    args: [
+        '--disable-gpu',
+        '--disable-quic',
+        '--no-first-run',
+        '--disable-background-networking',
+        '--disable-component-update',
+        '--disable-sync',
+    ],
+});
+
+async function openPage(url) {
+    const context = await browser.newContext({
+        acceptDownloads: true,
+        viewport: { width: 820, height: 760 },
+    });
+    const page = await context.newPage();
+    page.on('pageerror', (error) => check(false, `${url}: the page raised ${error.message}`));
+    page.on('console', (message) => {
+        if (message.type() === 'error') {
+            check(false, `${url}: the console says ${message.text()}`);
+        }
+    });
+    await page.goto(url);
+    await page.waitForSelector('#status[data-state=ready]');
+    return page;
+}
+
+// Waits until the page lists count presets and has finished with them.
+async function settled(page, count) {
+    await page.waitForFunction(
+        (n) =>
+            document.querySelectorAll('#presets > li').length === n &&
+            document.getElementById('status').dataset.state === 'done',
+        count,
+    );
+}
+
+// Every output link's name, the path it shows and its bytes.
+async function outputsOf(page) {
+    const links = await page.evaluate(() =>
+        Promise.all(
+            [...document.querySelectorAll('a.download')].map(async (link) => {
+                const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+                let binary = '';
+                for (const byte of bytes) {
+                    binary += String.fromCharCode(byte);
+                }
+                return { name: link.download, path: link.textContent, bytes: btoa(binary) };
+            }),
+        ),
+    );
+    return links.map((link) => ({ ...link, bytes: Buffer.from(link.bytes, 'base64') }));
+}
+
+async function download(page, locator) {
+    const [file] = await Promise.all([page.waitForEvent('download'), locator.click()]);
+    return { name: file.suggestedFilename(), bytes: readFileSync(await file.path()) };
+}
+
+function item(page, path) {
+    const exactly = new RegExp(`^${path.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`);
+    return page.locator('#presets > li', { has: page.locator('h2', { hasText: exactly }) });
+}
+
+async function testPresets(page, label) {
+    await page.setInputFiles('#files', presetNames.map((name) => join(presetsDir, name)));
+    await settled(page, presetNames.length);
+
+    const outputs = await outputsOf(page);
+    check(outputs.length === nativeOutputs.size,
+        `${label}: ${outputs.length} outputs, the native tool writes ${nativeOutputs.size}`);
+    for (const output of outputs) {
+        const expected = nativeOutputs.get(output.name);
+        check(expected !== undefined, `${label}: ${output.name} is not a native output`);
+        check(expected && expected.equals(output.bytes),
+            `${label}: ${output.name} differs from the native output`);
+    }
+    const lines = await page.locator('li.output').allTextContents();
+    check(lines.every((line) => /^\S+: written, for 0x[0-9A-F]{2} \(\.vx[abcd]\) Explain$/.test(line)),
+        `${label}: every output line says written, for its product: ${lines[0]}`);
+
+    // Downloads as a user makes them, by following a link.
+    for (const index of [0, outputs.length - 1]) {
+        const file = await download(page, page.locator('a.download').nth(index));
+        check(file.name === outputs[index].name && file.bytes.equals(outputs[index].bytes),
+            `${label}: the download of ${outputs[index].name} gives its bytes`);
+    }
+
+    // Descriptions and the products ticked: every product but the preset's own.
+    for (const name of presetNames.slice(-4)) {
+        const info = infos.get(name);
+        const entry = item(page, name);
+        const modules = info.modules.length;
+        const modifiers = info.modifiers.length;
+        const summary = `“${info.name}”, ${info.product.hex} (${info.product.extension}): ` +
+            `${modules} module${modules === 1 ? '' : 's'}, ` +
+            `${modifiers} modifier${modifiers === 1 ? '' : 's'}`;
+        check((await entry.locator('.summary').textContent()) === summary,
+            `${label}: ${name} is summed up as ${summary}`);
+        const holds = await entry.locator('pre.holds').textContent();
+        check(holds === native(['info', name], presetsDir),
+            `${label}: what ${name} holds is what presetconv info tells`);
+        const ticked = await entry
+            .locator('input[type=checkbox]')
+            .evaluateAll((boxes) => boxes.filter((box) => box.checked).map((box) => box.value));
+        const others = info.conversions
+            .map((c) => c.product.extension)
+            .filter((extension) => extension !== info.product.extension);
+        check(JSON.stringify(ticked) === JSON.stringify(others),
+            `${label}: ${name} is converted to ${others.join(' ')}, not ${ticked.join(' ')}`);
+
+        // Explain, by the keyboard.
+        const button = entry.locator('button.explain').first();
+        const target = (await entry.locator('a.download').first().textContent()).slice(-3);
+        await button.focus();
+        await page.keyboard.press('Enter');
+        const shown = await entry.locator('pre.explanation').first().textContent();
+        const told = native(['explain', name, '--to', target], presetsDir)
+            .split('\n')
+            .slice(1)
+            .filter((line) => line)
+            .map((line) => line.slice(2))
+            .join('\n');
+        check(shown === told, `${label}: the explanation of ${name} to .${target} is the tool's`);
+        check((await button.getAttribute('aria-expanded')) === 'true',
+            `${label}: the explain button says it is open`);
+    }
+
+    // A product unticked goes from the list and comes back when ticked again.
+    const first = item(page, presetNames[0]);
+    const extension = await first.locator('input[type=checkbox]:checked').first().inputValue();
+    const box = first.locator(`input[value="${extension}"]`);
+    await box.uncheck();
+    check(!(await first.locator('a.download').allTextContents()).some((t) => t.endsWith(extension)),
+        `${label}: unticking ${extension} takes its output away`);
+    await box.check();
+    check((await first.locator('a.download').allTextContents()).some((t) => t.endsWith(extension)),
+        `${label}: ticking ${extension} again gives its output`);
+}
+
+// Drops the folder on the drop zone as the system's file manager would.
+async function dropFolder(page, folder) {
+    await page.locator('#drop').scrollIntoViewIfNeeded();
+    const zone = await page.locator('#drop').boundingBox();
+    const cdp = await page.context().newCDPSession(page);
+    const x = zone.x + zone.width / 2;
+    const y = zone.y + zone.height / 2;
+    const data = { items: [], files: [folder], dragOperationsMask: 1 };
+    for (const type of ['dragEnter', 'dragOver', 'drop']) {
+        await cdp.send('Input.dispatchDragEvent', { type, x, y, data });
+    }
+}
+
+async function testFolder(page, label) {
+    const before = await page.locator('#presets > li').count();
+    await dropFolder(page, tree);
+    const treePresets = filesBelow(tree).filter((path) => /\.vx[abcd]$/.test(path));
+    await settled(page, before + treePresets.length);
+    for (const path of treePresets) {
+        check((await item(page, `${treeName}/${path}`).count()) === 1,
+            `${label}: the dropped ${treeName}/${path} is listed`);
+    }
+    const zip = await download(page, page.locator('#zip'));
+    check(zip.name === 'converted.zip', `${label}: the zip is called ${zip.name}`);
+    const entries = unzipSync(new Uint8Array(zip.bytes));
+    const expected = new Map([...nativeOutputs, ...treeOutputs]);
+    const names = Object.keys(entries).sort();
+    check(JSON.stringify(names) === JSON.stringify([...expected.keys()].sort()),
+        `${label}: the zip holds every output under its folder: ${names.filter((n) => n.includes('/')).join(' ')}`);
+    for (const [name, bytes] of Object.entries(entries)) {
+        check(expected.get(name)?.equals(Buffer.from(bytes)),
+            `${label}: the zip's ${name} is the native output`);
+    }
+}
+
+async function testDamaged(page, label) {
+    const before = await page.locator('#presets > li').count();
+    await page.setInputFiles('#files', Object.keys(damaged).map((name) => join(damagedDir, name)));
+    await settled(page, before + damagedErrors.size);
+    for (const [name, error] of damagedErrors) {
+        const shown = await item(page, name).locator('[role=alert]').textContent();
+        check(shown === `${name}: ${error}`, `${label}: ${name} shows "${name}: ${error}", not "${shown}"`);
+    }
+    check((await page.locator('#status').textContent()).includes(`(${damagedErrors.size} not readable)`),
+        `${label}: the status counts the files that are not readable`);
+}
+
+const targets = [
+    [`http://127.0.0.1:${server.address().port}/`, 'the served page'],
+    [pathToFileURL(resolve(options.single)).href, 'the self-contained file'],
+];
+for (const [url, label] of targets) {
+    const started = Date.now();
+    const page = await openPage(url);
+    await testPresets(page, label);
+    await testFolder(page, label);
+    await testDamaged(page, label);
+    await page.context().close();
+    console.log(`${label}: tested in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+}
+
+// The README's picture: two presets, a damaged file between them, and what the conversion of
+// the last one to its first product changes.
+if (options.screenshot) {
+    const page = await openPage(targets[0][0]);
+    const [first, last] = presetNames.slice(-2);
+    await page.setInputFiles('#files', [
+        join(presetsDir, first),
+        join(damagedDir, 'bad-checksum.vxb'),
+        join(presetsDir, last),
+    ]);
+    await settled(page, 3);
+    await item(page, last).locator('button.explain').first().click();
+    // The time it took changes from run to run; the picture shows none.
+    await page.evaluate(() => {
+        const status = document.getElementById('status');
+        status.textContent = status.textContent.replace(/ \(in [0-9.]+ s\)/, '');
+    });
+    mkdirSync(dirname(resolve(options.screenshot)), { recursive: true });
+    await page.screenshot({ path: options.screenshot, fullPage: true });
+    await page.context().close();
+}
+
+await browser.close();
+server.close();
+console.log(failures === 0 ? 'browser tests: ok' : `browser tests: ${failures} failed`);
+process.exit(failures === 0 ? 0 : 1);
