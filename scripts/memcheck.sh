@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Builds the tests with the memcheck preset (RelWithDebInfo, build/memcheck: as the default one,
-# but every block comes from the system allocator, so that valgrind sees each one) and runs
-# every test program once under valgrind's memcheck, all of them at once: any memory error or
-# leak fails the script. The tool's tests trace the presetconv processes they start, but not the shell
+# Builds the tests with the default preset (RelWithDebInfo, build/default: the build of the
+# README's test command) and runs every test program once under valgrind's memcheck, all of them
+# at once: any memory error or leak fails the script. The tool's tests trace the presetconv processes they start, but not the shell
 # and Python helpers they run; the soak converts 200 presets instead of 2000, which under
 # valgrind would take minutes.
 # Usage: scripts/memcheck.sh
@@ -10,9 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 
-build=build/memcheck
-cmake --preset memcheck >/dev/null
-cmake --build --preset memcheck -j "$(nproc)"
+build=build/default
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$(nproc)"
 mkdir -p "$build/logs"
 
 valgrind=(valgrind -q --error-exitcode=99 --leak-check=full --num-callers=30

@@ -1,9 +1,7 @@
 #include "NativePresetConversionServer.h"
 
 #include "PresetConversionServerApp.h"
-#include "platform/MemoryException.h"
-
-#include <new>
+#include "platform/CaughtFailure.h"
 
 extern "C" PRESETCONV_API int32_t PRESETCONV_CALL ConvertPreset(const char* source,
                                                                 const char* const* destinations,
@@ -20,11 +18,8 @@ extern "C" PRESETCONV_API int32_t PRESETCONV_CALL ConvertPreset(const char* sour
             list[i] = CString(destinations[i]);
         }
         return theApp.ConvertPresetFile(strSource, list, bReport);
-    } catch (CException* e) {
-        return CPresetConversionServerApp::Fail(e, bReport,
-                                                CPresetConversionServerApp::kResultOtherError);
-    } catch (const std::bad_alloc&) {
-        return CPresetConversionServerApp::Fail(&CMemoryException::Instance(), bReport,
+    } catch (...) {
+        return CPresetConversionServerApp::Fail(CaughtFailure(), bReport,
                                                 CPresetConversionServerApp::kResultOtherError);
     }
 }

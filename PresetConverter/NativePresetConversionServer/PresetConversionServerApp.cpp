@@ -2,19 +2,30 @@
 
 #include "ExtensionTable.h"
 #include "PresetFileReader.h"
+#include "platform/CaughtFailure.h"
 #include "platform/File.h"
 #include "platform/LibraryStartup.h"
-#include "platform/MemoryException.h"
 #include "sysex/PresetException.h"
 #include "sysex/SysExException.h"
 #include "sysex/SysExFile.h"
-
-#include <new>
 
 namespace {
 // A destination is created (or truncated) for writing, and replaced in one step.
 constexpr UINT kDestinationOpenFlags =
     CFile::modeCreate | CFile::modeWrite | CFile::osReplaceAtomically;
+
+// The result code of a failure to read the source: of its file, of the preset in it, or any
+// other.
+int SourceResultOf(const CException* e) {
+    if (e->IsKindOf(RUNTIME_CLASS(CFileException))) {
+        return CPresetConversionServerApp::kResultFileError;
+    }
+    if (e->IsKindOf(RUNTIME_CLASS(CPresetException)) ||
+        e->IsKindOf(RUNTIME_CLASS(CSysExException))) {
+        return CPresetConversionServerApp::kResultPresetError;
+    }
+    return CPresetConversionServerApp::kResultOtherError;
+}
 } // namespace
 
 CPresetConversionServerApp theApp;
@@ -44,12 +55,14 @@ int CPresetConversionServerApp::Fail(CException* e, BOOL bReport, int nCode) {
 int CPresetConversionServerApp::ConvertPresetFile(const CString& strSource,
                                                   const CStringArray& destinations, BOOL bReport) {
     int nResult = 0;
+    BOOL bSourceRead = FALSE;
     try {
         // A source that cannot be opened holds no messages: reading the preset then fails
         // with the wrong number of messages.
         CPreset preset;
         CFileIdentity sourceIdentity;
         CPresetFileReader::Read(strSource, preset, sourceIdentity);
+        bSourceRead = TRUE; // from here on, every failure is a destination's
 
         for (int i = 0; i < destinations.GetSize(); ++i) {
             const CString& strDestination = destinations.GetAt(i);
@@ -67,16 +80,9 @@ int CPresetConversionServerApp::ConvertPresetFile(const CString& strSource,
                 nResult |= pRow->nBit;
             }
         }
-    } catch (CFileException* e) {
-        nResult = Fail(e, bReport, kResultFileError);
-    } catch (CPresetException* e) {
-        nResult = Fail(e, bReport, kResultPresetError);
-    } catch (CSysExException* e) {
-        nResult = Fail(e, bReport, kResultPresetError);
-    } catch (CException* e) {
-        nResult = Fail(e, bReport, kResultOtherError);
-    } catch (const std::bad_alloc&) {
-        nResult = Fail(&CMemoryException::Instance(), bReport, kResultOtherError);
+    } catch (...) {
+        CException* e = CaughtFailure();
+        nResult = Fail(e, bReport, bSourceRead ? kResultOtherError : SourceResultOf(e));
     }
     return nResult;
 }
@@ -116,13 +122,10 @@ void CPresetConversionServerApp::WriteCopy(const CPreset& preset, int nProduct,
         pError->Delete();
         copy.WriteSysEx(file);
         file.Close();
-    } catch (CException* e) {
+    } catch (...) {
+        CException* e = CaughtFailure();
         file.Abort();
-        // Raised again as the general kind: the driver reports it with its own text, as a
-        // failure of this destination.
+        // The driver reports it with its own text, as a failure of this destination.
         throw e;
-    } catch (const std::bad_alloc&) {
-        file.Abort();
-        throw static_cast<CException*>(&CMemoryException::Instance());
     }
 }

@@ -17,9 +17,10 @@ public:
     CArray(const CArray&) = default;
     CArray& operator=(const CArray&) = default;
 
-    // An array made on its own, such as a message's bytes, is a block of the platform's too.
-    static void* operator new(std::size_t nSize) { return AllocateBlock(nSize); }
-    static void operator delete(void* p, std::size_t nSize) noexcept { FreeBlock(p, nSize); }
+    // An array made on its own, such as a message's bytes, comes from the platform's allocator
+    // too.
+    static void* operator new(std::size_t nSize) { return AllocateMemory(nSize); }
+    static void operator delete(void* p) noexcept { FreeMemory(p); }
 
     int GetSize() const { return static_cast<int>(m_data.size()); }
     int GetCount() const { return GetSize(); }

@@ -1,7 +1,6 @@
 #include "platform/Memory.h"
 
 #include "platform/MemoryException.h"
-#include "platform/SmallBlockPool.h"
 #include "platform/TestSeams.h"
 
 #include <atomic>
@@ -40,40 +39,6 @@ void* AllocateMemory(std::size_t nBytes) {
 void FreeMemory(void* p) noexcept {
     std::free(p);
 }
-
-#ifdef PRESETCONV_SMALL_BLOCK_POOL
-void* AllocateBlock(std::size_t nBytes) {
-    if (nBytes == 0 || nBytes > CSmallBlockPool::kLargest) {
-        return AllocateMemory(nBytes);
-    }
-    CountIfHooked();
-    void* p = CSmallBlockPool::Allocate(nBytes);
-    if (p == nullptr) {
-        CMemoryException::Throw();
-    }
-    return p;
-}
-
-void FreeBlock(void* p, std::size_t nBytes) noexcept {
-    if (p == nullptr) {
-        return;
-    }
-    if (nBytes == 0 || nBytes > CSmallBlockPool::kLargest) {
-        FreeMemory(p);
-        return;
-    }
-    CSmallBlockPool::Free(p, nBytes);
-}
-#else
-// Every block is the system allocator's, so that memory checkers see each one.
-void* AllocateBlock(std::size_t nBytes) {
-    return AllocateMemory(nBytes);
-}
-
-void FreeBlock(void* p, std::size_t) noexcept {
-    FreeMemory(p);
-}
-#endif
 
 void SetAllocationHook(ULONGLONG nFailAt) {
     g_nAllocations.store(0);

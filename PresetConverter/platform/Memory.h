@@ -9,10 +9,6 @@
 
 void* AllocateMemory(std::size_t nBytes);
 void FreeMemory(void* p) noexcept;
-// A block whose size is given again when it is freed: the arrays' storage and the objects. Small
-// ones come from the small-block pool where the build has it.
-void* AllocateBlock(std::size_t nBytes);
-void FreeBlock(void* p, std::size_t nBytes) noexcept;
 
 // Allocator for the standard containers behind the platform's arrays.
 template <class T> struct CPlatformAllocator {
@@ -23,11 +19,11 @@ template <class T> struct CPlatformAllocator {
 
     T* allocate(std::size_t n) {
         if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) {
-            return static_cast<T*>(AllocateBlock(std::numeric_limits<std::size_t>::max()));
+            return static_cast<T*>(AllocateMemory(std::numeric_limits<std::size_t>::max()));
         }
-        return static_cast<T*>(AllocateBlock(n * sizeof(T)));
+        return static_cast<T*>(AllocateMemory(n * sizeof(T)));
     }
-    void deallocate(T* p, std::size_t n) noexcept { FreeBlock(p, n * sizeof(T)); }
+    void deallocate(T* p, std::size_t) noexcept { FreeMemory(p); }
 
     template <class U> bool operator==(const CPlatformAllocator<U>&) const noexcept { return true; }
     template <class U> bool operator!=(const CPlatformAllocator<U>&) const noexcept {

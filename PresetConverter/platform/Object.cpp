@@ -22,9 +22,9 @@ BOOL CObject::IsKindOf(const CRuntimeClass* pClass) const {
 }
 
 void* CObject::operator new(std::size_t nSize) {
-    return AllocateBlock(nSize);
+    return AllocateMemory(nSize);
 }
 
-void CObject::operator delete(void* p, std::size_t nSize) noexcept {
-    FreeBlock(p, nSize);
+void CObject::operator delete(void* p) noexcept {
+    FreeMemory(p);
 }

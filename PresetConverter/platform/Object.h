@@ -21,8 +21,7 @@ public:
     BOOL IsKindOf(const CRuntimeClass* pClass) const;
 
     static void* operator new(std::size_t nSize);
-    // Given the size of the object deleted, which the virtual destructor makes the whole one.
-    static void operator delete(void* p, std::size_t nSize) noexcept;
+    static void operator delete(void* p) noexcept;
 
 protected:
     CObject() = default;

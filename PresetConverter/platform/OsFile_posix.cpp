@@ -163,8 +163,23 @@ LONG OsLinkUnnamed(OsHandle hFile, const char* lpszPath) {
 }
 
 bool OsIsUnsupported(LONG lOsError) {
-    // A kernel that knows no unnamed files takes the flag for a folder's.
-    return lOsError == EOPNOTSUPP || lOsError == EISDIR || lOsError == EINVAL;
+    // Each way a system says it has no unnamed files, or cannot name one, whichever call says
+    // it: no such call or flag; a kernel that takes the flag for a folder's, as an in-memory file
+    // system does too; and that file system's answer to the link, too many links for a file that
+    // has none yet.
+    switch (lOsError) {
+    case EOPNOTSUPP:
+#if ENOTSUP != EOPNOTSUPP
+    case ENOTSUP:
+#endif
+    case ENOSYS:
+    case EINVAL:
+    case EISDIR:
+    case EMLINK:
+        return true;
+    default:
+        return false;
+    }
 }
 
 LONG OsRead(OsHandle hFile, void* pBuffer, UINT nCount, UINT& nRead) {

@@ -27,9 +27,9 @@ ULONGLONG GetOsCallCount(OsCall nKind);
 void SetOsFault(OsCall nKind, ULONGLONG nNth, LONG lOsError);
 void ClearOsFault();
 
-// Growth and memory exhaustion. While the hook is set, every AllocateMemory and AllocateBlock is
-// counted, from 1 on; the one numbered nFailAt raises the memory error instead of allocating
-// (0: none fails). Setting the hook restarts the count.
+// Growth and memory exhaustion. While the hook is set, every AllocateMemory is counted, from 1 on;
+// the one numbered nFailAt raises the memory error instead of allocating (0: none fails). Setting
+// the hook restarts the count.
 void SetAllocationHook(ULONGLONG nFailAt);
 void ClearAllocationHook();
 // The allocations counted since the hook was last set, the failed one included.

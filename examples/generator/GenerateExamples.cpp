@@ -4,6 +4,7 @@
 //
 // Usage: GenerateExamples FOLDER
 
+#include "conversion/ModuleCodes.h"
 #include "platform/Exception.h"
 #include "platform/File.h"
 #include "preset/Preset.h"
@@ -22,42 +23,28 @@ constexpr int kExitFailure = 1;
 
 constexpr int kProducts[] = {kProduct56, kProduct57, kProduct5A, kProduct58};
 
-// Module types and effect numbers of the family. The types from 'Q' to 'W', 'd' and 'n' carry
-// an on/off switch among their parameters; type 0x14 is the amp model whose layout differs from
-// product to product.
+// Module types of the family beside those the conversion rules name (conversion/ModuleCodes.h:
+// type 0x14, the amp model whose layout differs from product to product, 'Q' to 'W', 'd' and
+// 'n', which carry an on/off switch among their parameters, and the effect numbers the rules
+// follow). The effect numbers of the amp model: 100 on 0x56, 101 on 0x58, 102 on 0x57 and 0x5A;
+// of the filter: 600 on 0x56, 601 on the other products; 900 is module 4 of a 0x57 preset, where
+// 0x5A keeps its gate.
 constexpr BYTE kTypeInput = 0x01;
 constexpr BYTE kTypeOutput = 0x02;
-constexpr BYTE kTypeAmp = 0x14;
 constexpr BYTE kTypeEq = 0x20;
 constexpr BYTE kTypeFilter = 0x22;
 constexpr BYTE kTypeDelay = 0x30;
 constexpr BYTE kTypeChorus = 0x31;
 constexpr BYTE kTypeReverb = 0x40;
-constexpr BYTE kTypeQ = 0x51;
-constexpr BYTE kTypeR = 0x52;
-constexpr BYTE kTypeS = 0x53;
 constexpr BYTE kTypeT = 0x54;
 constexpr BYTE kTypeU = 0x55;
 constexpr BYTE kTypeV = 0x56;
-constexpr BYTE kTypeW = 0x57;
-constexpr BYTE kTypeDrive = 0x64; // 'd'
-constexpr BYTE kTypeNoise = 0x6E; // 'n'
-
-constexpr WORD kEffectAmp56 = 100;
-constexpr WORD kEffectAmp58 = 101;
-constexpr WORD kEffectAmp57 = 102; // also on 0x5A
-constexpr WORD kEffectFilter56 = 600;
-constexpr WORD kEffectFilter = 601;   // on the other products
-constexpr WORD kEffectGateSlot = 900; // module 4 of a 0x57 preset, where 0x5A keeps its gate
-constexpr WORD kEffectDrive = 2000;
-constexpr WORD kEffectNoise = 2100;
 
 constexpr BYTE kModifierLfo = 1;
 constexpr BYTE kModifierEnvelope = 2;
 constexpr BYTE kModifierPedal = 3;
 constexpr BYTE kModifierStep = 5;
 constexpr BYTE kModifierRandom = 7;
-constexpr BYTE kModifierMacro = 130;
 
 constexpr BYTE kUnassigned = tagPARAM_LINK::kUnassigned;
 
@@ -120,14 +107,12 @@ ExampleRow StudioHall() {
                    {},
                    {}};
     row.modules = {
-        {kTypeAmp, kEffectAmp56, {{64, 0}, {200, 1}, {1000, 2}, {0x012345, 3}, {-2, 4}}},
+        {kType14, kEffect100, {{64, 0}, {200, 1}, {1000, 2}, {0x012345, 3}, {-2, 4}}},
         {kTypeInput, 10, {{100, 0}, {0, 0}, {127, 0}}},
         {kTypeQ, 310, {{20, 0}, {1, 0}, {300, 2}}},
         {kTypeR, 320, {{1, 0}, {45, 0}}},
         {kTypeDelay, 410, {{8, 0}, {255, 1}}},
-        {kTypeFilter,
-         kEffectFilter56,
-         {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {50, 0}, {99, 0}}},
+        {kTypeFilter, kEffect600, {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {50, 0}, {99, 0}}},
         {kTypeT, 520, {{3, 0}, {1, 0}, {70000, 3}}},
         {kTypeEq, 530, {{90, 0}, {1200, 2}, {7, 0}}},
         {kTypeU, 540, {{0, 0}, {0, 0}}},
@@ -144,7 +129,7 @@ ExampleRow StudioHall() {
           {7, 1, {10, 0}, {1000, 2}},
           {11, 0, {0, 0}, {255, 1}},
           {kUnassigned, 3, {0, 0}, {0, 0}}}},
-        {kModifierMacro, {{0, 0}}, {{4, 1, {0, 0}, {200, 1}}, {13, 0, {20, 0}, {100, 0}}}},
+        {kModifierKind130, {{0, 0}}, {{4, 1, {0, 0}, {200, 1}}, {13, 0, {20, 0}, {100, 0}}}},
         {kModifierStep,
          {{1, 0}, {3, 0}, {70000, 4}},
          {{0, 2, {1, 0}, {2, 0}}, {2, 1, {0, 0}, {1, 0}}}},
@@ -171,20 +156,20 @@ ExampleRow StageLead() {
                    {},
                    {}};
     row.modules = {
-        {kTypeAmp, kEffectAmp57, {{30, 0}, {180, 1}, {2500, 2}, {77, 0}, {0x020304, 3}, {5, 0}}},
+        {kType14, kEffect102, {{30, 0}, {180, 1}, {2500, 2}, {77, 0}, {0x020304, 3}, {5, 0}}},
         {kTypeInput, 10, {{90, 0}, {1, 0}}},
         {kTypeQ, 310, {{4, 0}, {0, 0}, {640, 2}}},
         {kTypeEq, 530, {{50, 0}, {3000, 2}}},
-        {kTypeS, kEffectGateSlot, {{10, 0}, {0, 0}, {20, 0}, {300, 2}, {0, 0}}},
+        {kTypeS, kEffect900, {{10, 0}, {0, 0}, {20, 0}, {300, 2}, {0, 0}}},
         // Drive and noise gate off: a unit without them plays the preset the same.
-        {kTypeDrive, kEffectDrive, {{12, 0}, {0, 0}, {40, 0}, {90, 0}, {1, 0}}},
-        {kTypeFilter, kEffectFilter, {{15, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {60, 0}}},
+        {kTypeD, kEffect2000, {{12, 0}, {0, 0}, {40, 0}, {90, 0}, {1, 0}}},
+        {kTypeFilter, kEffect601, {{15, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {60, 0}}},
         {kTypeT, 520, {{3, 0}, {1, 0}, {70000, 3}}},
         {kTypeDelay, 410, {{8, 0}, {255, 1}}},
         {kTypeU, 540, {{1, 0}, {1, 0}}},
         {kTypeChorus, 700, {{16, 0}, {100000, 4}}},
         {kTypeReverb, 800, {{60, 0}, {2000, 2}, {3, 0}}},
-        {kTypeNoise, kEffectNoise, {{0, 0}, {35, 0}}},
+        {kTypeN, kEffect2100, {{0, 0}, {35, 0}}},
         {kTypeV, 710, {{2, 0}, {1, 0}, {250, 1}}},
         {kTypeW, 810, {{5, 0}, {1, 0}}},
         {kTypeOutput, 20, {{127, 0}, {64, 0}}},
@@ -199,7 +184,7 @@ ExampleRow StageLead() {
         {kModifierPedal,
          {{0, 0}},
          {{5, 0, {0, 0}, {127, 0}}, {0, 4, {1, 0}, {2, 0}}, {14, 1, {0, 0}, {300, 2}}}},
-        {kModifierMacro, {{0, 0}}, {{2, 2, {0, 0}, {127, 0}}}},
+        {kModifierKind130, {{0, 0}}, {{2, 2, {0, 0}, {127, 0}}}},
     };
     AddBlocks(row, 7);
     row.stored = {0x21, 0x00, 0x90, 0x91};
@@ -223,13 +208,13 @@ ExampleRow AmbientPad() {
                    {},
                    {}};
     row.modules = {
-        {kTypeAmp, kEffectAmp57, {{25, 0}, {150, 1}, {4000, 2}, {11, 0}, {0x030201, 3}, {-100, 4}}},
+        {kType14, kEffect102, {{25, 0}, {150, 1}, {4000, 2}, {11, 0}, {0x030201, 3}, {-100, 4}}},
         {kTypeInput, 10, {{80, 0}, {0, 0}}},
         {kTypeR, 320, {{0, 0}, {45, 0}, {900, 2}}},
         {kTypeEq, 530, {{70, 0}, {1500, 2}}},
-        {kTypeS, kEffectNoise, {{9, 0}, {1, 0}, {33, 0}}},
-        {kTypeDrive, kEffectDrive, {{6, 0}, {0, 0}, {30, 0}, {60, 0}, {2, 0}}},
-        {kTypeFilter, kEffectFilter, {{40, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}}},
+        {kTypeS, kEffect2100, {{9, 0}, {1, 0}, {33, 0}}},
+        {kTypeD, kEffect2000, {{6, 0}, {0, 0}, {30, 0}, {60, 0}, {2, 0}}},
+        {kTypeFilter, kEffect601, {{40, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}}},
         {kTypeDelay, 410, {{8, 0}, {200, 1}}},
         {kTypeT, 520, {{2, 0}, {0, 0}, {80000, 3}}},
         {kTypeChorus, 700, {{16, 0}, {123456, 4}}},
@@ -249,7 +234,7 @@ ExampleRow AmbientPad() {
           {4, 0, {1, 0}, {9, 0}},
           {13, 2, {0, 0}, {1000, 2}}}},
         {kModifierEnvelope, {{0, 0}, {1, 0}}, {{7, 0, {10, 0}, {20, 0}}, {2, 1, {0, 0}, {127, 0}}}},
-        {kModifierMacro,
+        {kModifierKind130,
          {{0, 0}},
          {{kUnassigned, 0, {0, 0}, {0, 0}},
           {kUnassigned, 0, {0, 0}, {0, 0}},
@@ -277,14 +262,14 @@ ExampleRow CleanChorus() {
                    {},
                    {}};
     row.modules = {
-        {kTypeAmp,
-         kEffectAmp58,
+        {kType14,
+         kEffect101,
          {{50, 0}, {220, 1}, {1800, 2}, {44, 0}, {0x040506, 3}, {9, 0}, {66, 0}}},
         {kTypeInput, 10, {{110, 0}, {1, 0}}},
         {kTypeQ, 310, {{6, 0}, {1, 0}, {512, 2}}},
         {kTypeEq, 530, {{40, 0}, {2200, 2}}},
-        {kTypeS, kEffectNoise, {{3, 0}, {0, 0}, {17, 0}}},
-        {kTypeFilter, kEffectFilter, {{35, 0}, {7, 0}, {6, 0}, {5, 0}, {4, 0}, {3, 0}, {2, 0}}},
+        {kTypeS, kEffect2100, {{3, 0}, {0, 0}, {17, 0}}},
+        {kTypeFilter, kEffect601, {{35, 0}, {7, 0}, {6, 0}, {5, 0}, {4, 0}, {3, 0}, {2, 0}}},
         {kTypeT, 520, {{4, 0}, {1, 0}, {90000, 3}}},
         {kTypeDelay, 410, {{8, 0}, {128, 1}}},
         {kTypeU, 540, {{0, 0}, {1, 0}}},
@@ -302,7 +287,7 @@ ExampleRow CleanChorus() {
           {0, 6, {1, 0}, {2, 0}},
           {7, 1, {10, 0}, {1000, 2}},
           {11, 0, {0, 0}, {255, 1}}}},
-        {kModifierMacro, {{0, 0}}, {{4, 1, {0, 0}, {1, 0}}, {kUnassigned, 0, {0, 0}, {0, 0}}}},
+        {kModifierKind130, {{0, 0}}, {{4, 1, {0, 0}, {1, 0}}, {kUnassigned, 0, {0, 0}, {0, 0}}}},
         {kModifierRandom, {{2, 0}, {300, 2}, {70000, 4}}, {{0, 4, {1, 0}, {2, 0}}}},
     };
     AddBlocks(row, 6);

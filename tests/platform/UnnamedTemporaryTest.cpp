@@ -1,10 +1,13 @@
 // A file written for replacement where there is nothing to replace has no name until Close
 // links it to its path: the folder never shows a temporary name, and a file that comes to the
-// path meanwhile is still replaced whole.
+// path meanwhile is still replaced whole. Where the system cannot make or name such a file, a
+// named temporary file takes its place.
 
 #include "platform/File.h"
+#include "platform/TestSeams.h"
 #include "support/PresetBuilder.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -64,4 +67,48 @@ TEST(UnnamedTemporaryTest, AFileThatComesToThePathMeanwhileIsReplacedWhole) {
     EXPECT_TRUE(SameBytes({0x01, 0x02, 0x03}, ReadFileBytes(strPath)));
     EXPECT_EQ(Listing(dir), (std::vector<std::string>{"new.syx"}));
 }
+
+// The answers that mean "no unnamed files here", from the making of the file or from its
+// naming: an older kernel's, a file system's without them, and an in-memory file system's
+// (a folder's flag to the first, too many links to the second).
+struct tagUNSUPPORTED_CASE {
+    const char* lpszName;
+    OsCall nCall;
+    LONG lOsError;
+};
+
+class UnsupportedUnnamedTest : public ::testing::TestWithParam<tagUNSUPPORTED_CASE> {
+protected:
+    void TearDown() override { ClearOsFault(); }
+};
+
+TEST_P(UnsupportedUnnamedTest, ANamedTemporaryFileTakesItsPlace) {
+    const tagUNSUPPORTED_CASE& c = GetParam();
+    CTempDir dir;
+    if (c.nCall == kOsRename && !HasUnnamedFiles(dir)) {
+        GTEST_SKIP() << "the file system makes no files without a name";
+    }
+    const std::string strPath = dir.Path("new.syx");
+    SetOsFault(c.nCall, 1, c.lOsError);
+    CFile file;
+    ASSERT_TRUE(file.Open(strPath.c_str(), kReplace));
+    const BYTE bytes[] = {0x01, 0x02, 0x03};
+    file.Write(bytes, sizeof bytes);
+    file.Close();
+    EXPECT_TRUE(SameBytes({0x01, 0x02, 0x03}, ReadFileBytes(strPath)));
+    EXPECT_EQ(Listing(dir), (std::vector<std::string>{"new.syx"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, UnsupportedUnnamedTest,
+    ::testing::Values(tagUNSUPPORTED_CASE{"MakeNotSupported", kOsCreateTemporary, EOPNOTSUPP},
+                      tagUNSUPPORTED_CASE{"MakeNoSuchCall", kOsCreateTemporary, ENOSYS},
+                      tagUNSUPPORTED_CASE{"MakeInvalid", kOsCreateTemporary, EINVAL},
+                      tagUNSUPPORTED_CASE{"MakeIsAFolder", kOsCreateTemporary, EISDIR},
+                      tagUNSUPPORTED_CASE{"NameNotSupported", kOsRename, EOPNOTSUPP},
+                      tagUNSUPPORTED_CASE{"NameTooManyLinks", kOsRename, EMLINK},
+                      tagUNSUPPORTED_CASE{"NameIsAFolder", kOsRename, EISDIR}),
+    [](const ::testing::TestParamInfo<tagUNSUPPORTED_CASE>& info) {
+        return std::string(info.param.lpszName);
+    });
 } // namespace

@@ -3,9 +3,9 @@
 #include "platform/Memory.h"
 
 void* IConvertible::operator new(std::size_t nSize) {
-    return AllocateBlock(nSize);
+    return AllocateMemory(nSize);
 }
 
-void IConvertible::operator delete(void* p, std::size_t nSize) noexcept {
-    FreeBlock(p, nSize);
+void IConvertible::operator delete(void* p) noexcept {
+    FreeMemory(p);
 }

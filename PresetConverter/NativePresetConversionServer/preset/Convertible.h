@@ -12,9 +12,9 @@ public:
     virtual bool CanConvert(int nProduct) const = 0;
     virtual ~IConvertible() = default;
 
+    // From the platform's allocator, so that exhausted memory raises the memory error.
     static void* operator new(std::size_t nSize);
-    // Given the size of the object deleted, which the virtual destructor makes the whole one.
-    static void operator delete(void* p, std::size_t nSize) noexcept;
+    static void operator delete(void* p) noexcept;
 
 protected:
     IConvertible() = default;
