@@ -3,6 +3,7 @@
 
 #include "NativePresetConversionServer.h"
 #include "support/DriverFixture.h"
+#include "support/FailingCalls.h"
 #include "support/UnprivilegedRun.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +18,9 @@ namespace {
 const Bytes kOldContent(4096, 0xAA); // longer than any converted copy
 constexpr unsigned kOldMode = 0640;
 
-// Read once, before any part of a test that runs as a user who may not reach the source tree.
-const Bytes& ExampleBytes() {
-    static const Bytes bytes = ReadFileBytes(ExamplePath("studio-hall.vxa"));
-    return bytes;
-}
-
 std::string ExampleSource(const CTempDir& dir) {
     const std::string strPath = dir.Path("source.vxa");
-    WriteFileBytes(strPath, ExampleBytes());
+    WriteFileBytes(strPath, ExampleSourceBytes());
     return strPath;
 }
 
@@ -146,11 +141,7 @@ void PrintTo(const KeptCase& c, std::ostream* os) {
 }
 
 std::string BlockedSource(const CTempDir& dir, int nModuleParams) {
-    CPresetSpec spec;
-    spec.m_nProductId = 0x56;
-    for (Bytes& block : spec.m_blocks) {
-        block = {1, 2, 3, 4, 6};
-    }
+    CPresetSpec spec = BlockedPreset();
     if (nModuleParams > 0) {
         spec.AddModule({0x14, 0, 100, std::vector<tagPARAM>(nModuleParams, tagPARAM{1, 0})});
     } else {
@@ -217,7 +208,7 @@ TEST_P(AtomicWriteFailureTest, LeavesTheDestinationAsItWas) {
     const KeptCase& c = GetParam();
     if (c.nCause != KeptCase::kFolderReadOnly) {
         LeavesTheDestinationAsItWas(c);
-    } else if (ExampleBytes().empty() ||
+    } else if (ExampleSourceBytes().empty() ||
                !RunUnprivileged([&] { LeavesTheDestinationAsItWas(c); })) {
         GTEST_SKIP() << "no user without privileges to be had";
     }
@@ -244,7 +235,7 @@ void ReadOnlyDestinationIsRefusedAndKept() {
 }
 
 TEST(AtomicWriteTest, AReadOnlyDestinationIsRefusedAndKept) {
-    ASSERT_FALSE(ExampleBytes().empty());
+    ASSERT_FALSE(ExampleSourceBytes().empty());
     if (!RunUnprivileged(ReadOnlyDestinationIsRefusedAndKept)) {
         GTEST_SKIP() << "no user without privileges to be had";
     }

@@ -234,14 +234,6 @@ std::vector<tagBAD_FILE> MakeBadFiles() {
 }
 } // namespace
 
-const char kBadFormatText[] = "A SysEx message was not formatted correctly";
-const char kBadProcedureText[] = "A SysEx message contains an invalid Procedure ID";
-const char kCorruptText[] = "A SysEx message contains corrupt data";
-const char kWrongCountText[] = "The preset data contains the wrong number of SysEx messages";
-const char kBadCountText[] = "The preset contains an invalid count";
-const char kInvalidArgumentText[] = "An invalid argument was encountered";
-const char kOutOfMemoryText[] = "Out of memory";
-
 const std::vector<tagBAD_FILE>& BadFiles() {
     static const std::vector<tagBAD_FILE> s_badFiles = MakeBadFiles();
     return s_badFiles;

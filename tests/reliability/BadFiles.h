@@ -3,8 +3,9 @@
 // message count, procedure IDs, header fields, list counts, short payloads, cut records and bad
 // value lead bytes. Each is made from any valid preset, so that a table of tests and a soak of
 // generated presets share them, and says what ConvertPreset gives for it: its result and the
-// exact text it reports.
+// exact text it reports (one of FailingCalls.h).
 
+#include "support/FailingCalls.h"
 #include "support/PresetBuilder.h"
 
 #include <string>
@@ -22,12 +23,3 @@ const std::vector<tagBAD_FILE>& BadFiles();
 
 // The report with the source path in place of "%s".
 std::string ExpectedReport(const char* lpszReport, const std::string& strSource);
-
-// The texts ConvertPreset reports.
-extern const char kBadFormatText[];
-extern const char kBadProcedureText[];
-extern const char kCorruptText[];
-extern const char kWrongCountText[];
-extern const char kBadCountText[];
-extern const char kInvalidArgumentText[];
-extern const char kOutOfMemoryText[];

@@ -23,8 +23,6 @@
 
 namespace {
 const char kSourceName[] = "source.vxa";
-// A file the system opens as a regular file but cannot read.
-const char kUnreadable[] = "/proc/self/mem";
 
 // The example of product 0x56, which converts to every product. Read once, before any part of a
 // test that runs as a user who may not reach the source tree.
@@ -35,20 +33,6 @@ const CPresetSpec& IntactPreset() {
         return DescribePreset(preset);
     }();
     return spec;
-}
-
-// A preset of 0x56 with blocks and nothing else, for conversions that fail by themselves.
-CPresetSpec BarePreset() {
-    CPresetSpec spec;
-    spec.m_nProductId = 0x56;
-    for (Bytes& block : spec.m_blocks) {
-        block = {1, 2, 3, 4, 6};
-    }
-    return spec;
-}
-
-std::string Quoted(const std::string& strPath) {
-    return "\"" + strPath + "\"";
 }
 
 // ---- Damaged source files ---------------------------------------------------------------------
@@ -110,6 +94,7 @@ struct tagSITUATION {
     int nResult;
     std::function<tagCALL(const CTempDir&)> make;
     bool bNeedsPermissions = false; // run as a user whom permission bits hold
+    bool bRuns = true;              // false where the system offers no such situation
 };
 
 void PrintTo(const tagSITUATION& s, std::ostream* os) {
@@ -139,20 +124,9 @@ const char kPermissionText[] = "Permission denied";
 const char kIoText[] = "Input/output error";
 const char kNoSpaceText[] = "No space left on device";
 
+// The situations of this catalogue's own; those of the failing calls follow.
 const tagSITUATION kSituations[] = {
     // Sources that cannot be read: one that cannot be opened holds no messages.
-    {"MissingSource", PRESETCONV_PRESET_ERROR,
-     [](const CTempDir& dir) {
-         return tagCALL{dir.Path("missing.vxa"), {dir.Path("out.vxb")}, kWrongCountText};
-     }},
-    {"SourceIsAFolder", PRESETCONV_PRESET_ERROR,
-     [](const CTempDir& dir) {
-         return tagCALL{dir.Path(), {dir.Path("out.vxb")}, kWrongCountText};
-     }},
-    {"EmptySourcePath", PRESETCONV_PRESET_ERROR,
-     [](const CTempDir& dir) {
-         return tagCALL{std::string(), {dir.Path("out.vxb")}, kWrongCountText};
-     }},
     {"NullSource", PRESETCONV_PRESET_ERROR,
      [](const CTempDir& dir) {
          return tagCALL{std::nullopt, {dir.Path("out.vxb")}, kWrongCountText};
@@ -185,11 +159,6 @@ const tagSITUATION kSituations[] = {
                         std::string(kHardIo) + " " + Quoted(strSource) + ": " + kIoText,
                         tagFAULT{kOsClose, 1, EIO}};
      }},
-    {"SourceTheSystemCannotRead", PRESETCONV_FILE_ERROR,
-     [](const CTempDir&) {
-         return tagCALL{
-             kUnreadable, {}, std::string(kHardIo) + " " + Quoted(kUnreadable) + ": " + kIoText};
-     }},
     // Arguments outside the contract.
     {"NegativeCount", PRESETCONV_OTHER_ERROR,
      [](const CTempDir& dir) {
@@ -205,29 +174,6 @@ const tagSITUATION kSituations[] = {
          return call;
      }},
     // Destinations that cannot be written: every failure there gives 64, with its own text.
-    {"DestinationFolderMissing", PRESETCONV_OTHER_ERROR,
-     [](const CTempDir& dir) {
-         const std::string strDestination = dir.Path("missing/out.vxb");
-         return tagCALL{Source(dir),
-                        {strDestination},
-                        "Could not find " + Quoted(strDestination) + ": No such file or directory"};
-     }},
-    {"DestinationUnderAFile", PRESETCONV_OTHER_ERROR,
-     [](const CTempDir& dir) {
-         WriteFileBytes(dir.Path("file"), {1});
-         const std::string strDestination = dir.Path("file/out.vxb");
-         return tagCALL{Source(dir),
-                        {strDestination},
-                        "The path is not valid: " + Quoted(strDestination) + ": Not a directory"};
-     }},
-    {"DestinationIsAFolder", PRESETCONV_OTHER_ERROR,
-     [](const CTempDir& dir) {
-         const std::string strDestination = dir.Path("folder.vxb");
-         EXPECT_EQ(::mkdir(strDestination.c_str(), 0755), 0);
-         return tagCALL{Source(dir),
-                        {strDestination},
-                        "The path is not valid: " + Quoted(strDestination) + ": Is a directory"};
-     }},
     {"DestinationFolderReadOnly", PRESETCONV_OTHER_ERROR,
      [](const CTempDir& dir) {
          const std::string strFolder = dir.Path("read-only");
@@ -270,29 +216,19 @@ const tagSITUATION kSituations[] = {
          WriteFileBytes(call.destinations[0], {'o', 'l', 'd'});
          return call;
      }},
-    // Conversions and writes the preset itself makes fail.
-    {"ConversionFails", PRESETCONV_OTHER_ERROR,
-     [](const CTempDir& dir) {
-         CPresetSpec spec = BarePreset();
-         spec.m_blocks[3] = {1, 2, 3, 4}; // byte 4 is rewritten
-         return tagCALL{Source(dir, spec), {dir.Path("out.vxd")}, kInvalidArgumentText};
-     }},
-    {"CanConvertFails", PRESETCONV_OTHER_ERROR,
-     [](const CTempDir& dir) {
-         // A noise gate that is on, and no module 4 to take it.
-         CPresetSpec spec = BarePreset();
-         spec.m_nProductId = 0x57;
-         spec.m_modules = {{0x6E, 0, 2100, {{1, 0}, {0, 0}}}};
-         return tagCALL{Source(dir, spec), {dir.Path("out.vxc")}, kInvalidArgumentText};
-     }},
-    {"WritingFails", PRESETCONV_OTHER_ERROR,
-     [](const CTempDir& dir) {
-         // 255 parameters, and two more on 0x58.
-         CPresetSpec spec = BarePreset();
-         spec.m_modules = {{0x14, 0, 100, std::vector<tagPARAM>(255, tagPARAM{1, 0})}};
-         return tagCALL{Source(dir, spec), {dir.Path("out.vxd")}, kBadCountText};
-     }},
 };
+
+std::vector<tagSITUATION> Situations() {
+    std::vector<tagSITUATION> situations(std::begin(kSituations), std::end(kSituations));
+    for (const tagFAILING_CALL_CASE& c : FailingCalls()) {
+        const auto make = [pfnMake = c.pfnMake](const CTempDir& dir) {
+            const tagFAILING_CALL call = pfnMake(dir);
+            return tagCALL{call.strSource, call.destinations, call.strReport};
+        };
+        situations.push_back({c.lpszName, c.nResult, make, false, CanMake(c)});
+    }
+    return situations;
+}
 
 class SituationTest : public ::testing::TestWithParam<tagSITUATION> {};
 
@@ -342,8 +278,8 @@ void GivesItsResultAndText(const tagSITUATION& s) {
 
 TEST_P(SituationTest, GivesItsResultAndText) {
     const tagSITUATION& s = GetParam();
-    if (std::string(s.lpszName) == "SourceTheSystemCannotRead" && !PathExists(kUnreadable)) {
-        GTEST_SKIP() << kUnreadable << " is not there";
+    if (!s.bRuns) {
+        GTEST_SKIP() << "this system cannot make the situation";
     }
     IntactPreset(); // read here, where the source tree can be reached
     if (!s.bNeedsPermissions) {
@@ -353,6 +289,6 @@ TEST_P(SituationTest, GivesItsResultAndText) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Situations, SituationTest, ::testing::ValuesIn(kSituations),
+INSTANTIATE_TEST_SUITE_P(Situations, SituationTest, ::testing::ValuesIn(Situations()),
                          [](const auto& info) { return std::string(info.param.lpszName); });
 } // namespace

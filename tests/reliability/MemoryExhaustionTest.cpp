@@ -1,10 +1,12 @@
-// Exhausted memory loses nothing and leaks nothing. A conversion is run again and again with
-// allocation 1, 2, 3 and so on failing, until it no longer reaches the failing allocation and
-// ends as it does with memory to spare. Every run before that gives 64 with the memory error's
-// report, leaves the source unchanged, the destinations before the failing one written whole and
-// the rest as they were, no temporary file and no descriptor open. The conversions: an example
-// to all four products, one destination replacing an existing file; and two that fail by
-// themselves, whose failure and its report need memory too.
+// Exhausted memory loses nothing. A conversion is run again and again with allocation 1, 2, 3
+// and so on failing, until it no longer reaches the failing allocation and ends as it does with
+// memory to spare. Every run before that gives 64 with the memory error's report, leaves the
+// source unchanged, the destinations before the failing one written whole and the rest as they
+// were, no temporary file and no descriptor open. The conversions: an example to all four
+// products, one destination replacing an existing file; and two that fail by themselves, whose
+// failure and its report need memory too. That nothing leaks, the leak checkers of the sanitizer
+// and valgrind runs show; the bytes in use before and after such a walk are a figure of the
+// benchmarks' memory_figures.
 
 #include "NativePresetConversionServer.h"
 #include "preset/Preset.h"
@@ -16,20 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
-#include <malloc.h>
 
 namespace {
-// The bytes the C library's allocator has handed out and not taken back, as far as it counts
-// them: the blocks it keeps ready in its per-thread caches count as in use, which blurs the figure
-// by up to this much. Under a sanitizer or valgrind, which bring allocators of their own and
-// check leaks exactly, it does not move.
-constexpr std::size_t kCachedBytes = 64 * 1024;
-
-std::size_t BytesInUse() {
-    const struct mallinfo2 info = ::mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
 struct tagMEMORY_CASE {
     const char* lpszName;
     Bytes (*pfnSource)();
@@ -86,14 +76,6 @@ TEST_P(MemoryExhaustionTest, EveryFailingAllocationGives64AndLosesNothing) {
     const Bytes source = c.pfnSource();
     const CConversionScene::Outputs clean =
         CConversionScene::CleanOutputs(source, c.destinations, c.nResult);
-    {
-        // What the first failure and its report set up once, such as the room for reports.
-        const CConversionScene scene(source, c.destinations);
-        const CReportCapture capture;
-        const CAllocationHookScope hook(1);
-        scene.Run(1);
-    }
-    const std::size_t nBytesAtStart = BytesInUse();
     ULONGLONG nFailAt = 1;
     for (;; ++nFailAt) {
         SCOPED_TRACE("allocation " + std::to_string(nFailAt) + " fails");
@@ -128,8 +110,6 @@ TEST_P(MemoryExhaustionTest, EveryFailingAllocationGives64AndLosesNothing) {
     }
     std::cout << c.lpszName << ": allocations walked: " << nFailAt - 1 << "\n";
     EXPECT_GT(nFailAt, 1u);
-    // Hundreds of failures, and not a byte lost in each.
-    EXPECT_LT(BytesInUse(), nBytesAtStart + kCachedBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Conversions, MemoryExhaustionTest, ::testing::ValuesIn(kCases),

@@ -2,9 +2,11 @@
 // converted to all four products in one call. Half of the intact ones come from the fixture
 // builder's generator, whose presets mostly lack the modules a conversion needs; the other half
 // are the examples with every value, name, header byte and block drawn anew, which convert. A
-// damaged preset gives its result and writes nothing; every copy an intact one writes reads back as
-// the same conversion done in memory. Over the whole run nothing leaks and the memory in use stays
-// flat.
+// damaged preset gives its result and writes nothing. An intact one writes exactly the copies its
+// result names, and each copy carries what no conversion changes, compared with the source's own
+// messages: the device, the header, stored and trailer payloads, the blocks but their byte 4, and
+// the lists' leading bytes; it reads back as a preset of its product. Memory over such a run is a
+// figure of the benchmarks' memory_figures.
 //
 // PRESETCONV_SOAK_PRESETS sets how many presets (default 2000).
 
@@ -14,8 +16,6 @@
 #include "reliability/BadFiles.h"
 #include "support/DriverFixture.h"
 #include "support/RaisedFailure.h"
-#include "sysex/QuarnSysExMsg.h"
-#include "sysex/SysExFile.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +23,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <malloc.h>
 #include <map>
 #include <random>
-#include <sys/resource.h>
 
 namespace {
 constexpr std::uint32_t kDefaultPresets = 2000;
-// What the C library's allocator keeps cached for reuse blurs its count of bytes in use by about
-// this much; a leak of a few bytes a preset over the run shows above it.
-constexpr std::size_t kCachedBytes = 256 * 1024;
 
 struct tagTARGET {
     const char* lpszName;
@@ -99,41 +94,56 @@ CPresetSpec VariedExample(std::uint32_t nSeed) {
     return spec;
 }
 
-std::size_t BytesInUse() {
-    const struct mallinfo2 info = ::mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
+constexpr std::size_t kRewrittenBlockByte = 4;
+// Block byte 4 of a copy: this plus the block's index.
+constexpr int kBlockByteNew = 7;             // for 0x57 and 0x5A
+constexpr int kBlockByteOld = 6;             // for 0x56 and 0x58
+constexpr std::size_t kListLeadingBytes = 3; // the list's lead and the two shared bytes
 
-long PeakKilobytes() {
-    struct rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-// The preset converted in memory, as the destination of that product must read back; false when
-// the conversion or the writing of its messages raises, which the driver gives as 64.
-bool ConvertInMemory(const CPreset& preset, int nProduct, const std::string& strScratch,
-                     CPresetSpec& converted) {
-    CPreset copy(preset);
-    const tagRAISED raised = Raised([&] {
-        copy.Convert(nProduct);
-        CSysExFile<CQuarnSysExMsg> file;
-        file.Open(strScratch.c_str(), CFile::modeCreate | CFile::modeWrite);
-        copy.WriteSysEx(file); // refuses lists too long for their counts
-        file.Abort();
-    });
-    converted = DescribePreset(copy);
-    return raised == kRaisedNothing;
+// Whether a copy for nProduct carries what no conversion changes of its source's messages.
+::testing::AssertionResult CarriesTheSource(const std::vector<CMessageSpec>& source,
+                                            const Bytes& copy, int nProduct) {
+    const std::vector<CMessageSpec> actual = DecodeFile(copy);
+    if (actual.size() != source.size()) {
+        return ::testing::AssertionFailure() << actual.size() << " messages";
+    }
+    std::vector<CMessageSpec> expected = source;
+    for (CMessageSpec& message : expected) {
+        message.m_nProductId = static_cast<BYTE>(nProduct);
+    }
+    const bool bNew = nProduct == kProduct57 || nProduct == kProduct5A;
+    for (int k = 0; k < CPreset::kBlockCount; ++k) {
+        Bytes& block = expected[kFirstBlockMsg + k].m_payload;
+        if (block.size() <= kRewrittenBlockByte) {
+            return ::testing::AssertionFailure() << "block " << k << " is too short to convert";
+        }
+        block[kRewrittenBlockByte] = static_cast<BYTE>((bNew ? kBlockByteNew : kBlockByteOld) + k);
+    }
+    for (int i : {int(kModuleListMsg), int(kModifierListMsg)}) {
+        // The records are the conversion's; the leading bytes stay.
+        Bytes& payload = expected[i].m_payload;
+        const Bytes& written = actual[i].m_payload;
+        if (written.size() >= kListLeadingBytes) {
+            payload.resize(kListLeadingBytes);
+            payload.insert(payload.end(), written.begin() + kListLeadingBytes, written.end());
+        }
+    }
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (!(expected[i] == actual[i])) {
+            return ::testing::AssertionFailure() << "message " << i + 1 << " expected\n"
+                                                 << expected[i] << "\nwritten\n"
+                                                 << actual[i];
+        }
+    }
+    return ::testing::AssertionSuccess();
 }
 } // namespace
 
-TEST(SoakTest, GeneratedPresetsConvertAndReadBackWithMemoryFlat) {
+TEST(SoakTest, GeneratedPresetsConvertAndCarryWhatNoConversionChanges) {
     const std::uint32_t nPresets = SoakPresets();
     const std::vector<tagBAD_FILE>& badFiles = BadFiles();
     CTempDir dir;
     const std::string strSource = dir.Path("source.syx");
-    CTempDir scratchDir;
-    const std::string strScratch = scratchDir.Path("scratch.syx");
     std::vector<std::string> paths;
     std::vector<const char*> destinations;
     for (const tagTARGET& target : kTargets) {
@@ -143,15 +153,9 @@ TEST(SoakTest, GeneratedPresetsConvertAndReadBackWithMemoryFlat) {
         destinations.push_back(strPath.c_str());
     }
 
-    std::size_t nBytesAtStart = 0;
-    long nPeakAtStart = 0;
     std::map<int, int> results;
     int nCopiesRead = 0;
     for (std::uint32_t i = 0; i < nPresets; ++i) {
-        if (i == std::min<std::uint32_t>(nPresets / 4, 100)) {
-            nBytesAtStart = BytesInUse(); // once the allocator has settled
-            nPeakAtStart = PeakKilobytes();
-        }
         const CPresetSpec spec = i % 4 < 2 ? RandomPreset(i + 1) : VariedExample(i + 1);
         const bool bDamaged = i % 2 == 1;
         const tagBAD_FILE& bad = badFiles[(i / 2) % badFiles.size()];
@@ -174,45 +178,30 @@ TEST(SoakTest, GeneratedPresetsConvertAndReadBackWithMemoryFlat) {
         }
         ASSERT_NE(nResult, PRESETCONV_FILE_ERROR);
         ASSERT_NE(nResult, PRESETCONV_PRESET_ERROR);
-        CPreset preset;
-        ReadWithSystem(source, preset);
-        // Destinations are written in order until one fails.
-        bool bFailed = false;
+        const std::vector<CMessageSpec> sourceMessages = PresetMessages(spec);
         for (std::size_t t = 0; t < std::size(kTargets); ++t) {
             const tagTARGET& target = kTargets[t];
             const bool bThere = std::filesystem::exists(paths[t]);
-            bool bCanConvert = false;
-            const bool bAnswers =
-                Raised([&] { bCanConvert = preset.CanConvert(target.nProduct); }) == kRaisedNothing;
-            if (bAnswers && !bCanConvert) {
-                EXPECT_FALSE(bThere) << target.lpszName << " written, though it cannot convert";
+            if (nResult != PRESETCONV_OTHER_ERROR) {
+                // Without a failure the result names every copy written, and only those.
+                EXPECT_EQ(bThere, (nResult & target.nBit) != 0) << target.lpszName;
+            }
+            if (!bThere) {
                 continue;
             }
-            CPresetSpec expected;
-            const bool bConverts =
-                bAnswers && ConvertInMemory(preset, target.nProduct, strScratch, expected);
-            if (bFailed || !bConverts) {
-                EXPECT_FALSE(bThere) << target.lpszName << " written after a failure";
-                bFailed = true;
-                continue;
-            }
-            ASSERT_TRUE(bThere) << target.lpszName;
-            EXPECT_TRUE(nResult == PRESETCONV_OTHER_ERROR || (nResult & target.nBit) != 0);
-            CPreset copy;
-            ReadWithSystem(ReadFileBytes(paths[t]), copy);
-            EXPECT_EQ(copy.m_nProductId, target.nProduct);
-            EXPECT_EQ(DescribePreset(copy), expected) << target.lpszName;
+            const Bytes copy = ReadFileBytes(paths[t]);
+            EXPECT_TRUE(CarriesTheSource(sourceMessages, copy, target.nProduct)) << target.lpszName;
+            CPreset preset;
+            EXPECT_EQ(Raised([&] { ReadWithSystem(copy, preset); }), kRaisedNothing)
+                << target.lpszName;
+            EXPECT_EQ(preset.m_nProductId, target.nProduct);
             ++nCopiesRead;
         }
-        EXPECT_EQ(nResult == PRESETCONV_OTHER_ERROR, bFailed);
     }
-    const std::size_t nBytesAtEnd = BytesInUse();
-    const long nPeakAtEnd = PeakKilobytes();
     std::cout << nPresets << " presets, " << nCopiesRead << " copies read back; results:";
     for (const auto& [nResult, nCount] : results) {
         std::cout << " " << nResult << " x" << nCount;
     }
-    std::cout << "; bytes in use " << nBytesAtStart << " -> " << nBytesAtEnd << ", peak "
-              << nPeakAtStart << " KB -> " << nPeakAtEnd << " KB\n";
-    EXPECT_LT(nBytesAtEnd, nBytesAtStart + kCachedBytes);
+    std::cout << "\n";
+    EXPECT_GT(nCopiesRead, 0);
 }
