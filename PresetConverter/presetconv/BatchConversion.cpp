@@ -6,14 +6,11 @@
 #include "ProgressBar.h"
 #include "ToolError.h"
 
-#include "platform/Exception.h"
 #include "platform/File.h"
-#include "platform/MemoryException.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -33,15 +30,9 @@ std::string Counted(int nCount, const std::string& strNoun) {
 std::vector<std::string> ConvertCopy(const CPresetSource& source, int nProduct) {
     const std::string strProblem =
         "converting " + source.GetPath() + " to " + CProductTable::Describe(nProduct) + " failed";
-    try {
-        const CConversionExplanation explanation(source.GetPreset(), nProduct);
-        return explanation.GetLines();
-    } catch (CException* e) {
-        throw CToolError::FromException(source.GetPath(), strProblem, e);
-    } catch (const std::bad_alloc&) {
-        throw CToolError::FromException(source.GetPath(), strProblem,
-                                        &CMemoryException::Instance());
-    }
+    return CToolError::Translate(source.GetPath(), strProblem, [&] {
+        return CConversionExplanation(source.GetPreset(), nProduct).GetLines();
+    });
 }
 } // namespace
 
