@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the 32-bit Windows DLL with MinGW-w64 and tests it under Wine: the Windows test program
-# and the export-table check (the windows preset's tests), then every example preset converted
-# through the DLL under Wine and through the host's library, which must write the same bytes.
+# Builds the 32-bit Windows DLL and presetconv.exe with MinGW-w64 and tests them under Wine: the
+# Windows test program and the export-table check (the windows preset's tests), then every
+# example preset converted through the DLL under Wine and through the host's library, which must
+# write the same bytes, then the table of the tool's main paths (tests/windows-tool).
 # Installs the cross compiler and Wine when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -76,10 +77,14 @@ for example in examples/*.vxa examples/*.vxb examples/*.vxc examples/*.vxd; do
         fi
     done
 done
-wineserver -w
 if [ $((passed + failed)) -eq 0 ]; then
     echo "no example presets were converted"
     exit 1
 fi
 echo "cross-check: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+
+echo "== windows: presetconv.exe's main paths"
+tool_status=0
+tests/windows-tool/run-table.sh build/windows/bin/presetconv.exe "$out/host" || tool_status=$?
+wineserver -w
+[ "$failed" -eq 0 ] && [ "$tool_status" -eq 0 ]

@@ -4,16 +4,14 @@
 #include "ExitStatus.h"
 #include "ProductTable.h"
 #include "ProgressBar.h"
+#include "Terminal.h"
 #include "ToolError.h"
 
-#include "platform/Exception.h"
 #include "platform/File.h"
-#include "platform/MemoryException.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -33,15 +31,9 @@ std::string Counted(int nCount, const std::string& strNoun) {
 std::vector<std::string> ConvertCopy(const CPresetSource& source, int nProduct) {
     const std::string strProblem =
         "converting " + source.GetPath() + " to " + CProductTable::Describe(nProduct) + " failed";
-    try {
-        const CConversionExplanation explanation(source.GetPreset(), nProduct);
-        return explanation.GetLines();
-    } catch (CException* e) {
-        throw CToolError::FromException(source.GetPath(), strProblem, e);
-    } catch (const std::bad_alloc&) {
-        throw CToolError::FromException(source.GetPath(), strProblem,
-                                        &CMemoryException::Instance());
-    }
+    return CToolError::Translate(source.GetPath(), strProblem, [&] {
+        return CConversionExplanation(source.GetPreset(), nProduct).GetLines();
+    });
 }
 } // namespace
 
@@ -105,8 +97,8 @@ bool CBatchConversion::PrepareOutputFolder() {
         return true;
     }
     std::error_code error;
-    fs::create_directories(m_options.strOutputDir, error);
-    if (error || !fs::is_directory(m_options.strOutputDir)) {
+    fs::create_directories(PathOf(m_options.strOutputDir), error);
+    if (error || !fs::is_directory(PathOf(m_options.strOutputDir))) {
         const std::string strDetail =
             error ? error.message() : std::string("a file of that name is in the way");
         std::fprintf(
@@ -121,12 +113,12 @@ bool CBatchConversion::PrepareOutputFolder() {
 void CBatchConversion::CollectInputs() {
     for (const std::string& strInput : m_options.inputs) {
         std::error_code error;
-        const fs::file_status status = fs::status(strInput, error);
+        const fs::file_status status = fs::status(PathOf(strInput), error);
         if (fs::is_directory(status)) {
-            CollectFolder(strInput);
+            CollectFolder(PathOf(strInput));
         } else if (fs::exists(status)) {
-            if (IsSourceProduct(strInput)) {
-                AddInput(strInput, true, fs::path());
+            if (IsSourceProduct(PathOf(strInput))) {
+                AddInput(PathOf(strInput), true, fs::path());
             } else {
                 std::printf("%s: skipped: --from names other products\n", strInput.c_str());
             }
@@ -143,7 +135,7 @@ void CBatchConversion::CollectInputs() {
 void CBatchConversion::CollectFolder(const fs::path& folder) {
     std::vector<std::pair<fs::path, bool>> files; // and whether it is a link
     std::error_code error;
-    const fs::path outputFolder = m_options.strOutputDir;
+    const fs::path outputFolder = PathOf(m_options.strOutputDir);
     fs::recursive_directory_iterator it(folder, error);
     for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         std::error_code ignored;
@@ -154,14 +146,14 @@ void CBatchConversion::CollectFolder(const fs::path& folder) {
             continue;
         }
         if (it->is_regular_file(ignored) &&
-            CProductTable::FindByEnding(it->path().filename().string()) != nullptr &&
+            CProductTable::FindByEnding(TextOf(it->path().filename())) != nullptr &&
             IsSourceProduct(it->path())) {
             files.emplace_back(it->path(), it->is_symlink(ignored) || ignored);
         }
     }
     if (error) {
         m_inputFailures.push_back(
-            CToolError(folder.string(), "the folder cannot be searched", error.message()).what());
+            CToolError(TextOf(folder), "the folder cannot be searched", error.message()).what());
     }
     std::sort(files.begin(), files.end());
     for (const auto& [file, bLink] : files) {
@@ -173,7 +165,7 @@ bool CBatchConversion::IsSourceProduct(const fs::path& file) const {
     if (m_options.sources.empty()) {
         return true;
     }
-    const tagPRODUCT_ROW* pRow = CProductTable::FindByEnding(file.filename().string());
+    const tagPRODUCT_ROW* pRow = CProductTable::FindByEnding(TextOf(file.filename()));
     return pRow != nullptr && std::find(m_options.sources.begin(), m_options.sources.end(),
                                         pRow->nProduct) != m_options.sources.end();
 }
@@ -182,17 +174,17 @@ void CBatchConversion::AddInput(const fs::path& file, bool bMaybeLink,
                                 const fs::path& relativeFolder) {
     const std::string strFolder = CanonicalFolder(file.parent_path());
     const std::string strCanonical =
-        bMaybeLink ? Canonical(file) : (fs::path(strFolder) / file.filename()).string();
+        bMaybeLink ? Canonical(file) : TextOf(PathOf(strFolder) / file.filename());
     if (!m_inputPaths.insert(strCanonical).second) {
         return; // named twice: converted once
     }
     tagJOB job;
-    job.strPath = file.string();
+    job.strPath = TextOf(file);
     job.strOutputFolder =
         m_options.strOutputDir.empty()
-            ? file.parent_path().string()
-            : (fs::path(m_options.strOutputDir) / relativeFolder).lexically_normal().string();
-    job.strSound = (fs::path(strFolder) / file.stem()).string();
+            ? TextOf(file.parent_path())
+            : TextOf((PathOf(m_options.strOutputDir) / relativeFolder).lexically_normal());
+    job.strSound = TextOf(PathOf(strFolder) / file.stem());
     m_jobs.push_back(std::move(job));
 }
 
@@ -237,15 +229,15 @@ void CBatchConversion::PlanOutputs(tagJOB& job) {
             }
         }
     }
-    const fs::path sourcePath = job.strPath;
-    const fs::path folder = job.strOutputFolder;
+    const fs::path sourcePath = PathOf(job.strPath);
+    const fs::path folder = PathOf(job.strOutputFolder);
     const bool bOneOfASound = m_sounds.at(job.strSound).size() > 1;
     for (int nProduct : targets) {
         tagOUTPUT output;
         output.nProduct = nProduct;
         const std::string strName =
-            sourcePath.stem().string() + CProductTable::FindByProduct(nProduct)->lpszExtension;
-        output.strPath = (folder / strName).string();
+            TextOf(sourcePath.stem()) + CProductTable::FindByProduct(nProduct)->lpszExtension;
+        output.strPath = TextOf(folder / PathOf(strName));
         output.nStatus = kSkipped;
         // One status query tells whether the output is the source or in the way, and serves
         // the writer; only a link makes its canonical path other than its folder's and name.
@@ -253,7 +245,7 @@ void CBatchConversion::PlanOutputs(tagJOB& job) {
         const CPathStatus& status = output.status;
         const std::string strCanonical =
             status.m_bLink ? Canonical(output.strPath)
-                           : (fs::path(CanonicalFolder(folder)) / strName).string();
+                           : TextOf(PathOf(CanonicalFolder(folder)) / PathOf(strName));
         // A path the system cannot tell about counts as in the way.
         const bool bInTheWay = status.m_bExists || status.m_bLink || status.m_lOsError != 0;
         const auto decided = m_decided.find(strCanonical);
@@ -303,7 +295,7 @@ void CBatchConversion::PlanOutputs(tagJOB& job) {
 
 // The output's folder, below the output folder, when the run writes.
 void CBatchConversion::MakeFolder(tagOUTPUT& output) const {
-    const fs::path folder = fs::path(output.strPath).parent_path();
+    const fs::path folder = PathOf(output.strPath).parent_path();
     if (m_options.bDryRun || m_options.strOutputDir.empty() || folder.empty()) {
         return;
     }
@@ -312,7 +304,7 @@ void CBatchConversion::MakeFolder(tagOUTPUT& output) const {
     if (error) {
         output.nStatus = kFailed;
         output.strText =
-            CToolError(folder.string(), "the output folder cannot be made", error.message()).what();
+            CToolError(TextOf(folder), "the output folder cannot be made", error.message()).what();
     }
 }
 
@@ -432,7 +424,7 @@ void CBatchConversion::RunParallel(const std::function<void(tagJOB&)>& work,
 }
 
 const std::string& CBatchConversion::CanonicalFolder(const fs::path& folder) {
-    const std::string strFolder = folder.empty() ? std::string(".") : folder.string();
+    const std::string strFolder = folder.empty() ? std::string(".") : TextOf(folder);
     auto it = m_canonicalFolders.find(strFolder);
     if (it == m_canonicalFolders.end()) {
         it = m_canonicalFolders.emplace(strFolder, Canonical(strFolder)).first;
@@ -446,5 +438,5 @@ std::string CBatchConversion::Canonical(const fs::path& path) {
     if (error) {
         canonical = fs::absolute(path, error).lexically_normal();
     }
-    return canonical.string();
+    return TextOf(canonical);
 }

@@ -9,11 +9,7 @@
 #include "ProductTable.h"
 #include "ToolError.h"
 
-#include "platform/Exception.h"
-#include "platform/MemoryException.h"
-
 #include <cstdio>
-#include <new>
 
 namespace {
 constexpr int kJsonIndent = 2;
@@ -26,14 +22,9 @@ void Fail(const std::string& strText) {
 std::vector<std::string> Explain(const CPresetSource& source, int nProduct) {
     const std::string strProblem =
         "converting it to " + CProductTable::Describe(nProduct) + " failed";
-    try {
+    return CToolError::Translate(source.GetPath(), strProblem, [&] {
         return CConversionExplanation(source.GetPreset(), nProduct).GetLines();
-    } catch (CException* e) {
-        throw CToolError::FromException(source.GetPath(), strProblem, e);
-    } catch (const std::bad_alloc&) {
-        throw CToolError::FromException(source.GetPath(), strProblem,
-                                        &CMemoryException::Instance());
-    }
+    });
 }
 } // namespace
 

@@ -4,10 +4,7 @@
 #include "ProductTable.h"
 #include "ToolError.h"
 
-#include "platform/MemoryException.h"
-
 #include <iomanip>
-#include <new>
 #include <sstream>
 
 namespace {
@@ -47,18 +44,18 @@ CPresetDescription::tagCONVERSION Conversion(const CPreset& preset, int nProduct
     CPresetDescription::tagCONVERSION entry;
     entry.nProduct = nProduct;
     try {
-        const CConversionVerdict verdict = CConversionVerdict::Ask(preset, nProduct);
-        entry.bConverts = verdict.Converts();
-        if (!verdict.Converts()) {
-            entry.nRefuser = verdict.GetRefuser();
-            entry.nIndex = verdict.GetIndex();
-            entry.nLink = verdict.GetLink();
-            entry.strRefusal = verdict.Describe(preset);
-        }
-    } catch (CException* e) {
-        entry.strError = CToolError::TakeText(e);
-    } catch (const std::bad_alloc&) {
-        entry.strError = CToolError::TakeText(&CMemoryException::Instance());
+        CToolError::Translate(std::string(), std::string(), [&] {
+            const CConversionVerdict verdict = CConversionVerdict::Ask(preset, nProduct);
+            entry.bConverts = verdict.Converts();
+            if (!verdict.Converts()) {
+                entry.nRefuser = verdict.GetRefuser();
+                entry.nIndex = verdict.GetIndex();
+                entry.nLink = verdict.GetLink();
+                entry.strRefusal = verdict.Describe(preset);
+            }
+        });
+    } catch (const CToolError& error) {
+        entry.strError = error.GetDetail();
     }
     return entry;
 }

@@ -91,13 +91,8 @@ bool CPresetSource::IsSourceFile(const CPathStatus& status) const {
 CConversionVerdict CPresetSource::AskVerdict(int nProduct) const {
     const std::string strProblem =
         "cannot tell whether the preset converts to " + CProductTable::Describe(nProduct);
-    try {
-        return CConversionVerdict::Ask(m_preset, nProduct);
-    } catch (CException* e) {
-        throw CToolError::FromException(m_strPath, strProblem, e);
-    } catch (const std::bad_alloc&) {
-        throw CToolError::FromException(m_strPath, strProblem, &CMemoryException::Instance());
-    }
+    return CToolError::Translate(m_strPath, strProblem,
+                                 [&] { return CConversionVerdict::Ask(m_preset, nProduct); });
 }
 
 void CPresetSource::WriteConvertedCopy(int nProduct, const CPathStatus& destination) const {

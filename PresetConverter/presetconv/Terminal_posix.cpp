@@ -5,3 +5,12 @@
 bool IsTerminal(std::FILE* pStream) {
     return ::isatty(::fileno(pStream)) != 0;
 }
+
+// The bytes as they are: a path is bytes here.
+std::filesystem::path PathOf(const std::string& strText) {
+    return std::filesystem::path(strText);
+}
+
+std::string TextOf(const std::filesystem::path& path) {
+    return path.string();
+}

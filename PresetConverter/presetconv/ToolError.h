@@ -1,8 +1,10 @@
 #pragma once
+#include "platform/Exception.h"
+#include "platform/MemoryException.h"
+
+#include <new>
 #include <stdexcept>
 #include <string>
-
-class CException;
 
 // A failure as the tool reports it: the file it concerns, what is wrong in the user's words, and
 // the system's own text.
@@ -15,6 +17,20 @@ public:
     static CToolError FromException(std::string strFile, std::string strProblem, CException* e);
     // The system's text of a caught exception; the exception is released.
     static std::string TakeText(CException* e);
+    // Runs the work; a failure of the system's (its exception, or memory running out) comes out
+    // as the tool's error about the file, with the system's text as the detail. The one place
+    // where the tool turns the system's failures into its own.
+    template <class TWork>
+    static auto Translate(const std::string& strFile, const std::string& strProblem, TWork work)
+        -> decltype(work()) {
+        try {
+            return work();
+        } catch (CException* e) {
+            throw FromException(strFile, strProblem, e);
+        } catch (const std::bad_alloc&) {
+            throw FromException(strFile, strProblem, &CMemoryException::Instance());
+        }
+    }
 
     const std::string& GetFile() const { return m_strFile; }
     // The problem and the system's text, without the file's name.

@@ -6,6 +6,7 @@
 #include "InspectCommands.h"
 #include "PlainConversion.h"
 #include "ProductTable.h"
+#include "Terminal.h"
 
 #include <CLI/CLI.hpp>
 
@@ -107,7 +108,7 @@ std::size_t Distance(const std::string& a, const std::string& b) {
 // The subcommand a first word that names no file is a slip for, if any.
 std::string CloseCommand(const CLI::App& app, const std::string& strWord) {
     std::error_code error;
-    if (strWord.empty() || strWord[0] == '-' || std::filesystem::exists(strWord, error)) {
+    if (strWord.empty() || strWord[0] == '-' || std::filesystem::exists(PathOf(strWord), error)) {
         return std::string();
     }
     std::vector<std::string> names = {"help"};
@@ -288,7 +289,7 @@ int RunPlainForm(const tagCOMMANDS& commands) {
 std::vector<std::string> Arguments(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::error_code error;
-    if (!args.empty() && args[0] == "help" && !std::filesystem::exists(args[0], error)) {
+    if (!args.empty() && args[0] == "help" && !std::filesystem::exists(PathOf(args[0]), error)) {
         args.erase(args.begin());
         args.resize(std::min<std::size_t>(args.size(), 1));
         args.push_back("--help");

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The main paths of presetconv.exe under Wine, one row each: the plain form (its copies the
+# host library's, byte for byte), a folder tree converted with -o and again, info, info --json,
+# check, explain and the exit statuses, with drive-letter and backslash paths and a name in the
+# ANSI code page.
+# Usage: run-table.sh TOOL.EXE HOST_COPIES_FOLDER   (Wine's prefix in WINEPREFIX)
+set -euo pipefail
+tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+host_copies=$2
+root=$(cd "$(dirname "$0")/../.." && pwd)
+
+# The work folder on drive C:, spelt with backslashes; the same folder on the host.
+drive_c=$WINEPREFIX/drive_c
+work=$drive_c/presetconv-tool
+win='C:\presetconv-tool'
+rm -rf "$work"
+mkdir -p "$work/lib/live" "$work/lib/studio"
+cp "$root/examples/studio-hall.vxa" "$work/hall.vxa"
+cp "$root/examples/stage-lead.vxb" "$work/lib/live/song.vxb"
+cp "$root/examples/stage-lead.vxb" "$work/lib/studio/song.vxb"
+# Wine names host files in UTF-8; the tool sees this one as "Caf\xE9.vxc" in code page 1252.
+cp "$root/examples/ambient-pad.vxc" "$work/lib/Café.vxc"
+head -c 100 "$root/examples/studio-hall.vxa" >"$work/damaged.vxa"
+
+said_file=$drive_c/presetconv-tool-said
+passed=0
+failed=0
+# row NAME STATUS TEXT ARGS...: the tool's exit status, and TEXT (an extended regular
+# expression) in what it says, standard output and error together, as UTF-8.
+row() {
+    local name=$1 status=$2 text=$3
+    shift 3
+    local said actual=0
+    (cd "$work" && wine "$tool" "$@" </dev/null >"$said_file" 2>&1) || actual=$?
+    said=$(tr -d '\r' <"$said_file" | iconv -f CP1252 -t UTF-8)
+    if [ "$actual" -eq "$status" ] && grep -Eq -- "$text" <<<"$said"; then
+        passed=$((passed + 1))
+    else
+        echo "FAILED $name: status $actual (expected $status), said:"
+        sed 's/^/    /' <<<"$said"
+        failed=$((failed + 1))
+    fi
+}
+# same NAME FILE FILE: the two files hold the same bytes.
+same() {
+    if cmp -s "$2" "$3"; then
+        passed=$((passed + 1))
+    else
+        echo "FAILED $1: $2 differs from $3"
+        failed=$((failed + 1))
+    fi
+}
+
+mkdir -p "$work/out"
+row plain-form 0 'out\\hall\.vxb: written, for 0x57' "$win\\hall.vxa" 'out\hall.vxb' "$win\\out\\hall.vxc"
+row plain-form-replaces 0 'hall\.vxb: replaced' 'hall.vxa' 'out\hall.vxb'
+same plain-form-0x57 "$work/out/hall.vxb" "$host_copies/studio-hall.vxb"
+same plain-form-0x5A "$work/out/hall.vxc" "$host_copies/studio-hall.vxc"
+
+row tree 0 '6 outputs of 3 presets: 6 written' convert --to vxa,vxd -o "$win\\tree" "$win\\lib"
+for output in live/song.vxa live/song.vxd studio/song.vxa Café.vxa; do
+    [ -e "$work/tree/$output" ] && passed=$((passed + 1)) ||
+        { echo "FAILED tree: $output is missing"; failed=$((failed + 1)); }
+done
+row tree-again 0 'up to date: every output exists' convert --to vxa,vxd -o "$win\\tree" 'lib'
+row tree-ansi-name 0 'lib\\Café\.vxc -> Z:\\nowhere\\Café\.vxb: would be written' \
+    convert --to vxb -n -o 'Z:\nowhere' 'lib'
+
+row info 0 'product: +0x56 \(\.vxa\)' info "$win\\hall.vxa"
+row info-json 0 '"hex": "0x56"' info --json 'hall.vxa'
+row info-json-failure 1 '"error": "is not a valid preset file' info --json 'hall.vxa' 'damaged.vxa'
+tr -d '\r' <"$said_file" | python3 -m json.tool >/dev/null && passed=$((passed + 1)) ||
+    { echo "FAILED info-json: not JSON"; failed=$((failed + 1)); }
+row check 0 'hall\.vxa: OK \(0x56' check "$win\\hall.vxa"
+row check-damaged 1 'INVALID: .*\(message [0-9] of 9, from byte [0-9]+\)' check 'damaged.vxa'
+row explain 0 'product: 0x56 \(\.vxa\) -> 0x57 \(\.vxb\)' explain "$win\\hall.vxa" --to vxb
+
+row status-help 0 'Exit status:' --help
+row status-typo 2 "unknown command 'chek'; did you mean 'check'\?" chek 'hall.vxa'
+row status-usage 2 "presetconv: --jobs must be 1 or more" convert --to all -j 0 'hall.vxa'
+row status-missing 1 'missing\.vxa: cannot be opened' "$win\\missing.vxa" 'out\x.vxb'
+
+rm -rf "$work" "$said_file"
+echo "presetconv.exe under Wine: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
