@@ -28,6 +28,15 @@ const BYTE kTypes[] = {kType14, kTypeQ, kTypeR, kTypeS, 0x54, 0x55, 0x56,
                        kTypeW,  kTypeD, kTypeN, 0x00,   0x01, 0xFF};
 const WORD kEffects[] = {kEffect100,  kEffect101,  kEffect102,  kEffect600, kEffect601, kEffect900,
                          kEffect2000, kEffect2100, kEffect2101, 0,          0xFFFF};
+// Types and effects that the rules name together: the three type-0x14 layouts, the merged and
+// split modules, the modules that conversion creates, and effect 601 on another type.
+struct tagKIND {
+    BYTE nType;
+    WORD nEffectId;
+};
+const tagKIND kKinds[] = {{kType14, kEffect100}, {kType14, kEffect101}, {kType14, kEffect102},
+                          {kTypeN, kEffect2100}, {kTypeS, kEffect2101}, {kTypeS, kEffect2100},
+                          {kTypeD, kEffect2000}, {kTypeD, kEffect601},  {kTypeN, kEffect2101}};
 const BYTE kModifierKinds[] = {kModifierKind130, 0, 7, 255};
 const BYTE kProducts[] = {kProduct56, kProduct57, kProduct58, kProduct5A, 0x00,
                           0x55,       0x59,       0x5B,       0x7F};
@@ -37,6 +46,7 @@ enum Step : int {
     kTypeStep,
     kEffectStep,
     kPositionStep,
+    kKindStep,
     kFlagStep,
     kLinkModuleStep,
     kLinkParamStep,
@@ -52,10 +62,10 @@ enum Step : int {
     kMessageStep,
     kStepCount,
 };
-enum ModuleField : int { kTypeField, kEffectField, kPositionField, kFlagField };
+enum ModuleField : int { kTypeField, kEffectField, kPositionField, kKindField, kFlagField };
 enum RecordMove : int { kInsert, kRemove, kDuplicate };
 
-constexpr int kMostSteps = 3;
+constexpr int kMostSteps = 4;
 constexpr int kTriesPerStep = 8;
 // Module 0 or 1 holds the flag parameter of every type that has one.
 constexpr int kLastFlagIndex = 1;
@@ -95,10 +105,13 @@ int CStructureMutator::ModuleIndex(int nCount) {
     if (nCount <= 0) {
         return 0;
     }
-    if (OneIn(2)) {
-        const int nNamed = Pick(kModuleIndices);
-        if (nNamed < nCount) {
-            return nNamed;
+    // Mostly one of the indices that the rules name, among those the list holds.
+    if (!OneIn(4)) {
+        const auto nNamed = static_cast<int>(
+            std::upper_bound(std::begin(kModuleIndices), std::end(kModuleIndices), nCount - 1) -
+            std::begin(kModuleIndices));
+        if (nNamed > 0) {
+            return kModuleIndices[Below(nNamed)];
         }
     }
     return Below(nCount);
@@ -108,7 +121,8 @@ int CStructureMutator::ParamIndex(int nCount) {
     if (nCount <= 0) {
         return 0;
     }
-    return OneIn(2) ? Below(std::min(nCount, kLastFlagIndex + 2)) : Below(nCount);
+    // Half the time parameter 0 or 1: the flag parameters and the one that the merge shifts.
+    return OneIn(2) ? Below(std::min(nCount, kLastFlagIndex + 1)) : Below(nCount);
 }
 
 tagFIELDS_MESSAGE* CStructureMutator::ModuleList(CPresetFields& fields) {
@@ -186,6 +200,12 @@ bool CStructureMutator::ChangeModule(CPresetFields& fields, int nWhat) {
     case kPositionField:
         module.nPosition = static_cast<BYTE>(Pick(kModuleIndices));
         break;
+    case kKindField: {
+        const tagKIND kind = Pick(kKinds);
+        module.nType = kind.nType;
+        module.nEffectId = kind.nEffectId;
+        break;
+    }
     default: {
         // A flag parameter, zero or not, grown into the list when it is short.
         const auto nFlag = static_cast<std::size_t>(Below(kLastFlagIndex + 1));
@@ -370,6 +390,8 @@ bool CStructureMutator::Step(CPresetFields& fields) {
         return ChangeModule(fields, kEffectField);
     case kPositionStep:
         return ChangeModule(fields, kPositionField);
+    case kKindStep:
+        return ChangeModule(fields, kKindField);
     case kFlagStep:
         return ChangeModule(fields, kFlagField);
     case kLinkModuleStep:
@@ -400,9 +422,9 @@ bool CStructureMutator::Step(CPresetFields& fields) {
 }
 
 void CStructureMutator::Mutate(CPresetFields& fields) {
-    // Mostly one step, now and then two or three, so that a change that needs two fields (a
-    // module's effect and its flag) comes together.
-    const int nSteps = OneIn(2) ? 1 : 1 + Below(kMostSteps);
+    // One step half the time, two to four otherwise, so that a change that needs several fields
+    // (a module's kind, its flag and a value) comes together.
+    const int nSteps = OneIn(2) ? 1 : 2 + Below(kMostSteps - 1);
     for (int i = 0; i < nSteps; ++i) {
         for (int nTry = 0; nTry < kTriesPerStep && !Step(fields); ++nTry) {
         }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (the fuzz preset: clang, AddressSanitizer, UndefinedBehaviorSanitizer)
 # and runs each of them for SECONDS seconds, all three at once, from seed corpora made of the
-# example presets and the test fixtures' generated presets. The corpora grow in build/fuzz/corpus
-# from run to run; a crashing input is kept in build/fuzz/artifacts and fails the script.
+# example presets and the test fixtures' generated presets, and from the minimised corpus that
+# longer runs left in fuzz/corpus. The corpora grow in build/fuzz/corpus from run to run; a
+# crashing input is kept in build/fuzz/artifacts and fails the script.
 # Usage: scripts/fuzz.sh [SECONDS]   (default 30)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,9 +26,11 @@ for target in message preset convert; do
     corpus=$build/corpus/$target
     mkdir -p "$corpus"
     [ "$target" = message ] && seed=$seeds/message || seed=$seeds/preset
+    kept=()
+    [ -d "fuzz/corpus/$target" ] && kept=("fuzz/corpus/$target")
     "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -max_len=8192 \
         -dict=fuzz/presets.dict -artifact_prefix="$build/artifacts/$target-" \
-        -print_final_stats=1 "$corpus" "$seed" </dev/null >"$build/logs/$target.log" 2>&1 &
+        -print_final_stats=1 "$corpus" "$seed" "${kept[@]}" </dev/null >"$build/logs/$target.log" 2>&1 &
     pids+=($!)
 done
 
