@@ -42,4 +42,8 @@ if(TARGET presetconv_tool)
     install(TARGETS presetconv_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES ${CMAKE_CURRENT_LIST_DIR}/../PresetConverter/presetconv/presetconv.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    # Where info --help points: the JSON form's schema, and the README that describes it.
+    install(FILES ${CMAKE_CURRENT_LIST_DIR}/../docs/presetconv-info.schema.json
+        ${CMAKE_CURRENT_LIST_DIR}/../README.md
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/presetconv)
 endif()

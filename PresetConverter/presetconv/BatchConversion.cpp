@@ -63,6 +63,8 @@ int CBatchConversion::Run() {
     for (tagJOB& job : m_jobs) {
         if (job.pSource != nullptr) {
             m_sounds[job.strSound].push_back(&job);
+            const CFileIdentity& identity = job.pSource->GetIdentity();
+            m_readFiles.emplace(identity.m_nVolume, identity.m_nIndex);
         }
     }
     for (tagJOB& job : m_jobs) {
@@ -188,6 +190,15 @@ void CBatchConversion::AddInput(const fs::path& file, bool bMaybeLink,
     m_jobs.push_back(std::move(job));
 }
 
+bool CBatchConversion::IsReadInRun(const CPathStatus& status,
+                                   const std::string& strCanonical) const {
+    if (m_inputPaths.count(strCanonical) != 0) {
+        return true;
+    }
+    return status.m_lOsError == 0 && status.m_bExists &&
+           m_readFiles.count({status.m_identity.m_nVolume, status.m_identity.m_nIndex}) != 0;
+}
+
 std::vector<const CBatchConversion::tagJOB*> CBatchConversion::Candidates(const tagJOB& job,
                                                                           int nProduct) const {
     std::vector<const tagJOB*> candidates;
@@ -260,7 +271,7 @@ void CBatchConversion::PlanOutputs(tagJOB& job) {
             const std::vector<const tagJOB*> candidates = Candidates(job, nProduct);
             if (source.IsSourceFile(status)) {
                 output.strText = "it is the source preset itself";
-            } else if (m_inputPaths.count(strCanonical) != 0) {
+            } else if (IsReadInRun(status, strCanonical)) {
                 output.strText = "it exists, and this run reads it (--from chooses the sources)";
                 output.bUpToDate = true;
             } else if (candidates.size() > 1) {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct tagBATCH_OPTIONS {
@@ -77,6 +78,9 @@ private:
     // its name); its outputs go into the output folder, below it the relative folder.
     void AddInput(const std::filesystem::path& file, bool bMaybeLink,
                   const std::filesystem::path& relativeFolder);
+    // Whether the path is one of the run's presets: by its canonical path, or, however it is
+    // spelled (another letter case, a hard link), as the file of a preset read.
+    bool IsReadInRun(const CPathStatus& status, const std::string& strCanonical) const;
     // Whether --from lets the run read the file as a source.
     bool IsSourceProduct(const std::filesystem::path& file) const;
     // The presets of the job's sound that could be the source of its product's output.
@@ -102,6 +106,7 @@ private:
     std::vector<tagJOB> m_jobs;
     std::vector<std::string> m_inputFailures; // inputs that are neither a file nor a folder
     std::set<std::string> m_inputPaths;       // canonical paths of the run's presets
+    std::set<std::pair<ULONGLONG, ULONGLONG>> m_readFiles; // the presets read: volume, index
     std::map<std::string, std::string> m_canonicalFolders;
     std::map<std::string, std::string>
         m_claimed; // output to be written, by canonical path: its source

@@ -5,10 +5,9 @@
 #include "ProductTable.h"
 
 #include "conversion/ProductPair.h"
-#include "platform/Exception.h"
+#include "platform/CaughtFailure.h"
 
 #include <algorithm>
-#include <new>
 
 namespace {
 constexpr int kGone = -1;
@@ -253,9 +252,8 @@ void CConversionExplanation::ExplainModifiers() {
                              CProductTable::Describe(m_nProduct);
                     break;
                 }
-            } catch (CException* e) {
-                e->Delete(); // no better reason to give than the refusal itself
-            } catch (const std::bad_alloc&) {
+            } catch (...) {
+                CaughtFailure()->Delete(); // no better reason to give than the refusal itself
             }
         }
         lines.push_back("source " + CPresetText::Modifier(j, modifier) + " removed: " + strWhy);

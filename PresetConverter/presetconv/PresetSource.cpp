@@ -6,13 +6,12 @@
 #include "PresetConversionServerApp.h"
 #include "PresetFileReader.h"
 
+#include "platform/CaughtFailure.h"
 #include "platform/MemoryException.h"
 #include "sysex/PresetException.h"
 #include "sysex/SysExMsg.h"
 
 #include <fstream>
-#include <iterator>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -73,14 +72,12 @@ void CPresetSource::Load() {
             error.GetErrorMessage(text.data(), static_cast<UINT>(text.size()));
             throw CToolError(m_strPath, "cannot be opened", text.data());
         }
-    } catch (CException* e) {
+    } catch (...) {
+        CException* e = CaughtFailure(); // the tool's own error above goes on as it is
         const std::string strPlace =
             IsContentFailure(e) ? PlaceText(m_strPath, e, place) : std::string();
         const char* lpszProblem = ProblemOf(e);
         throw CToolError(m_strPath, lpszProblem, CToolError::TakeText(e) + strPlace);
-    } catch (const std::bad_alloc&) {
-        throw CToolError::FromException(m_strPath, "cannot be read as a preset",
-                                        &CMemoryException::Instance());
     }
 }
 
@@ -100,7 +97,8 @@ void CPresetSource::WriteConvertedCopy(int nProduct, const CPathStatus& destinat
     const std::string strProduct = CProductTable::Describe(nProduct);
     try {
         theApp.WriteConvertedCopy(m_preset, nProduct, destination);
-    } catch (CException* e) {
+    } catch (...) {
+        CException* e = CaughtFailure();
         // The writer raises every failure as the general kind; a file error is the
         // destination's, anything else the conversion's.
         const bool bFileError = dynamic_cast<CFileException*>(e) != nullptr;

@@ -1,9 +1,8 @@
 #include "ToolError.h"
 
-#include "platform/Exception.h"
+#include "platform/CaughtFailure.h"
 
 #include <utility>
-#include <vector>
 
 namespace {
 std::string Compose(const std::string& strFile, const std::string& strProblem,
@@ -25,13 +24,7 @@ CToolError CToolError::FromException(std::string strFile, std::string strProblem
 }
 
 std::string CToolError::TakeText(CException* e) {
-    std::vector<char> text(CException::kMaxMessageLength, '\0');
-    std::string strText = "an unexpected failure";
-    if (e->GetErrorMessage(text.data(), static_cast<UINT>(text.size()))) {
-        strText = text.data();
-    }
-    e->Delete();
-    return strText;
+    return TakeErrorText(e, "an unexpected failure").GetString();
 }
 
 std::string CToolError::WhatIsWrong() const {

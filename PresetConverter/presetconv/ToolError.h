@@ -1,8 +1,6 @@
 #pragma once
-#include "platform/Exception.h"
-#include "platform/MemoryException.h"
+#include "platform/CaughtFailure.h"
 
-#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -25,10 +23,8 @@ public:
         -> decltype(work()) {
         try {
             return work();
-        } catch (CException* e) {
-            throw FromException(strFile, strProblem, e);
-        } catch (const std::bad_alloc&) {
-            throw FromException(strFile, strProblem, &CMemoryException::Instance());
+        } catch (...) {
+            throw FromException(strFile, strProblem, CaughtFailure());
         }
     }
 

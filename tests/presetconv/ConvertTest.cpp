@@ -184,6 +184,16 @@ TEST(Convert, TwoPresetsNeverWriteOneFileNorIsAFileReadAndWritten) {
                                              ": skipped: it exists, and this run reads it "
                                              "(--from chooses the sources)"));
     EXPECT_TRUE(SameBytes(EncodePreset(Preset57()), ReadFileBytes(dir.Path("x/song.vxb"))));
+
+    // An output that is, under another name, the file of a preset read, is not written either.
+    WritePreset(dir.Path("y/tune.vxb"), Preset57());
+    fs::create_hard_link(dir.Path("y/tune.vxb"), dir.Path("x/song.vxc"));
+    const CToolResult linked = RunTool(
+        {"convert", "--to", "vxc", "--from", "vxb", "--force", dir.Path("x"), dir.Path("y")});
+    EXPECT_TRUE(HasLine(linked.m_strOut, dir.Path("x/song.vxb") + " -> " + dir.Path("x/song.vxc") +
+                                             ": skipped: it exists, and this run reads it "
+                                             "(--from chooses the sources)"))
+        << linked.m_strOut;
 }
 
 // r/X.vxb converted to 0x56 beside itself, then again and to every product: a converted copy

@@ -30,7 +30,9 @@ run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 foreach(installed
         bin/presetconv
         include/NativePresetConversionServer.h
-        share/man/man1/presetconv.1)
+        share/man/man1/presetconv.1
+        share/doc/presetconv/presetconv-info.schema.json
+        share/doc/presetconv/README.md)
     if(NOT EXISTS ${prefix}/${installed})
         message(FATAL_ERROR "not installed: ${installed}")
     endif()
