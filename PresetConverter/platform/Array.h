@@ -36,14 +36,6 @@ public:
         m_data.resize(static_cast<std::size_t>(nNewSize));
     }
     void RemoveAll() { m_data.clear(); }
-    // Room for nCount elements in all, so that growing up to them allocates nothing.
-    void Reserve(int nCount) {
-        if (nCount < 0) {
-            CInvalidArgException::Throw();
-        }
-        m_data.reserve(static_cast<std::size_t>(nCount));
-    }
-
     const TYPE& GetAt(int nIndex) const { return m_data[Checked(nIndex)]; }
     void SetAt(int nIndex, ARG_TYPE newElement) { m_data[Checked(nIndex)] = newElement; }
     TYPE& ElementAt(int nIndex) { return m_data[Checked(nIndex)]; }

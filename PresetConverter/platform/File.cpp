@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <limits>
 
 IMPLEMENT_RUNTIME_CLASS(CFile, CObject, CRuntimeClass::kNoSchema, nullptr)
 
@@ -282,13 +281,6 @@ void CFile::Write(const void* lpBuf, UINT nCount) {
                               m_strFileName);
     }
     m_writeBuffer.Append(static_cast<const BYTE*>(lpBuf), static_cast<int>(nCount));
-}
-
-void CFile::ReserveWrites(UINT nBytes) {
-    const ULONGLONG nTotal = static_cast<ULONGLONG>(m_writeBuffer.GetSize()) + nBytes;
-    if (nTotal <= static_cast<ULONGLONG>(std::numeric_limits<int>::max())) {
-        m_writeBuffer.Reserve(static_cast<int>(nTotal));
-    }
 }
 
 void CFile::Flush() {

@@ -54,9 +54,6 @@ public:
     virtual void SetFilePath(const char* lpszNewName);
     virtual UINT Read(void* lpBuf, UINT nCount);
     virtual void Write(const void* lpBuf, UINT nCount);
-    // Makes room for nBytes more written bytes, so that collecting them grows nothing; a hint
-    // only.
-    void ReserveWrites(UINT nBytes);
     // Hands the pending written bytes to the system.
     virtual void Flush();
     virtual void Close();

@@ -52,11 +52,9 @@ public:
         if (!CFile::Open(lpszFileName, nOpenFlags, pError)) {
             return FALSE;
         }
-        if (nOpenFlags & kWriteBit) {
-            m_buffer.Reserve(std::max(m_nGrowBy, 0)); // the room a payload starts with
-            return TRUE;
+        if (!(nOpenFlags & kWriteBit)) {
+            Load();
         }
-        Load();
         return TRUE;
     }
 
@@ -138,11 +136,6 @@ public:
             if (m_bDirty) {
                 CommitBuffer();
             }
-            UINT nTotal = 0;
-            for (int i = 0; i < m_messages.GetSize(); ++i) {
-                nTotal += static_cast<UINT>(Payload(m_messages.GetAt(i)).GetSize());
-            }
-            CFile::ReserveWrites(nTotal);
             for (int i = 0; i < m_messages.GetSize(); ++i) {
                 const CByteArray& bytes = Payload(m_messages.GetAt(i));
                 CFile::Write(bytes.GetData(), static_cast<UINT>(bytes.GetSize()));
