@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 port=${1:-8080}
 
 scripts/setup.sh emscripten
-cmake --preset wasm >/dev/null
+cmake --preset wasm -Wno-dev >/dev/null
 cmake --build --preset wasm
 echo "Serving the page on http://127.0.0.1:$port/ (Ctrl-C stops)"
 exec python3 -m http.server --bind 127.0.0.1 --directory build/wasm/web/page "$port"

@@ -17,7 +17,7 @@ screenshot=$(realpath -m "${PRESETCONV_WEB_SCREENSHOT:-$work/web-page.png}")
 
 scripts/setup.sh emscripten chromium
 echo "== wasm"
-cmake --preset wasm >/dev/null
+cmake --preset wasm -Wno-dev >/dev/null
 cmake --build --preset wasm -j "$(nproc)"
 cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRESETCONV_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$native" -j "$(nproc)" --target presetconv_tool bench_generate

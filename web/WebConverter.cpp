@@ -1,85 +1,105 @@
 #include "WebConverter.h"
 
+#include "JsonText.h"
+
 #include "ConversionExplanation.h"
 #include "PresetDescription.h"
 #include "PresetSource.h"
+#include "PresetText.h"
 #include "ProductTable.h"
 #include "ToolError.h"
 
-#include "platform/Exception.h"
 #include "platform/File.h"
-#include "platform/MemoryException.h"
 
-#include <new>
-
-using json = nlohmann::ordered_json;
+#include <algorithm>
+#include <filesystem>
 
 namespace {
-// Names are a preset's bytes, which need not be UTF-8; the page shows a replacement character.
-std::string Dump(const json& document) {
-    return document.dump(-1, ' ', false, json::error_handler_t::replace);
+std::string Failure(const CToolError& error) {
+    return CJsonText::Object({{"error", CJsonText::String(error.WhatIsWrong())}});
 }
 
-json Failure(const CToolError& error) {
-    return {{"file", error.GetFile()}, {"error", error.WhatIsWrong()}};
+std::string Output(const std::string& strPath, int nProduct, const char* lpszStatus,
+                   const std::string& strText) {
+    return CJsonText::Object({{"path", CJsonText::String(strPath)},
+                              {"product", CJsonText::Number(nProduct)},
+                              {"status", CJsonText::String(lpszStatus)},
+                              {"text", CJsonText::String(strText)}});
 }
 
-json Output(const std::string& strPath, int nProduct, const char* lpszStatus,
-            const std::string& strText) {
-    return {{"path", strPath}, {"product", nProduct}, {"status", lpszStatus}, {"text", strText}};
-}
-
-json ConvertTo(const CPresetSource& source, const std::string& strDestination) {
-    const tagPRODUCT_ROW* pRow = CProductTable::FindByEnding(strDestination);
-    if (pRow == nullptr) {
-        return Output(strDestination, 0, "skipped", "its ending names no product");
-    }
+std::string ConvertTo(const CPresetSource& source, int nProduct,
+                      const std::string& strDestination) {
     // One status query tells whether it is the source and serves the writer.
     CPathStatus status;
     CFile::GetStatus(strDestination.c_str(), status);
     if (source.IsSourceFile(status)) {
-        return Output(strDestination, pRow->nProduct, "skipped", "it is the source preset itself");
+        return Output(strDestination, nProduct, "skipped", "it is the source preset itself");
     }
     try {
-        const CConversionVerdict verdict = source.AskVerdict(pRow->nProduct);
+        const CConversionVerdict verdict = source.AskVerdict(nProduct);
         if (!verdict.Converts()) {
-            return Output(strDestination, pRow->nProduct, "skipped",
+            return Output(strDestination, nProduct, "skipped",
                           verdict.Describe(source.GetPreset()));
         }
-        source.WriteConvertedCopy(pRow->nProduct, status);
+        source.WriteConvertedCopy(nProduct, status);
     } catch (const CToolError& error) {
-        return Output(strDestination, pRow->nProduct, "failed", error.WhatIsWrong());
+        return Output(strDestination, nProduct, "failed", error.WhatIsWrong());
     }
-    return Output(strDestination, pRow->nProduct, "written",
-                  "for " + CProductTable::Describe(pRow->nProduct));
+    return Output(strDestination, nProduct, "written", "for " + CProductTable::Describe(nProduct));
 }
 } // namespace
 
-std::string CWebConverter::Describe(const std::string& strPath) {
-    CPresetSource source(strPath);
-    try {
-        source.Load();
-    } catch (const CToolError& error) {
-        return Dump(CPresetDescription::DescribeFailure(strPath, error.WhatIsWrong()));
+std::string CWebConverter::Products() {
+    std::vector<std::string> products;
+    for (const tagPRODUCT_ROW& row : CProductTable::InProductOrder()) {
+        products.push_back(CJsonText::Object(
+            {{"id", CJsonText::Number(row.nProduct)},
+             {"extension", CJsonText::String(row.lpszExtension)},
+             {"text", CJsonText::String(CProductTable::Describe(row.nProduct))}}));
     }
-    json description = CPresetDescription::Describe(strPath, source.GetPreset());
-    description["text"] = CPresetDescription::ToText(description);
-    return Dump(description);
+    return CJsonText::Array(products);
 }
 
-std::string CWebConverter::Convert(const std::string& strSource,
-                                   const std::vector<std::string>& destinations) {
+std::string CWebConverter::Convert(const std::string& strSource, const std::string& strOutputStem,
+                                   const std::string& strTargets) {
     CPresetSource source(strSource);
     try {
         source.Load();
     } catch (const CToolError& error) {
-        return Dump(Failure(error));
+        return Failure(error);
     }
-    json outputs = json::array();
-    for (const std::string& strDestination : destinations) {
-        outputs.push_back(ConvertTo(source, strDestination));
+    const CPreset& preset = source.GetPreset();
+    bool bAll = false;
+    std::vector<int> targets;
+    if (!strTargets.empty()) {
+        targets = CProductTable::ParseList(strTargets, bAll);
     }
-    return Dump({{"outputs", std::move(outputs)}});
+    std::vector<std::string> outputs;
+    for (const tagPRODUCT_ROW& row : CProductTable::InProductOrder()) {
+        const bool bTarget =
+            bAll ? row.nProduct != preset.m_nProductId
+                 : std::find(targets.begin(), targets.end(), row.nProduct) != targets.end();
+        if (bTarget) {
+            outputs.push_back(ConvertTo(source, row.nProduct, strOutputStem + row.lpszExtension));
+        }
+    }
+    const std::string strSummary = CJsonText::Object(
+        {{"name", CJsonText::String(CPresetText::ToUtf8(preset.m_strName.GetString()))},
+         {"product", CJsonText::Number(preset.m_nProductId)},
+         {"modules", CJsonText::Number(preset.m_modules.GetSize())},
+         {"modifiers", CJsonText::Number(preset.m_modifiers.GetSize())}});
+    return CJsonText::Object({{"preset", strSummary}, {"outputs", CJsonText::Array(outputs)}});
+}
+
+std::string CWebConverter::Describe(const std::string& strSource) {
+    CPresetSource source(strSource);
+    try {
+        source.Load();
+    } catch (const CToolError& error) {
+        return Failure(error);
+    }
+    return CJsonText::Object(
+        {{"text", CJsonText::String(CPresetDescription::ToText(strSource, source.GetPreset()))}});
 }
 
 std::string CWebConverter::Explain(const std::string& strSource, int nProduct) {
@@ -88,19 +108,27 @@ std::string CWebConverter::Explain(const std::string& strSource, int nProduct) {
         source.Load();
         const CConversionVerdict verdict = source.AskVerdict(nProduct);
         if (!verdict.Converts()) {
-            return Dump({{"lines", {"does not convert: " + verdict.Describe(source.GetPreset())}}});
+            return CJsonText::Object(
+                {{"lines", CJsonText::StringArray(
+                               {"does not convert: " + verdict.Describe(source.GetPreset())})}});
         }
+        const std::vector<std::string> lines = CToolError::Translate(
+            strSource, "converting it to " + CProductTable::Describe(nProduct) + " failed",
+            [&] { return CConversionExplanation(source.GetPreset(), nProduct).GetLines(); });
+        return CJsonText::Object({{"lines", CJsonText::StringArray(lines)}});
     } catch (const CToolError& error) {
-        return Dump(Failure(error));
+        return Failure(error);
     }
-    const std::string strProblem =
-        "converting it to " + CProductTable::Describe(nProduct) + " failed";
-    try {
-        return Dump({{"lines", CConversionExplanation(source.GetPreset(), nProduct).GetLines()}});
-    } catch (CException* e) {
-        return Dump(Failure(CToolError::FromException(strSource, strProblem, e)));
-    } catch (const std::bad_alloc&) {
-        return Dump(Failure(
-            CToolError::FromException(strSource, strProblem, &CMemoryException::Instance())));
+}
+
+std::string CWebConverter::ListFiles(const std::string& strFolder) {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(strFolder, error), end;
+         !error && it != end; it.increment(error)) {
+        if (it->is_regular_file(error)) {
+            files.push_back(it->path().lexically_relative(strFolder).string());
+        }
     }
+    return CJsonText::StringArray(files);
 }

@@ -6,6 +6,10 @@
 (() => {
     const kInputFolder = '/in';
     const kOutputFolder = '/out';
+    // An output up to this size carries its bytes in its link's address; a larger one gets the
+    // address of a blob, which costs the browser more to make than all of a preset's work.
+    const kInlineLinkLimit = 64 * 1024;
+    const kCharChunk = 4096; // bytes turned into characters by one call
     // The endings a folder's presets have; a file chosen or dropped by itself is taken whatever
     // its name.
     const kPresetEnding = /\.vx[abcd]$/i;
@@ -18,7 +22,9 @@
     const dropZone = $('drop');
 
     let converter = null; // the WebAssembly module, once loaded
-    const presets = new Map(); // by path: {path, element, description, outputs, claims}
+    let sizeCell = 0; // where the converter tells the size of a file taken out
+    let products = []; // the family's products, by ID
+    const presets = new Map(); // by path: {path, element, targets, error, summary, outputs}
     const claims = new Map(); // output path: the preset path that writes it
     let zipUrl = null;
 
@@ -63,23 +69,40 @@
         return `${count} ${noun}${count === 1 ? '' : 's'}`;
     }
 
-    function productName(product) {
-        return product.extension ? `${product.hex} (${product.extension})` : product.hex;
-    }
-
     // The file goes into the file system under its own path, below the input folder, which is
     // the converter's working folder: its texts name the file as the user knows it.
-    function putSource(path, bytes) {
-        const folder = folderOf(path);
-        if (folder) {
-            converter.FS.mkdirTree(`${kInputFolder}/${folder}`);
+    function putFile(path, bytes) {
+        const data = converter._malloc(Math.max(bytes.length, 1));
+        converter.HEAPU8.set(bytes, data);
+        const types = ['string', 'number', 'number'];
+        const failed = converter.ccall('web_put_file', 'number', types, [path, data, bytes.length]);
+        converter._free(data);
+        if (failed) {
+            throw new Error(`${path} could not be given to the converter`);
         }
-        converter.FS.writeFile(path, bytes);
+    }
+
+    // Takes an output out of the file system, which keeps nothing after.
+    function takeFile(path) {
+        const types = ['string', 'number'];
+        const data = converter.ccall('web_take_file', 'number', types, [path, sizeCell]);
+        return converter.HEAPU8.slice(data, data + converter.HEAPU32[sizeCell >> 2]);
+    }
+
+    function linkAddress(bytes) {
+        if (bytes.length > kInlineLinkLimit) {
+            return URL.createObjectURL(new Blob([bytes]));
+        }
+        let binary = '';
+        for (let i = 0; i < bytes.length; i += kCharChunk) {
+            binary += String.fromCharCode(...bytes.subarray(i, i + kCharChunk));
+        }
+        return `data:application/octet-stream;base64,${btoa(binary)}`;
     }
 
     function releaseOutputs(preset) {
         for (const output of preset.outputs) {
-            if (output.url) {
+            if (output.url?.startsWith('blob:')) {
                 URL.revokeObjectURL(output.url);
             }
             if (claims.get(output.path) === preset.path) {
@@ -89,57 +112,54 @@
         preset.outputs = [];
     }
 
-    function convert(preset) {
-        releaseOutputs(preset);
-        const destinations = [];
-        for (const box of preset.element.querySelectorAll('input[type=checkbox]:checked')) {
-            const path = folderOf(preset.path) + stemOf(preset.path) + box.value;
+    // An output that another preset of the page writes already stays that preset's.
+    function takeOutput(preset, output) {
+        const path = output.path.slice(kOutputFolder.length + 1);
+        const result = { ...output, path };
+        if (output.status === 'written') {
+            const bytes = takeFile(output.path);
             const owner = claims.get(path);
-            if (owner !== undefined && owner !== preset.path) {
-                preset.outputs.push({
-                    path,
-                    status: 'failed',
-                    text: `converted from ${owner} already, so not from ${preset.path}`,
-                });
-                continue;
-            }
-            claims.set(path, preset.path);
-            destinations.push(path);
-        }
-        if (destinations.length > 0) {
-            const folder = folderOf(preset.path);
-            if (folder) {
-                converter.FS.mkdirTree(`${kOutputFolder}/${folder}`);
-            }
-            const answer = call(
-                'web_convert',
-                preset.path,
-                destinations.map((path) => `${kOutputFolder}/${path}`).join('\n'),
-            );
-            for (const output of answer.outputs) {
-                const path = output.path.slice(kOutputFolder.length + 1);
-                const result = { ...output, path };
-                if (output.status === 'written') {
-                    result.bytes = converter.FS.readFile(output.path);
-                    converter.FS.unlink(output.path);
-                    result.url = URL.createObjectURL(new Blob([result.bytes]));
-                } else {
-                    claims.delete(path);
-                }
-                preset.outputs.push(result);
+            if (owner === undefined) {
+                claims.set(path, preset.path);
+                result.bytes = bytes;
+                result.url = linkAddress(bytes);
+            } else {
+                result.status = 'failed';
+                result.text = `converted from ${owner} already, so not from ${preset.path}`;
             }
         }
-        showOutputs(preset);
+        preset.outputs.push(result);
     }
 
-    function explain(preset, output, button, box) {
+    // Converts the preset to the products ticked for it, every product but its own at first.
+    function convert(preset) {
+        releaseOutputs(preset);
+        if (preset.targets === '') {
+            return;
+        }
+        const stem = `${kOutputFolder}/${folderOf(preset.path)}${stemOf(preset.path)}`;
+        const answer = call('web_convert', preset.path, stem, preset.targets ?? 'all');
+        preset.error = answer.error;
+        preset.summary = answer.preset;
+        for (const output of answer.outputs ?? []) {
+            takeOutput(preset, output);
+        }
+    }
+
+    // The explanation is asked for the first time it is opened.
+    function explain(preset, output, button) {
+        let box = button.nextElementSibling;
+        if (!box) {
+            const answer = call('web_explain', preset.path, output.product);
+            box = element('pre', 'explanation', answer.error ?? answer.lines.join('\n'));
+            box.id = `explain-${preset.element.id}-${output.product}`;
+            box.hidden = true;
+            button.setAttribute('aria-controls', box.id);
+            button.after(box);
+        }
         const expanded = button.getAttribute('aria-expanded') === 'true';
         button.setAttribute('aria-expanded', String(!expanded));
         box.hidden = expanded;
-        if (!expanded && !box.textContent) {
-            const answer = call('web_explain', preset.path, output.product);
-            box.textContent = answer.error ?? answer.lines.join('\n');
-        }
     }
 
     function showOutputs(preset) {
@@ -153,15 +173,11 @@
                 link.download = output.path.slice(folderOf(output.path).length);
                 line.append(link, `: written, ${output.text} `);
                 const button = element('button', 'explain', 'Explain');
-                const box = element('pre', 'explanation');
-                box.id = `explain-${preset.element.id}-${output.product}`;
-                box.hidden = true;
                 button.type = 'button';
                 button.setAttribute('aria-expanded', 'false');
-                button.setAttribute('aria-controls', box.id);
                 button.setAttribute('aria-label', `Explain the conversion to ${output.path}`);
-                button.addEventListener('click', () => explain(preset, output, button, box));
-                line.append(button, box);
+                button.addEventListener('click', () => explain(preset, output, button));
+                line.append(button);
             } else {
                 line.append(element('span', 'path', output.path), `: ${output.status}: ${output.text}`);
             }
@@ -169,64 +185,76 @@
         }
     }
 
+    // The whole description, which takes longer to make, when it is opened.
+    function describe(preset, box) {
+        if (!box.textContent) {
+            const answer = call('web_describe', preset.path);
+            box.textContent = answer.error ?? answer.text;
+        }
+    }
+
     function showPreset(preset) {
         const item = preset.element;
-        const d = preset.description;
         item.replaceChildren(element('h2', 'path', preset.path));
-        if (d.error) {
-            const error = element('p', 'error', `${preset.path}: ${d.error}`);
+        item.classList.toggle('damaged', preset.error !== undefined);
+        if (preset.error !== undefined) {
+            const error = element('p', 'error', `${preset.path}: ${preset.error}`);
             error.setAttribute('role', 'alert');
-            item.classList.add('damaged');
             item.append(error);
             return;
         }
+        const s = preset.summary;
+        const own = products.find((product) => product.id === s.product);
         item.append(
             element(
                 'p',
                 'summary',
-                `“${d.name}”, ${productName(d.product)}: ` +
-                    `${plural(d.modules.length, 'module')}, ${plural(d.modifiers.length, 'modifier')}`,
+                `“${s.name}”, ${own ? own.text : `0x${s.product.toString(16).toUpperCase().padStart(2, '0')}`}: ` +
+                    `${plural(s.modules, 'module')}, ${plural(s.modifiers, 'modifier')}`,
             ),
         );
         const details = element('details');
-        details.append(element('summary', '', 'What it holds'), element('pre', 'holds', d.text));
+        const holds = element('pre', 'holds');
+        details.append(element('summary', '', 'What it holds'), holds);
+        details.addEventListener('toggle', () => details.open && describe(preset, holds));
         const targets = element('fieldset', 'targets');
         targets.append(element('legend', '', 'Convert to'));
-        for (const conversion of d.conversions) {
-            const product = conversion.product;
+        const ticked = new Set(preset.outputs.map((output) => output.product));
+        for (const product of products) {
             const label = element('label');
             const box = element('input');
             box.type = 'checkbox';
             box.value = product.extension;
-            box.checked = product.id !== d.product.id;
+            box.checked = ticked.has(product.id);
             box.addEventListener('change', () => {
+                const boxes = targets.querySelectorAll('input:checked');
+                preset.targets = [...boxes].map((checked) => checked.value).join(',');
                 convert(preset);
-                summarise();
+                showOutputs(preset);
+                tell(`${summarise()}.`, 'done');
             });
-            label.append(box, ` ${productName(product)}`);
+            label.append(box, ` ${product.text}`);
             targets.append(label);
         }
         item.append(details, targets, element('ul', 'outputs'));
+        showOutputs(preset);
     }
 
-    function addPreset(path, bytes) {
+    function addPreset(path, bytes, added) {
         let preset = presets.get(path);
         if (preset) {
             releaseOutputs(preset);
+            preset.targets = undefined;
         } else {
             const item = element('li', 'preset');
             item.id = `preset-${presets.size}`;
             preset = { path, element: item, outputs: [] };
             presets.set(path, preset);
-            list.append(item);
+            added.append(item);
         }
-        preset.element.classList.remove('damaged');
-        putSource(path, bytes);
-        preset.description = call('web_describe', path);
+        putFile(path, bytes);
+        convert(preset);
         showPreset(preset);
-        if (!preset.description.error) {
-            convert(preset);
-        }
     }
 
     function summarise() {
@@ -235,7 +263,7 @@
         let failed = 0;
         let damaged = 0;
         for (const preset of presets.values()) {
-            damaged += preset.description.error ? 1 : 0;
+            damaged += preset.error !== undefined ? 1 : 0;
             for (const output of preset.outputs) {
                 written += output.status === 'written' ? 1 : 0;
                 skipped += output.status === 'skipped' ? 1 : 0;
@@ -277,16 +305,20 @@
         if (!converter) {
             return;
         }
-        const started = performance.now();
+        const started = performance.mark('presetconv-files-given').startTime;
         tell(`Reading ${plural(files.length, 'file')}…`, 'busy');
         try {
-            const contents = await Promise.all(
-                files.map(async ({ path, file }) => ({ path, bytes: new Uint8Array(await file.arrayBuffer()) })),
-            );
-            for (const { path, bytes } of contents) {
-                addPreset(path, bytes);
+            // All are read at once, and each converted as soon as it and those before it are
+            // in: the browser reads the files while the page converts. The new presets join
+            // the list together at the end.
+            const reads = files.map(({ file }) => file.arrayBuffer());
+            const added = document.createDocumentFragment();
+            for (let i = 0; i < files.length; i++) {
+                addPreset(files[i].path, new Uint8Array(await reads[i]), added);
             }
-            const seconds = ((performance.now() - started) / 1000).toFixed(2);
+            list.append(added);
+            const done = performance.mark('presetconv-files-converted').startTime;
+            const seconds = ((done - started) / 1000).toFixed(2);
             status.classList.remove('error');
             tell(`${summarise()} (in ${seconds} s).`, 'done');
         } catch (error) {
@@ -376,10 +408,14 @@
     }
     createPresetConverter(options).then(
         (module) => {
+            performance.mark('presetconv-ready');
             converter = module;
-            module.FS.mkdir(kInputFolder);
-            module.FS.mkdir(kOutputFolder);
-            module.FS.chdir(kInputFolder);
+            const folders = [kInputFolder, kOutputFolder];
+            if (module.ccall('web_start', 'number', ['string', 'string'], folders) !== 0) {
+                throw new Error('its folders cannot be made');
+            }
+            sizeCell = module._malloc(4);
+            products = call('web_products');
             picker.disabled = false;
             tell('Ready: choose presets, or drop files or folders here.', 'ready');
         },

@@ -134,7 +134,9 @@ bool OsIsAlreadyExists(LONG lOsError) {
 }
 
 LONG OsCreateUnnamed(const char* lpszPath, OsHandle& hFile) {
-#ifdef O_TMPFILE
+// Emscripten's file system in WebAssembly takes the flag for a plain open of the folder, which
+// fails only at the first write: there the named temporary file serves from the start.
+#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
     const CString strFolder = FolderOf(lpszPath);
     const int fd = ::open(strFolder.IsEmpty() ? "." : strFolder.GetString(),
                           O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode);

@@ -266,6 +266,7 @@ async function testPresets(page, label) {
             `${modifiers} modifier${modifiers === 1 ? '' : 's'}`;
         check((await entry.locator('.summary').textContent()) === summary,
             `${label}: ${name} is summed up as ${summary}`);
+        await entry.locator('details > summary').click();
         const holds = await entry.locator('pre.holds').textContent();
         check(holds === native(['info', name], presetsDir),
             `${label}: what ${name} holds is what presetconv info tells`);

@@ -1,12 +1,12 @@
 // Converts presets with the WebAssembly build in node, as the page does, and compares every
 // output byte for byte with what the native tool wrote for the same source and product.
-// Shows too that the in-memory file system holds nothing but the outputs afterwards: no
+// Shows too that the converter's file system holds nothing but the sources afterwards: no
 // temporary file is left behind.
 //
 //   node convert-in-node.mjs WASM_DIR NATIVE_DIR PRESET...
 // WASM_DIR holds presetconv.js and presetconv.wasm; NATIVE_DIR the native outputs, each the
 // source's stem with the target's extension (presetconv convert --to all -o NATIVE_DIR).
-import { readFileSync, existsSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { basename, join, resolve } from 'node:path';
 
@@ -16,34 +16,47 @@ if (!nativeDir || presets.length === 0) {
     process.exit(2);
 }
 const createPresetConverter = createRequire(import.meta.url)(resolve(wasmDir, 'presetconv.js'));
-const module = await createPresetConverter({
+const converter = await createPresetConverter({
     wasmBinary: readFileSync(join(wasmDir, 'presetconv.wasm')),
 });
-const { FS } = module;
 const call = (name, ...args) =>
-    JSON.parse(module.ccall(name, 'string', args.map((a) => typeof a), args));
+    converter.ccall(name, 'string', args.map((a) => typeof a), args);
+const answer = (name, ...args) => JSON.parse(call(name, ...args));
 
-const extensions = { 0x56: '.vxa', 0x57: '.vxb', 0x5a: '.vxc', 0x58: '.vxd' };
-FS.mkdir('/in');
-FS.mkdir('/out');
+if (converter.ccall('web_start', 'number', ['string', 'string'], ['/in', '/out']) !== 0) {
+    throw new Error('the converter cannot make its folders');
+}
+const sizeCell = converter._malloc(4);
+function putFile(path, bytes) {
+    const data = converter._malloc(Math.max(bytes.length, 1));
+    converter.HEAPU8.set(bytes, data);
+    const failed = converter.ccall('web_put_file', 'number', ['string', 'number', 'number'], [
+        path,
+        data,
+        bytes.length,
+    ]);
+    converter._free(data);
+    return failed === 0;
+}
+function takeFile(path) {
+    const data = converter.ccall('web_take_file', 'number', ['string', 'number'], [path, sizeCell]);
+    return Buffer.from(converter.HEAPU8.slice(data, data + converter.HEAPU32[sizeCell >> 2]));
+}
+
 let compared = 0;
 const faults = [];
 for (const preset of presets) {
     const name = basename(preset);
     const stem = name.replace(/\.[^.]*$/, '');
-    const source = `/in/${name}`;
-    FS.writeFile(source, readFileSync(preset));
-    const description = call('web_describe', source);
-    if (description.error) {
-        faults.push(`${preset}: ${description.error}`);
+    if (!putFile(name, readFileSync(preset))) {
+        faults.push(`${preset}: cannot be given to the converter`);
         continue;
     }
-    const targets = Object.keys(extensions)
-        .map(Number)
-        .filter((product) => product !== description.product.id);
-    const destinations = targets.map((product) => `/out/${stem}${extensions[product]}`);
-    const answer = call('web_convert', source, destinations.join('\n'));
-    for (const output of answer.outputs ?? []) {
+    const conversion = answer('web_convert', name, `/out/${stem}`, 'all');
+    if (conversion.error) {
+        faults.push(`${preset}: ${conversion.error}`);
+    }
+    for (const output of conversion.outputs ?? []) {
         const native = join(nativeDir, basename(output.path));
         if (output.status !== 'written') {
             if (existsSync(native)) {
@@ -51,24 +64,24 @@ for (const preset of presets) {
             }
             continue;
         }
-        const bytes = FS.readFile(output.path);
-        if (!existsSync(native) || Buffer.compare(Buffer.from(bytes), readFileSync(native))) {
+        if (!existsSync(native) || !takeFile(output.path).equals(readFileSync(native))) {
             faults.push(`${output.path}: differs from ${native}`);
         }
-        FS.unlink(output.path);
         ++compared;
     }
-    if (answer.error) {
-        faults.push(`${preset}: ${answer.error}`);
-    }
-    FS.unlink(source);
 }
-const left = [...FS.readdir('/in'), ...FS.readdir('/out')].filter((n) => n !== '.' && n !== '..');
-if (left.length > 0) {
-    faults.push(`left in the file system: ${left.join(', ')}`);
+const sources = presets.map((preset) => basename(preset)).sort();
+const left = answer('web_list_files', '/in').sort();
+if (JSON.stringify(left) !== JSON.stringify(sources)) {
+    faults.push(`beside the sources: ${left.filter((name) => !sources.includes(name)).join(' ')}`);
+}
+const outputsLeft = answer('web_list_files', '/out');
+if (outputsLeft.length > 0) {
+    faults.push(`left among the outputs: ${outputsLeft.join(', ')}`);
 }
 for (const fault of faults) {
     console.error(fault);
 }
-console.log(`${compared} outputs identical to the native ones, ${faults.length} faults`);
+console.log(`${compared} outputs identical to the native ones, no file left behind, ` +
+    `${faults.length} faults`);
 process.exit(faults.length === 0 && compared > 0 ? 0 : 1);

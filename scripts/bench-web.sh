@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Figures of the browser page: the size of the WebAssembly and its JavaScript, of the page's own
+# files and of the self-contained file, raw and gzipped (gzip -9); the time from the page's start
+# to the converter being ready and to the first conversion done, served and from the disk; and
+# COUNT presets (variants of the examples) converted to the three other products in the page
+# against `presetconv convert -j 1` on the same files, one after the other in each run, with
+# the browser's own reading of the files alone. Not a test: it fails only when it cannot run.
+# Usage: scripts/bench-web.sh [COUNT]   (1000 by default; BENCH_RUNS runs per figure, 3)
+# PRESETCONV_BUILD_DIR picks the native build folder (build/bench, as the perf scripts use).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+count=${1:-1000}
+native=$(realpath -m "${PRESETCONV_BUILD_DIR:-build/bench}")
+work=$root/build/web-bench
+outputs=/dev/shm/presetconv-web-bench-$$
+trap 'rm -rf "$outputs"' EXIT
+
+scripts/setup.sh emscripten chromium
+cmake --preset wasm -Wno-dev >/dev/null
+cmake --build --preset wasm -j "$(nproc)" >/dev/null
+cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRESETCONV_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build "$native" -j "$(nproc)" --target presetconv_tool bench_generate >/dev/null
+(cd web/test && { npm ls --depth=0 >/dev/null 2>&1 ||
+    PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund; })
+
+web=build/wasm/web
+size() {
+    local raw=0 packed=0 file
+    for file in "$@"; do
+        raw=$((raw + $(stat -c %s "$file")))
+        packed=$((packed + $(gzip -9c "$file" | wc -c)))
+    done
+    printf '%-44s %9d bytes, %8d gzipped\n' "$label" "$raw" "$packed"
+}
+label="presetconv.wasm" size $web/presetconv.wasm
+label="presetconv.js" size $web/presetconv.js
+label="the two together" size $web/presetconv.wasm $web/presetconv.js
+label="the page's own (html, css, app.js, zip.js)" size $web/page/index.html $web/page/style.css \
+    $web/page/app.js $web/page/zip.js
+label="all the served page loads" size $web/page/*
+label="the self-contained presetconv.html" size $web/presetconv.html
+
+rm -rf "$work"
+mkdir -p "$work/presets"
+"$native/bench/bench_generate" --examples examples "$work/presets" "$count"
+cd web/test
+node bench-page.mjs --presetconv "$native/PresetConverter/presetconv/presetconv" \
+    --site "$root/$web/page" --single "$root/$web/presetconv.html" \
+    --example "$root/examples/studio-hall.vxa" --presets "$work/presets" --work "$outputs" \
+    --runs "${BENCH_RUNS:-3}"

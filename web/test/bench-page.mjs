@@ -1,0 +1,149 @@
+// Figures of the page in the system's chromium, headless: the time from the page's start to the
+// converter being ready and to the first conversion done, and a batch of presets converted in
+// the page against the native tool with -j 1 on the same files, one after the other in each run.
+//
+//   node bench-page.mjs --presetconv TOOL --site DIR --single FILE --example PRESET
+//                       --presets DIR --work DIR [--runs N]
+// Times in the page are the page's own marks: from the start of its loading, and from the files
+// being given to it (read, converted, listed, every output's link made) to its last line.
+import { execFileSync } from 'node:child_process';
+import { existsSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { delimiter, extname, join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const options = { runs: '3' };
+for (let i = 2; i < process.argv.length; i += 2) {
+    options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+}
+for (const name of ['presetconv', 'site', 'single', 'example', 'presets', 'work']) {
+    if (!options[name]) {
+        console.error(`usage: node bench-page.mjs --presetconv TOOL --site DIR --single FILE ` +
+            `--example PRESET --presets DIR --work DIR [--runs N] (--${name} is missing)`);
+        process.exit(2);
+    }
+}
+const runs = Number(options.runs);
+const presetsDir = resolve(options.presets);
+const presets = readdirSync(presetsDir).sort().map((name) => join(presetsDir, name));
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
+const ms = (value) => `${value.toFixed(0)} ms`;
+
+function findChromium() {
+    if (process.env.PRESETCONV_CHROMIUM) {
+        return process.env.PRESETCONV_CHROMIUM;
+    }
+    const folders = (process.env.PATH ?? '').split(delimiter);
+    const found = folders.map((folder) => join(folder, 'chromium')).find(existsSync);
+    if (!found) {
+        throw new Error('no chromium on the PATH; PRESETCONV_CHROMIUM names one');
+    }
+    return found;
+}
+
+const kMime = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+const site = resolve(options.site);
+const server = createServer((request, response) => {
+    const path = new URL(request.url, 'http://localhost').pathname;
+    const file = join(site, path === '/' ? 'index.html' : path);
+    if (!file.startsWith(site) || !existsSync(file)) {
+        response.writeHead(404).end();
+        return;
+    }
+    response.writeHead(200, { 'Content-Type': kMime[extname(file)] ?? 'application/octet-stream' });
+    response.end(readFileSync(file));
+});
+await new Promise((done) => server.listen(0, '127.0.0.1', done));
+const browser = await chromium.launch({
+    executablePath: findChromium(),
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+        '--disable-component-update', '--disable-sync'],
+});
+
+const mark = (page, name) =>
+    page.evaluate((n) => performance.getEntriesByName(n)[0]?.startTime, name);
+
+// The page's own time for the files, from their being given to its last line.
+async function convertInPage(page, files) {
+    await page.setInputFiles('#files', files);
+    await page.waitForFunction(
+        (n) =>
+            document.getElementById('status').dataset.state === 'done' &&
+            document.querySelectorAll('#presets > li').length === n,
+        files.length,
+        { timeout: 120000 },
+    );
+    return (await mark(page, 'presetconv-files-converted')) - (await mark(page, 'presetconv-files-given'));
+}
+
+async function open(url) {
+    const page = await browser.newPage();
+    await page.goto(url);
+    await page.waitForSelector('#status[data-state=ready]');
+    return page;
+}
+
+const urls = [
+    [`http://127.0.0.1:${server.address().port}/`, 'served'],
+    [pathToFileURL(resolve(options.single)).href, 'self-contained file'],
+];
+for (const [url, label] of urls) {
+    const ready = [];
+    const first = [];
+    for (let r = 0; r < runs; ++r) {
+        const page = await open(url);
+        ready.push(await mark(page, 'presetconv-ready'));
+        await convertInPage(page, [resolve(options.example)]);
+        first.push(await mark(page, 'presetconv-files-converted'));
+        await page.close();
+    }
+    console.log(`${label}: converter ready ${ms(median(ready))} after the page's start, ` +
+        `first conversion done ${ms(median(first))} after it (the file given once ready)`);
+}
+
+// The browser's own share: reading the same files, all at once, as the page does, and nothing
+// else.
+async function readInPage(files) {
+    const page = await open(urls[0][0]);
+    await page.evaluate(() => {
+        const input = Object.assign(document.createElement('input'), { type: 'file', multiple: true });
+        input.id = 'read-only';
+        document.body.append(input);
+    });
+    await page.setInputFiles('#read-only', files);
+    const time = await page.evaluate(async () => {
+        const started = performance.now();
+        await Promise.all([...document.getElementById('read-only').files].map((f) => f.arrayBuffer()));
+        return performance.now() - started;
+    });
+    await page.close();
+    return time;
+}
+
+const outputs = resolve(options.work);
+const readTimes = [];
+const pageTimes = [];
+const nativeTimes = [];
+const ratios = [];
+for (let r = 0; r < runs; ++r) {
+    const page = await open(urls[0][0]);
+    const inPage = await convertInPage(page, presets);
+    await page.close();
+    readTimes.push(await readInPage(presets));
+    rmSync(outputs, { recursive: true, force: true });
+    const started = process.hrtime.bigint();
+    execFileSync(options.presetconv, ['convert', '--to', 'all', '-j', '1', '--quiet', '-o', outputs,
+        ...presets], { stdio: 'ignore' });
+    const natively = Number(process.hrtime.bigint() - started) / 1e6;
+    pageTimes.push(inPage);
+    nativeTimes.push(natively);
+    ratios.push(inPage / natively);
+}
+console.log(`${presets.length} presets to the three other products: page ${ms(median(pageTimes))}, ` +
+    `presetconv convert -j 1 ${ms(median(nativeTimes))}, ratio ${median(ratios).toFixed(2)} ` +
+    `(medians of ${runs} runs; ratio: of each run's own); of the page's time, the browser's ` +
+    `reading of the files alone takes ${ms(median(readTimes))}`);
+await browser.close();
+server.close();
