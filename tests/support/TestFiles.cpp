@@ -14,7 +14,7 @@ constexpr std::size_t kDumpRow = 16;
 
 // ---- Files -------------------------------------------------------------------------------------
 
-CTempDir::CTempDir() {
+CTempDir::CTempDir(const std::string& strBase) {
     std::string strPrefix = "presetconv-";
     if (const auto* pInfo = ::testing::UnitTest::GetInstance()->current_test_info()) {
         strPrefix += std::string(pInfo->test_suite_name()) + "-" + pInfo->name() + "-";
@@ -24,7 +24,8 @@ CTempDir::CTempDir() {
             c = '_'; // parameterised tests have slashes in their names
         }
     }
-    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    const std::filesystem::path base =
+        strBase.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(strBase);
     std::random_device device;
     for (;;) {
         const std::filesystem::path path = base / (strPrefix + std::to_string(device()));

@@ -15,11 +15,11 @@
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A new folder of its own under the system's folder for temporary files, removed with
-// everything in it (read-only files included) when the object goes.
+// A new folder of its own under the system's folder for temporary files, or under strBase,
+// removed with everything in it (read-only files included) when the object goes.
 class CTempDir {
 public:
-    CTempDir();
+    explicit CTempDir(const std::string& strBase = std::string());
     ~CTempDir();
     CTempDir(const CTempDir&) = delete;
     CTempDir& operator=(const CTempDir&) = delete;
