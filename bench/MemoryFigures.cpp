@@ -11,7 +11,7 @@
 
 #include "BenchPresets.h"
 #include "NativePresetConversionServer.h"
-#include "platform/Memory.h"
+#include "platform/TestSeams.h"
 
 #include <cstdio>
 #include <cstdlib>

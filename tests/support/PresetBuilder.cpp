@@ -7,10 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iomanip>
-#include <iterator>
 #include <random>
 #include <sstream>
 
@@ -19,7 +15,6 @@ constexpr BYTE kStart = 0xF0;
 constexpr BYTE kEnd = 0xF7;
 constexpr BYTE kLowSeven = 0x7F;
 constexpr std::size_t kGroup = 7;
-constexpr std::size_t kDumpRow = 16;
 
 bool Holds(int nSize, int nValue) {
     const auto v = static_cast<long long>(nValue);
@@ -576,84 +571,7 @@ CPresetSpec RandomPreset(std::uint32_t nSeed) {
     return spec;
 }
 
-// ---- Files -------------------------------------------------------------------------------------
-
-CTempDir::CTempDir() {
-    std::string strPrefix = "presetconv-";
-    if (const auto* pInfo = ::testing::UnitTest::GetInstance()->current_test_info()) {
-        strPrefix += std::string(pInfo->test_suite_name()) + "-" + pInfo->name() + "-";
-    }
-    for (char& c : strPrefix) {
-        if (c == '/') {
-            c = '_'; // parameterised tests have slashes in their names
-        }
-    }
-    const std::filesystem::path base = std::filesystem::temp_directory_path();
-    std::random_device device;
-    for (;;) {
-        const std::filesystem::path path = base / (strPrefix + std::to_string(device()));
-        if (std::filesystem::create_directory(path)) {
-            m_strPath = path.string();
-            return;
-        }
-    }
-}
-
-CTempDir::~CTempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_strPath, ec);
-}
-
-std::string CTempDir::Path(const char* lpszName) const {
-    return m_strPath + "/" + lpszName;
-}
-
-void WriteFileBytes(const std::string& strPath, const Bytes& bytes) {
-    std::ofstream out(strPath, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        ADD_FAILURE() << "cannot write " << strPath;
-    }
-}
-
-Bytes ReadFileBytes(const std::string& strPath) {
-    std::ifstream in(strPath, std::ios::binary);
-    if (!in) {
-        ADD_FAILURE() << "cannot read " << strPath;
-        return {};
-    }
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // ---- Comparisons -------------------------------------------------------------------------------
-
-std::string HexDump(const Bytes& bytes) {
-    std::ostringstream os;
-    if (bytes.empty()) {
-        os << "    (no bytes)\n";
-    }
-    for (std::size_t i = 0; i < bytes.size(); i += kDumpRow) {
-        os << "    " << std::hex << std::uppercase << std::setw(6) << std::setfill('0') << i << ":";
-        for (std::size_t k = i; k < std::min(i + kDumpRow, bytes.size()); ++k) {
-            os << " " << Hex(bytes[k]);
-        }
-        os << "\n";
-    }
-    return os.str();
-}
-
-::testing::AssertionResult SameBytes(const Bytes& expected, const Bytes& actual) {
-    if (expected == actual) {
-        return ::testing::AssertionSuccess();
-    }
-    const auto diff = std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
-    return ::testing::AssertionFailure()
-           << "bytes differ at offset " << (diff.first - expected.begin()) << " (expected "
-           << expected.size() << " bytes, got " << actual.size() << ")\nexpected:\n"
-           << HexDump(expected) << "actual:\n"
-           << HexDump(actual);
-}
 
 ::testing::AssertionResult SameMessages(const Bytes& expectedFile, const Bytes& actualFile) {
     const std::vector<CMessageSpec> expected = DecodeFile(expectedFile);

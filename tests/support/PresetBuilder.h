@@ -22,6 +22,7 @@
 #include "preset/FxModule.h"
 #include "preset/Modifier.h"
 #include "preset/Param.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +33,6 @@
 #include <vector>
 
 class CPreset;
-
-using Bytes = std::vector<BYTE>;
 
 // Procedure IDs of the nine messages, and the manufacturer ID byte the system writes.
 constexpr BYTE kSpecHeaderProcedure = 0x21;
@@ -162,32 +161,7 @@ void ReadWithSystem(const Bytes& file, CPreset& preset);
 // blocks and stored payload. The same seed gives the same preset.
 CPresetSpec RandomPreset(std::uint32_t nSeed);
 
-// ---- Files ------------------------------------------------------------------------------------
+// ---- Comparisons -------------------------------------------------------------------------------
 
-// A new folder of its own, removed with everything in it when the object goes.
-class CTempDir {
-public:
-    CTempDir();
-    ~CTempDir();
-    CTempDir(const CTempDir&) = delete;
-    CTempDir& operator=(const CTempDir&) = delete;
-
-    const std::string& Path() const { return m_strPath; }
-    // The path of a file named lpszName in the folder.
-    std::string Path(const char* lpszName) const;
-
-private:
-    std::string m_strPath;
-};
-
-void WriteFileBytes(const std::string& strPath, const Bytes& bytes);
-Bytes ReadFileBytes(const std::string& strPath);
-
-// ---- Comparisons ------------------------------------------------------------------------------
-
-// Offset-headed rows of 16 bytes.
-std::string HexDump(const Bytes& bytes);
-// Equal, or both dumps and the first differing offset.
-::testing::AssertionResult SameBytes(const Bytes& expected, const Bytes& actual);
 // Decodes both files and compares count, header IDs and payload of every message.
 ::testing::AssertionResult SameMessages(const Bytes& expectedFile, const Bytes& actualFile);

@@ -150,7 +150,7 @@ TEST_F(DllConversionTest, ResultCodes) {
     const Bytes shortList = JoinMessages(messages);
     for (const tagRESULT_CASE& c : kResultCases) {
         SCOPED_TRACE(c.lpszWhat);
-        CScratchFolder folder;
+        CTempDir folder;
         const auto At = [&](const char* lpszName) {
             return lpszName == kNullPath || *lpszName == '\0' ? std::string()
                                                               : folder.Path(lpszName);

@@ -2,7 +2,6 @@
 #include "ConvertPresetDll.h"
 #include "ImportPatch.h"
 #include "PresetFiles.h"
-#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +35,7 @@ protected:
         WriteFileBytes(Path(lpszName), ExampleOf(nProductId));
     }
 
-    CScratchFolder m_folder;
+    CTempDir m_folder;
 
 private:
     static int WINAPI AnswerMessageBox(HWND hOwner, LPCSTR lpszText, LPCSTR lpszCaption,

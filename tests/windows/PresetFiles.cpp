@@ -5,10 +5,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 namespace {
 constexpr std::uint8_t kStart = 0xF0;
@@ -20,7 +16,6 @@ constexpr std::size_t kProductOffset = 5;
 constexpr std::size_t kHeaderLength = 7;
 constexpr int kPresetMessageCount = 9;
 constexpr std::size_t kExtensionLength = 4;
-constexpr std::size_t kDumpRow = 16;
 } // namespace
 
 const tagPRODUCT kProducts[4] = {
@@ -29,19 +24,6 @@ const tagPRODUCT kProducts[4] = {
     {".vxc", 0x5A, 4},
     {".vxd", 0x58, 8},
 };
-
-Bytes ReadFileBytes(const std::string& strPath) {
-    std::ifstream in(strPath, std::ios::binary);
-    EXPECT_TRUE(in.good()) << "cannot read " << strPath;
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFileBytes(const std::string& strPath, const Bytes& bytes) {
-    std::ofstream out(strPath, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << "cannot write " << strPath;
-}
 
 bool FileExists(const std::string& strPath) {
     return ::GetFileAttributesA(strPath.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -136,34 +118,6 @@ Message OneByteMessage(std::uint8_t nDeviceId, std::uint8_t nProductId, std::uin
     message.push_back(nSum & kDataMask);
     message.push_back(kEnd);
     return message;
-}
-
-std::string HexDump(const Bytes& bytes) {
-    std::ostringstream os;
-    for (std::size_t i = 0; i < bytes.size(); i += kDumpRow) {
-        char szRow[16];
-        std::snprintf(szRow, sizeof szRow, "%06zx ", i);
-        os << szRow;
-        for (std::size_t k = i; k < std::min(bytes.size(), i + kDumpRow); ++k) {
-            std::snprintf(szRow, sizeof szRow, " %02x", bytes[k]);
-            os << szRow;
-        }
-        os << '\n';
-    }
-    return os.str();
-}
-
-::testing::AssertionResult SameBytes(const Bytes& expected, const Bytes& actual) {
-    if (expected == actual) {
-        return ::testing::AssertionSuccess();
-    }
-    const auto mismatch =
-        std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
-    return ::testing::AssertionFailure()
-           << "first difference at offset " << (mismatch.first - expected.begin()) << "\nexpected ("
-           << expected.size() << " bytes):\n"
-           << HexDump(expected) << "actual (" << actual.size() << " bytes):\n"
-           << HexDump(actual);
 }
 
 ::testing::AssertionResult IsPresetOf(const Bytes& file, int nProductId) {

@@ -1,6 +1,9 @@
 #pragma once
-// Preset files as the tests see them: bytes on disk, the example presets beside this program,
-// the SysEx messages a file is cut into, and comparisons with a hex dump on mismatch.
+// Preset files as the tests see them: the example presets beside this program, the SysEx messages
+// a file is cut into, and what a file holds. Bytes on disk, scratch folders and comparisons with
+// a hex dump come from the test support (support/TestFiles.h).
+
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +11,6 @@
 #include <string>
 #include <vector>
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes ReadFileBytes(const std::string& strPath);
-void WriteFileBytes(const std::string& strPath, const Bytes& bytes);
 bool FileExists(const std::string& strPath);
 // The names of the files in a folder, sorted.
 std::vector<std::string> FolderNames(const std::string& strFolder);
@@ -40,7 +39,5 @@ int ProductOfMessage(const Message& message);
 Message OneByteMessage(std::uint8_t nDeviceId, std::uint8_t nProductId, std::uint8_t nProcedureId,
                        std::uint8_t nPayload);
 
-std::string HexDump(const Bytes& bytes);
-::testing::AssertionResult SameBytes(const Bytes& expected, const Bytes& actual);
 // A file of nine messages, each of the product nProductId.
 ::testing::AssertionResult IsPresetOf(const Bytes& file, int nProductId);
