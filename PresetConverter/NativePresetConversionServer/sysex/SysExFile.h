@@ -103,11 +103,7 @@ public:
             if (lpBuf == nullptr) {
                 CInvalidArgException::Throw();
             }
-            if (nCopied == 1) {
-                *static_cast<BYTE*>(lpBuf) = payload.GetData()[m_nPosition]; // a record's field
-            } else {
-                std::memcpy(lpBuf, payload.GetData() + m_nPosition, nCopied);
-            }
+            std::memcpy(lpBuf, payload.GetData() + m_nPosition, nCopied);
         }
         m_nPosition += static_cast<int>(nCopied);
         return nCopied;
@@ -115,14 +111,20 @@ public:
 
     // Puts nCount bytes at the write position; the buffer ends after them.
     void Write(const void* lpBuf, UINT nCount) override {
-        if (nCount == 1 && lpBuf != nullptr && m_nPosition == m_buffer.GetSize()) {
-            // A record's field, the most frequent write.
-            m_bDirty = TRUE;
-            m_buffer.Add(*static_cast<const BYTE*>(lpBuf));
-            m_nPosition += 1;
-            return;
+        m_bDirty = TRUE;
+        if (lpBuf == nullptr && nCount > 0) {
+            CInvalidArgException::Throw();
         }
-        WriteBytes(lpBuf, nCount);
+        const BYTE* pBytes = static_cast<const BYTE*>(lpBuf);
+        if (m_nPosition != m_buffer.GetSize()) {
+            m_buffer.SetSize(m_nPosition + static_cast<int>(nCount), m_nGrowBy);
+            if (nCount > 0) {
+                std::memcpy(m_buffer.GetData() + m_nPosition, pBytes, nCount);
+            }
+        } else {
+            m_buffer.Append(pBytes, static_cast<int>(nCount));
+        }
+        m_nPosition += static_cast<int>(nCount);
     }
 
     void Abort() override {
@@ -268,23 +270,6 @@ public:
     CArray<TMsg*, TMsg*> m_messages;
 
 private:
-    void WriteBytes(const void* lpBuf, UINT nCount) {
-        m_bDirty = TRUE;
-        if (lpBuf == nullptr && nCount > 0) {
-            CInvalidArgException::Throw();
-        }
-        const BYTE* pBytes = static_cast<const BYTE*>(lpBuf);
-        if (m_nPosition != m_buffer.GetSize()) {
-            m_buffer.SetSize(m_nPosition + static_cast<int>(nCount), m_nGrowBy);
-            if (nCount > 0) {
-                std::memcpy(m_buffer.GetData() + m_nPosition, pBytes, nCount);
-            }
-        } else {
-            m_buffer.Append(pBytes, static_cast<int>(nCount));
-        }
-        m_nPosition += static_cast<int>(nCount);
-    }
-
     // The disk file buffers its reads; this only sets how much is cut up at a time.
     static constexpr int kLoadChunk = 8 * 1024;
 
