@@ -271,6 +271,7 @@ void CBatchConversion::PlanOutputs(tagJOB& job) {
             const std::vector<const tagJOB*> candidates = Candidates(job, nProduct);
             if (source.IsSourceFile(status)) {
                 output.strText = "it is the source preset itself";
+                output.bSettled = true;
             } else if (IsReadInRun(status, strCanonical)) {
                 output.strText = "it exists, and this run reads it (--from chooses the sources)";
                 output.bUpToDate = true;
@@ -280,6 +281,7 @@ void CBatchConversion::PlanOutputs(tagJOB& job) {
             } else if (const CConversionVerdict verdict = source.AskVerdict(nProduct);
                        !verdict.Converts()) {
                 output.strText = verdict.Describe(source.GetPreset());
+                output.bSettled = true;
             } else if (m_claimed.count(strCanonical) != 0) {
                 output.nStatus = kFailed;
                 output.strText = CToolError(output.strPath,
@@ -372,6 +374,7 @@ std::vector<CBatchConversion::tagLINE> CBatchConversion::Report(const tagJOB& jo
         case kSkipped:
             ++m_nSkipped;
             m_nUpToDate += output.bUpToDate ? 1 : 0;
+            m_nSettled += output.bSettled ? 1 : 0;
             if (!m_options.bQuiet) {
                 lines.push_back({stdout, strWhere + "skipped: " + output.strText + "\n"});
             }
@@ -392,9 +395,14 @@ int CBatchConversion::Summarise() const {
                              : "; " + Counted(m_nReadFailures, "input") + " could not be read";
     if (m_jobs.empty() && m_inputFailures.empty()) {
         std::printf("nothing was converted: no preset files were found\n");
-    } else if (nOutputs > 0 && m_nUpToDate == nOutputs && m_nReadFailures == 0) {
-        std::printf("up to date: every output exists (%s of %s)\n",
-                    Counted(nOutputs, "output").c_str(), Counted(m_nPresets, "preset").c_str());
+    } else if (m_nUpToDate > 0 && m_nUpToDate + m_nSettled == nOutputs && m_nReadFailures == 0) {
+        // A second run of the same command: nothing left to do.
+        const std::string strSettled =
+            m_nSettled == 0 ? std::string()
+                            : "; " + std::to_string(m_nSettled) + " cannot be made, as said above";
+        std::printf("up to date: every output %sexists (%s of %s%s)\n",
+                    m_nSettled == 0 ? "" : "that can be made ", Counted(nOutputs, "output").c_str(),
+                    Counted(m_nPresets, "preset").c_str(), strSettled.c_str());
     } else {
         std::string strWritten =
             std::to_string(m_nWritten) + (m_options.bDryRun ? " would be written" : " written");

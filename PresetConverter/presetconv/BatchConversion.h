@@ -52,6 +52,7 @@ private:
         bool bOfTheSound = false; // said of the output alone, not of one source
         bool bReplaces = false;   // a file was there
         bool bUpToDate = false;   // skipped because it exists
+        bool bSettled = false;    // skipped for good: no run can make it
         std::vector<std::string> explanation;
         CPathStatus status; // what the plan found at the path; the writer takes it as it is
     };
@@ -119,5 +120,6 @@ private:
     int m_nReplaced = 0;
     int m_nSkipped = 0;
     int m_nUpToDate = 0;
+    int m_nSettled = 0;
     int m_nFailed = 0;
 };

@@ -137,6 +137,12 @@ TEST(Convert, RefusalsAreSkipsWithTheirReason) {
              "(.vxd)",
          strSource + " -> " + dir.Path("merge.vxc") + ": written, for 0x5A (.vxc)",
          "3 outputs of 1 preset: 1 written, 2 skipped, 0 failed"}));
+    // Run again, what remains is what cannot be made.
+    const CToolResult again = RunTool({"convert", "--to", "all", strSource});
+    EXPECT_EQ(kSuccess, again.m_nStatus);
+    EXPECT_EQ("up to date: every output that can be made exists (3 outputs of 1 preset; 2 cannot "
+              "be made, as said above)",
+              Lines(again.m_strOut).back());
 }
 
 TEST(Convert, FailedFileMakesTheExitStatusNonZeroAndTheRestIsConverted) {
