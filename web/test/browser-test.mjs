@@ -266,8 +266,9 @@ async function testPresets(page, label) {
             `${modifiers} modifier${modifiers === 1 ? '' : 's'}`;
         check((await entry.locator('.summary').textContent()) === summary,
             `${label}: ${name} is summed up as ${summary}`);
+        // Opening the details asks for the description after the click.
         await entry.locator('details > summary').click();
-        const holds = await entry.locator('pre.holds').textContent();
+        const holds = await entry.locator('pre.holds:not(:empty)').textContent();
         check(holds === native(['info', name], presetsDir),
             `${label}: what ${name} holds is what presetconv info tells`);
         const ticked = await entry
