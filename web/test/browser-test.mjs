@@ -10,32 +10,17 @@
 // page, --presets a folder of presets (none of which fails to convert), --work a scratch folder.
 // The browser is PRESETCONV_CHROMIUM, or chromium found on the PATH.
 import { execFileSync } from 'node:child_process';
-import { createServer } from 'node:http';
-import {
-    copyFileSync,
-    existsSync,
-    mkdirSync,
-    readdirSync,
-    readFileSync,
-    rmSync,
-    writeFileSync,
-} from 'node:fs';
-import { delimiter, dirname, extname, join, relative, resolve } from 'node:path';
+import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { dirname, join, relative, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { unzipSync } from 'fflate';
-import { chromium } from 'playwright-core';
+import { launchChromium, parseOptions, serve, settled } from './browser.mjs';
 
-const options = {};
-for (let i = 2; i < process.argv.length; i += 2) {
-    options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-}
-for (const name of ['presetconv', 'site', 'single', 'presets', 'work']) {
-    if (!options[name]) {
-        console.error(`usage: node browser-test.mjs --presetconv TOOL --site DIR --single FILE ` +
-            `--presets DIR --work DIR [--screenshot PNG] (--${name} is missing)`);
-        process.exit(2);
-    }
-}
+const options = parseOptions(
+    'node browser-test.mjs --presetconv TOOL --site DIR --single FILE --presets DIR --work DIR ' +
+        '[--screenshot PNG]',
+    ['presetconv', 'site', 'single', 'presets', 'work'],
+);
 const tool = resolve(options.presetconv);
 const work = resolve(options.work);
 const presetsDir = resolve(options.presets);
@@ -61,20 +46,6 @@ function filesBelow(folder) {
         .filter((entry) => entry.isFile())
         .map((entry) => relative(folder, join(entry.parentPath ?? entry.path, entry.name)))
         .sort();
-}
-
-function findChromium() {
-    if (process.env.PRESETCONV_CHROMIUM) {
-        return process.env.PRESETCONV_CHROMIUM;
-    }
-    for (const folder of (process.env.PATH ?? '').split(delimiter)) {
-        for (const name of ['chromium', 'chromium-browser']) {
-            if (existsSync(join(folder, name))) {
-                return join(folder, name);
-            }
-        }
-    }
-    throw new Error('no chromium on the PATH; PRESETCONV_CHROMIUM names one');
 }
 
 // --- What the native tool gives -------------------------------------------------------------
@@ -146,36 +117,8 @@ for (const [name, bytes] of Object.entries(damaged)) {
 
 // --- The page -------------------------------------------------------------------------------
 
-const kMime = {
-    '.html': 'text/html',
-    '.js': 'text/javascript',
-    '.css': 'text/css',
-    '.wasm': 'application/wasm',
-};
-const site = resolve(options.site);
-const server = createServer((request, response) => {
-    const path = new URL(request.url, 'http://localhost').pathname;
-    const file = join(site, path === '/' ? 'index.html' : path);
-    if (!file.startsWith(site) || !existsSync(file)) {
-        response.writeHead(404).end();
-        return;
-    }
-    response.writeHead(200, { 'Content-Type': kMime[extname(file)] ?? 'application/octet-stream' });
-    response.end(readFileSync(file));
-});
-await new Promise((done) => server.listen(0, '127.0.0.1', done));
-
-const browser = await chromium.launch({
-    executablePath: findChromium(),
-    args: [
-        '--disable-gpu',
-        '--disable-quic',
-        '--no-first-run',
-        '--disable-background-networking',
-        '--disable-component-update',
-        '--disable-sync',
-    ],
-});
+const server = await serve(options.site);
+const browser = await launchChromium();
 
 async function openPage(url) {
     const context = await browser.newContext({
@@ -192,16 +135,6 @@ async function openPage(url) {
     await page.goto(url);
     await page.waitForSelector('#status[data-state=ready]');
     return page;
-}
-
-// Waits until the page lists count presets and has finished with them.
-async function settled(page, count) {
-    await page.waitForFunction(
-        (n) =>
-            document.querySelectorAll('#presets > li').length === n &&
-            document.getElementById('status').dataset.state === 'done',
-        count,
-    );
 }
 
 // Every output link's name, the path it shows and its bytes.
