@@ -154,8 +154,12 @@ async function outputsOf(page) {
     return links.map((link) => ({ ...link, bytes: Buffer.from(link.bytes, 'base64') }));
 }
 
-async function download(page, locator) {
-    const [file] = await Promise.all([page.waitForEvent('download'), locator.click()]);
+// Follows the link by a click, or by the keyboard.
+async function download(page, locator, byKeyboard = false) {
+    const follow = byKeyboard
+        ? locator.focus().then(() => page.keyboard.press('Enter'))
+        : locator.click();
+    const [file] = await Promise.all([page.waitForEvent('download'), follow]);
     return { name: file.suggestedFilename(), bytes: readFileSync(await file.path()) };
 }
 
@@ -264,7 +268,7 @@ async function testFolder(page, label) {
         check((await item(page, `${treeName}/${path}`).count()) === 1,
             `${label}: the dropped ${treeName}/${path} is listed`);
     }
-    const zip = await download(page, page.locator('#zip'));
+    const zip = await download(page, page.locator('#zip'), true);
     check(zip.name === 'converted.zip', `${label}: the zip is called ${zip.name}`);
     const entries = unzipSync(new Uint8Array(zip.bytes));
     const expected = new Map([...nativeOutputs, ...treeOutputs]);
