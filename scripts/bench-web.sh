@@ -16,7 +16,9 @@ work=$root/build/web-bench
 outputs=/dev/shm/presetconv-web-bench-$$
 trap 'rm -rf "$outputs"' EXIT
 
-scripts/setup.sh emscripten chromium
+packages=(emscripten chromium)
+command -v npm >/dev/null || packages+=(npm)
+scripts/setup.sh "${packages[@]}"
 cmake --preset wasm -Wno-dev >/dev/null
 cmake --build --preset wasm -j "$(nproc)" >/dev/null
 cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRESETCONV_BUILD_BENCHMARKS=ON >/dev/null

@@ -15,7 +15,10 @@ native=$(realpath -m "${PRESETCONV_BUILD_DIR:-build/bench}")
 work=$root/build/web-test
 screenshot=$(realpath -m "${PRESETCONV_WEB_SCREENSHOT:-$work/web-page.png}")
 
-scripts/setup.sh emscripten chromium
+# npm comes with some builds of node; Debian's own is a package of its own.
+packages=(emscripten chromium)
+command -v npm >/dev/null || packages+=(npm)
+scripts/setup.sh "${packages[@]}"
 echo "== wasm"
 cmake --preset wasm -Wno-dev >/dev/null
 cmake --build --preset wasm -j "$(nproc)"

@@ -1,5 +1,5 @@
 // The page: presets come in by the file picker or by dropping files and folders; each is put
-// into the converter's in-memory file system, described, and converted to the products ticked
+// into the converter's in-memory file system, summed up, and converted to the products ticked
 // for it; every output gets a download link, and all of them together one zip.
 'use strict';
 
@@ -273,7 +273,7 @@
         if (zipUrl) {
             URL.revokeObjectURL(zipUrl);
             zipUrl = null;
-            zipLink.removeAttribute('href');
+            zipLink.href = '#'; // a link still, for the keyboard, until it is followed
         }
         zipLink.parentElement.hidden = written === 0;
         zipLink.textContent = `Download all ${plural(written, 'output')} as one zip`;
@@ -406,19 +406,18 @@
     if (typeof presetconvWasm === 'string') {
         options.wasmBinary = Uint8Array.from(atob(presetconvWasm), (c) => c.charCodeAt(0));
     }
-    createPresetConverter(options).then(
-        (module) => {
+    createPresetConverter(options)
+        .then((module) => {
             performance.mark('presetconv-ready');
-            converter = module;
             const folders = [kInputFolder, kOutputFolder];
             if (module.ccall('web_start', 'number', ['string', 'string'], folders) !== 0) {
                 throw new Error('its folders cannot be made');
             }
+            converter = module;
             sizeCell = module._malloc(4);
             products = call('web_products');
             picker.disabled = false;
             tell('Ready: choose presets, or drop files or folders here.', 'ready');
-        },
-        (error) => fail(`The converter could not be loaded: ${error.message ?? error}`),
-    );
+        })
+        .catch((error) => fail(`The converter could not be loaded: ${error.message ?? error}`));
 })();

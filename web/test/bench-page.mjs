@@ -7,23 +7,17 @@
 // Times in the page are the page's own marks: from the start of its loading, and from the files
 // being given to it (read, converted, listed, every output's link made) to its last line.
 import { execFileSync } from 'node:child_process';
-import { existsSync, readdirSync, readFileSync, rmSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { delimiter, extname, join, resolve } from 'node:path';
+import { readdirSync, rmSync } from 'node:fs';
+import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { chromium } from 'playwright-core';
+import { launchChromium, parseOptions, serve, settled } from './browser.mjs';
 
-const options = { runs: '3' };
-for (let i = 2; i < process.argv.length; i += 2) {
-    options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-}
-for (const name of ['presetconv', 'site', 'single', 'example', 'presets', 'work']) {
-    if (!options[name]) {
-        console.error(`usage: node bench-page.mjs --presetconv TOOL --site DIR --single FILE ` +
-            `--example PRESET --presets DIR --work DIR [--runs N] (--${name} is missing)`);
-        process.exit(2);
-    }
-}
+const options = parseOptions(
+    'node bench-page.mjs --presetconv TOOL --site DIR --single FILE --example PRESET ' +
+        '--presets DIR --work DIR [--runs N]',
+    ['presetconv', 'site', 'single', 'example', 'presets', 'work'],
+    { runs: '3' },
+);
 const runs = Number(options.runs);
 const presetsDir = resolve(options.presets);
 const presets = readdirSync(presetsDir).sort().map((name) => join(presetsDir, name));
@@ -31,36 +25,8 @@ const presets = readdirSync(presetsDir).sort().map((name) => join(presetsDir, na
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
 const ms = (value) => `${value.toFixed(0)} ms`;
 
-function findChromium() {
-    if (process.env.PRESETCONV_CHROMIUM) {
-        return process.env.PRESETCONV_CHROMIUM;
-    }
-    const folders = (process.env.PATH ?? '').split(delimiter);
-    const found = folders.map((folder) => join(folder, 'chromium')).find(existsSync);
-    if (!found) {
-        throw new Error('no chromium on the PATH; PRESETCONV_CHROMIUM names one');
-    }
-    return found;
-}
-
-const kMime = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
-const site = resolve(options.site);
-const server = createServer((request, response) => {
-    const path = new URL(request.url, 'http://localhost').pathname;
-    const file = join(site, path === '/' ? 'index.html' : path);
-    if (!file.startsWith(site) || !existsSync(file)) {
-        response.writeHead(404).end();
-        return;
-    }
-    response.writeHead(200, { 'Content-Type': kMime[extname(file)] ?? 'application/octet-stream' });
-    response.end(readFileSync(file));
-});
-await new Promise((done) => server.listen(0, '127.0.0.1', done));
-const browser = await chromium.launch({
-    executablePath: findChromium(),
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-        '--disable-component-update', '--disable-sync'],
-});
+const server = await serve(options.site);
+const browser = await launchChromium();
 
 const mark = (page, name) =>
     page.evaluate((n) => performance.getEntriesByName(n)[0]?.startTime, name);
@@ -68,13 +34,7 @@ const mark = (page, name) =>
 // The page's own time for the files, from their being given to its last line.
 async function convertInPage(page, files) {
     await page.setInputFiles('#files', files);
-    await page.waitForFunction(
-        (n) =>
-            document.getElementById('status').dataset.state === 'done' &&
-            document.querySelectorAll('#presets > li').length === n,
-        files.length,
-        { timeout: 120000 },
-    );
+    await settled(page, files.length);
     return (await mark(page, 'presetconv-files-converted')) - (await mark(page, 'presetconv-files-given'));
 }
 

@@ -10,32 +10,17 @@
 // page, --presets a folder of presets (none of which fails to convert), --work a scratch folder.
 // The browser is PRESETCONV_CHROMIUM, or chromium found on the PATH.
 import { execFileSync } from 'node:child_process';
-import { createServer } from 'node:http';
-import {
-    copyFileSync,
-    existsSync,
-    mkdirSync,
-    readdirSync,
-    readFileSync,
-    rmSync,
-    writeFileSync,
-} from 'node:fs';
-import { delimiter, dirname, extname, join, relative, resolve } from 'node:path';
+import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { dirname, join, relative, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { unzipSync } from 'fflate';
-import { chromium } from 'playwright-core';
+import { launchChromium, parseOptions, serve, settled } from './browser.mjs';
 
-const options = {};
-for (let i = 2; i < process.argv.length; i += 2) {
-    options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-}
-for (const name of ['presetconv', 'site', 'single', 'presets', 'work']) {
-    if (!options[name]) {
-        console.error(`usage: node browser-test.mjs --presetconv TOOL --site DIR --single FILE ` +
-            `--presets DIR --work DIR [--screenshot PNG] (--${name} is missing)`);
-        process.exit(2);
-    }
-}
+const options = parseOptions(
+    'node browser-test.mjs --presetconv TOOL --site DIR --single FILE --presets DIR --work DIR ' +
+        '[--screenshot PNG]',
+    ['presetconv', 'site', 'single', 'presets', 'work'],
+);
 const tool = resolve(options.presetconv);
 const work = resolve(options.work);
 const presetsDir = resolve(options.presets);
@@ -61,20 +46,6 @@ function filesBelow(folder) {
         .filter((entry) => entry.isFile())
         .map((entry) => relative(folder, join(entry.parentPath ?? entry.path, entry.name)))
         .sort();
-}
-
-function findChromium() {
-    if (process.env.PRESETCONV_CHROMIUM) {
-        return process.env.PRESETCONV_CHROMIUM;
-    }
-    for (const folder of (process.env.PATH ?? '').split(delimiter)) {
-        for (const name of ['chromium', 'chromium-browser']) {
-            if (existsSync(join(folder, name))) {
-                return join(folder, name);
-            }
-        }
-    }
-    throw new Error('no chromium on the PATH; PRESETCONV_CHROMIUM names one');
 }
 
 // --- What the native tool gives -------------------------------------------------------------
@@ -146,36 +117,8 @@ for (const [name, bytes] of Object.entries(damaged)) {
 
 // --- The page -------------------------------------------------------------------------------
 
-const kMime = {
-    '.html': 'text/html',
-    '.js': 'text/javascript',
-    '.css': 'text/css',
-    '.wasm': 'application/wasm',
-};
-const site = resolve(options.site);
-const server = createServer((request, response) => {
-    const path = new URL(request.url, 'http://localhost').pathname;
-    const file = join(site, path === '/' ? 'index.html' : path);
-    if (!file.startsWith(site) || !existsSync(file)) {
-        response.writeHead(404).end();
-        return;
-    }
-    response.writeHead(200, { 'Content-Type': kMime[extname(file)] ?? 'application/octet-stream' });
-    response.end(readFileSync(file));
-});
-await new Promise((done) => server.listen(0, '127.0.0.1', done));
-
-const browser = await chromium.launch({
-    executablePath: findChromium(),
-    args: [
-        '--disable-gpu',
-        '--disable-quic',
-        '--no-first-run',
-        '--disable-background-networking',
-        '--disable-component-update',
-        '--disable-sync',
-    ],
-});
+const server = await serve(options.site);
+const browser = await launchChromium();
 
 async function openPage(url) {
     const context = await browser.newContext({
@@ -192,16 +135,6 @@ async function openPage(url) {
     await page.goto(url);
     await page.waitForSelector('#status[data-state=ready]');
     return page;
-}
-
-// Waits until the page lists count presets and has finished with them.
-async function settled(page, count) {
-    await page.waitForFunction(
-        (n) =>
-            document.querySelectorAll('#presets > li').length === n &&
-            document.getElementById('status').dataset.state === 'done',
-        count,
-    );
 }
 
 // Every output link's name, the path it shows and its bytes.
@@ -221,8 +154,12 @@ async function outputsOf(page) {
     return links.map((link) => ({ ...link, bytes: Buffer.from(link.bytes, 'base64') }));
 }
 
-async function download(page, locator) {
-    const [file] = await Promise.all([page.waitForEvent('download'), locator.click()]);
+// Follows the link by a click, or by the keyboard.
+async function download(page, locator, byKeyboard = false) {
+    const follow = byKeyboard
+        ? locator.focus().then(() => page.keyboard.press('Enter'))
+        : locator.click();
+    const [file] = await Promise.all([page.waitForEvent('download'), follow]);
     return { name: file.suggestedFilename(), bytes: readFileSync(await file.path()) };
 }
 
@@ -266,8 +203,9 @@ async function testPresets(page, label) {
             `${modifiers} modifier${modifiers === 1 ? '' : 's'}`;
         check((await entry.locator('.summary').textContent()) === summary,
             `${label}: ${name} is summed up as ${summary}`);
+        // Opening the details asks for the description after the click.
         await entry.locator('details > summary').click();
-        const holds = await entry.locator('pre.holds').textContent();
+        const holds = await entry.locator('pre.holds:not(:empty)').textContent();
         check(holds === native(['info', name], presetsDir),
             `${label}: what ${name} holds is what presetconv info tells`);
         const ticked = await entry
@@ -330,7 +268,7 @@ async function testFolder(page, label) {
         check((await item(page, `${treeName}/${path}`).count()) === 1,
             `${label}: the dropped ${treeName}/${path} is listed`);
     }
-    const zip = await download(page, page.locator('#zip'));
+    const zip = await download(page, page.locator('#zip'), true);
     check(zip.name === 'converted.zip', `${label}: the zip is called ${zip.name}`);
     const entries = unzipSync(new Uint8Array(zip.bytes));
     const expected = new Map([...nativeOutputs, ...treeOutputs]);
