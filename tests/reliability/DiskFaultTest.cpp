@@ -24,9 +24,10 @@ namespace {
 const std::vector<CConversionScene::tagDESTINATION> kDestinations = {
     {"first.vxb", false}, {"second.vxc", true}, {"third.vxd", false}};
 constexpr int kAllWritten = PRESETCONV_WROTE_0x57 | PRESETCONV_WROTE_0x5A | PRESETCONV_WROTE_0x58;
-// No space, an I/O error, access denied; and a file system that does not offer what is asked,
-// which the disk file meets by doing without.
-const LONG kErrors[] = {ENOSPC, EIO, EACCES, EOPNOTSUPP};
+// No space, an I/O error, access denied; and two answers of a file system that does not offer
+// what is asked (an in-memory one answers a link with too many links), which the disk file meets
+// by doing without.
+const LONG kErrors[] = {ENOSPC, EIO, EACCES, EOPNOTSUPP, EMLINK};
 
 // The failures that the disk file survives, by the number of the call of its kind. A new
 // destination (the first and the third) is made as a file without a name and linked into place;
@@ -38,10 +39,10 @@ struct tagFALL_BACK {
     LONG lOsError;
 };
 const tagFALL_BACK kFallBacks[] = {
-    {kOsCreateTemporary, 1, EOPNOTSUPP},
-    {kOsRename, 1, EOPNOTSUPP},
-    {kOsCreateTemporary, 3, EOPNOTSUPP},
-    {kOsRename, 3, EOPNOTSUPP},
+    {kOsCreateTemporary, 1, EOPNOTSUPP}, {kOsCreateTemporary, 1, EMLINK},
+    {kOsRename, 1, EOPNOTSUPP},          {kOsRename, 1, EMLINK},
+    {kOsCreateTemporary, 3, EOPNOTSUPP}, {kOsCreateTemporary, 3, EMLINK},
+    {kOsRename, 3, EOPNOTSUPP},          {kOsRename, 3, EMLINK},
 };
 
 bool IsFallBack(int nKind, ULONGLONG nNth, LONG lOsError) {

@@ -3,7 +3,6 @@
 #include "NativePresetConversionServer.h"
 #include "platform/TestSeams.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 namespace {
@@ -52,27 +51,8 @@ std::string ExamplePath(const char* lpszName) {
     return ExamplesFolder() + "/" + lpszName;
 }
 
-std::set<std::string> FolderEntries(const std::string& strFolder) {
-    std::set<std::string> entries;
-    if (DIR* pDir = ::opendir(strFolder.c_str())) {
-        while (const dirent* pEntry = ::readdir(pDir)) {
-            const std::string strName = pEntry->d_name;
-            if (strName != "." && strName != "..") {
-                entries.insert(strName);
-            }
-        }
-        ::closedir(pDir);
-    }
-    return entries;
-}
-
 unsigned PermissionBits(const std::string& strPath) {
     struct stat st {};
     EXPECT_EQ(::stat(strPath.c_str(), &st), 0) << strPath;
     return static_cast<unsigned>(st.st_mode) & kPermissionMask;
-}
-
-bool PathExists(const std::string& strPath) {
-    struct stat st {};
-    return ::lstat(strPath.c_str(), &st) == 0;
 }

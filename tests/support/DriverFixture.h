@@ -28,11 +28,9 @@ int Convert(const std::string& strSource, const std::vector<std::string>& destin
 std::string ExamplesFolder();
 std::string ExamplePath(const char* lpszName);
 
-// The names in a folder, "." and ".." left out.
-std::set<std::string> FolderEntries(const std::string& strFolder);
-// The permission bits of the file a path names.
+// The permission bits of the file a path names. The names in a folder and whether a path exists:
+// support/TestFiles.h.
 unsigned PermissionBits(const std::string& strPath);
-bool PathExists(const std::string& strPath);
 
 // Short forms for describing presets in tables: a value, a link and a module at position 0.
 inline tagPARAM P(int nValue, int nSize = 0) {

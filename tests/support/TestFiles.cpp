@@ -73,6 +73,22 @@ Bytes ReadFileBytes(const std::string& strPath) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::set<std::string> FolderEntries(const std::string& strFolder) {
+    std::set<std::string> entries;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(strFolder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        entries.insert(it->path().filename().string());
+    }
+    return entries;
+}
+
+bool PathExists(const std::string& strPath) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(strPath, ec).type() !=
+           std::filesystem::file_type::not_found;
+}
+
 // ---- Comparisons -------------------------------------------------------------------------------
 
 std::string HexDump(const Bytes& bytes) {

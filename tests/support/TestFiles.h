@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ private:
 
 void WriteFileBytes(const std::string& strPath, const Bytes& bytes);
 Bytes ReadFileBytes(const std::string& strPath);
+// The names in a folder; none where there is no folder.
+std::set<std::string> FolderEntries(const std::string& strFolder);
+// Whether the path names anything, a link to nothing included.
+bool PathExists(const std::string& strPath);
 
 // Offset-headed rows of 16 bytes.
 std::string HexDump(const Bytes& bytes);

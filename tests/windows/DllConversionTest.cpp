@@ -181,7 +181,7 @@ TEST_F(DllConversionTest, ResultCodes) {
                 << lpszName;
         }
         for (const char* lpszName : c.notWritten) {
-            EXPECT_FALSE(FileExists(folder.Path(lpszName))) << lpszName;
+            EXPECT_FALSE(PathExists(folder.Path(lpszName))) << lpszName;
         }
         EXPECT_TRUE(SameBytes(source, ReadFileBytes(folder.Path("source.vxc"))));
     }

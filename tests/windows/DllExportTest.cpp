@@ -54,6 +54,6 @@ TEST_F(DllExportTest, TheFunctionRemovesItsSixteenBytesOfArguments) {
               ArgumentBytesLeftOnStack(reinterpret_cast<void*>(Dll().Function()), args, nResult));
     // The arguments arrived in their places: the one destination was written.
     EXPECT_EQ(PRESETCONV_WROTE_0x56, nResult);
-    EXPECT_TRUE(FileExists(strDestination));
+    EXPECT_TRUE(PathExists(strDestination));
 }
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "DllTest.h"
 
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -128,8 +129,8 @@ TEST_F(DllFileTest, TheSourceIsSharedAndADestinationIsWrittenUnsharedThenRenamed
     EXPECT_TRUE(bSourceRead);
     EXPECT_TRUE(bTemporaryWritten);
     // Renamed onto the destination: nothing else is left.
-    EXPECT_EQ((std::vector<std::string>{"converted.vxa", "source.vxc"}),
-              FolderNames(m_folder.Path()));
+    EXPECT_EQ((std::set<std::string>{"converted.vxa", "source.vxc"}),
+              FolderEntries(m_folder.Path()));
     EXPECT_TRUE(IsPresetOf(ReadFileBytes(strDestination), 0x56));
 }
 
@@ -149,7 +150,7 @@ TEST_F(DllFileTest, ASourceOpenForWritingElsewhereIsReadAndOneHeldExclusivelyIsN
         EXPECT_EQ(PRESETCONV_PRESET_ERROR,
                   Dll().Convert(strSource.c_str(), {strDestination.c_str()}));
     }
-    EXPECT_FALSE(FileExists(strDestination));
+    EXPECT_FALSE(PathExists(strDestination));
 }
 
 TEST_F(DllFileTest, ASourceThatIsNoDiskFileIsReadToItsEnd) {
@@ -187,8 +188,8 @@ TEST_F(DllFileTest, AnExistingDestinationIsReplacedAndKeepsItsAttributes) {
               Dll().Convert(Path("source.vxc").c_str(), {strDestination.c_str()}));
     EXPECT_TRUE(IsPresetOf(ReadFileBytes(strDestination), 0x56));
     EXPECT_EQ(dwAttributes, ::GetFileAttributesA(strDestination.c_str()));
-    EXPECT_EQ((std::vector<std::string>{"converted.vxa", "source.vxc"}),
-              FolderNames(m_folder.Path()));
+    EXPECT_EQ((std::set<std::string>{"converted.vxa", "source.vxc"}),
+              FolderEntries(m_folder.Path()));
 }
 
 TEST_F(DllFileTest, ADestinationHeldOpenElsewhereStaysAsItWas) {
@@ -202,7 +203,7 @@ TEST_F(DllFileTest, ADestinationHeldOpenElsewhereStaysAsItWas) {
     }
     EXPECT_TRUE(SameBytes(before, ReadFileBytes(strDestination)));
     // The new file that was to replace it is gone.
-    EXPECT_EQ((std::vector<std::string>{"converted.vxa", "source.vxc"}),
-              FolderNames(m_folder.Path()));
+    EXPECT_EQ((std::set<std::string>{"converted.vxa", "source.vxc"}),
+              FolderEntries(m_folder.Path()));
 }
 } // namespace

@@ -25,31 +25,10 @@ const tagPRODUCT kProducts[4] = {
     {".vxd", 0x58, 8},
 };
 
-bool FileExists(const std::string& strPath) {
-    return ::GetFileAttributesA(strPath.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-std::vector<std::string> FolderNames(const std::string& strFolder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    const HANDLE hFind = ::FindFirstFileA((strFolder + "\\*").c_str(), &found);
-    if (hFind != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string strName = found.cFileName;
-            if (strName != "." && strName != "..") {
-                names.push_back(strName);
-            }
-        } while (::FindNextFileA(hFind, &found));
-        ::FindClose(hFind);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::vector<std::string> ExamplePaths() {
     const std::string strFolder = ProgramFolder() + "\\examples";
     std::vector<std::string> paths;
-    for (const std::string& strName : FolderNames(strFolder)) {
+    for (const std::string& strName : FolderEntries(strFolder)) {
         if (ProductOf(strName) != nullptr) {
             paths.push_back(strFolder + "\\" + strName);
         }

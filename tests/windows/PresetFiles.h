@@ -11,10 +11,6 @@
 #include <string>
 #include <vector>
 
-bool FileExists(const std::string& strPath);
-// The names of the files in a folder, sorted.
-std::vector<std::string> FolderNames(const std::string& strFolder);
-
 // The example presets copied beside this program: their paths, at least one.
 std::vector<std::string> ExamplePaths();
 
