@@ -34,24 +34,25 @@ echo "== release: Debian package"
     eval "$(dpkg-buildflags --export=sh)"
     export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS"
     cmake -S "$src" -B "$work/deb" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-        -DCMAKE_INSTALL_DOCDIR=share/doc/presetconv "${only_shipped[@]}" >/dev/null
+        "${only_shipped[@]}" >/dev/null
 )
 cmake --build "$work/deb" -j "$jobs" >/dev/null
 (cd "$work/deb" && cpack -G DEB >/dev/null)
 cp "$work"/deb/presetconv_*.deb "$out/"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/deb/CMakeCache.txt")
 
+# The Windows and the page's builds by their presets, in the exported tree's build/.
+cd "$src"
 echo "== release: Windows zip"
-cmake -S "$src" -B "$work/windows" --preset windows -DCMAKE_BUILD_TYPE=Release "${only_shipped[@]}" \
-    >/dev/null
-cmake --build "$work/windows" -j "$jobs" >/dev/null
-(cd "$work/windows" && cpack -G ZIP >/dev/null)
-cp "$work/windows/presetconv-$version-win32.zip" "$out/"
+cmake --preset windows -DCMAKE_BUILD_TYPE=Release "${only_shipped[@]}" >/dev/null
+cmake --build --preset windows -j "$jobs" >/dev/null
+(cd build/windows && cpack -G ZIP >/dev/null)
+cp "build/windows/presetconv-$version-win32.zip" "$out/"
 
 echo "== release: the page"
-cmake -S "$src" -B "$work/wasm" --preset wasm >/dev/null
-cmake --build "$work/wasm" -j "$jobs" --target presetconv_page >/dev/null
-cp "$work/wasm/web/presetconv.html" "$out/presetconv-$version.html"
+cmake --preset wasm >/dev/null
+cmake --build --preset wasm -j "$jobs" --target presetconv_page >/dev/null
+cp build/wasm/web/presetconv.html "$out/presetconv-$version.html"
 
 (cd "$out" && sha256sum -- * >SHA256SUMS)
 echo "== release $version in build/release:"

@@ -96,12 +96,9 @@ else
         /usr/lib/"$multiarch"/cmake/NativePresetConversionServer/NativePresetConversionServerConfig.cmake \
         /usr/lib/"$multiarch"/pkgconfig/NativePresetConversionServer.pc \
         /usr/share/man/man1/presetconv.1.gz /usr/share/doc/presetconv/copyright \
-        /usr/share/doc/presetconv/changelog.gz; do
+        /usr/share/doc/presetconv/changelog.gz /usr/share/doc/presetconv/README.md \
+        /usr/share/doc/presetconv/presetconv-info.schema.json; do
         [ -f "$installed" ] || fail "the package did not install $installed"
-    done
-    for document in README.md presetconv-info.schema.json; do
-        [ -f "/usr/share/doc/presetconv/$document" ] ||
-            echo "release: skipped: the build installs no $document under share/doc yet"
     done
     soname=$(objdump -p "$library" | awk '$1 == "SONAME" { print $2 }')
     [ "$soname" = "libNativePresetConversionServer.so.${version%%.*}" ] || fail "SONAME $soname"
@@ -185,7 +182,7 @@ if [ ${#pages[@]} -eq 0 ]; then
     echo "release: skipped: build/release holds no page"
 else
     echo "== release: $(basename "${pages[0]}")"
-    ! grep -Eq '<(script|link)[^>]+(src|href)="[^"#]' "${pages[0]}" ||
+    ! grep -Pq '<(script|link)\b[^>]*\b(src|href)="(?!data:|#)' "${pages[0]}" ||
         fail "the page loads files from beside it"
     echo "release: the page is one self-contained file"
 fi
