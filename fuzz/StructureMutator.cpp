@@ -66,6 +66,7 @@ enum ModuleField : int { kTypeField, kEffectField, kPositionField, kKindField, k
 enum RecordMove : int { kInsert, kRemove, kDuplicate };
 
 constexpr int kMostSteps = 4;
+constexpr int kExtraValueSteps = 2;
 constexpr int kTriesPerStep = 8;
 // Module 0 or 1 holds the flag parameter of every type that has one.
 constexpr int kLastFlagIndex = 1;
@@ -201,9 +202,16 @@ bool CStructureMutator::ChangeModule(CPresetFields& fields, int nWhat) {
         module.nPosition = static_cast<BYTE>(Pick(kModuleIndices));
         break;
     case kKindField: {
+        // A module that the rules single out, whole: its kind, its flag parameter zero or not,
+        // and a value at a limit in parameter 0, the one that the merge and the split shift.
         const tagKIND kind = Pick(kKinds);
         module.nType = kind.nType;
         module.nEffectId = kind.nEffectId;
+        if (module.params.size() <= kLastFlagIndex) {
+            module.params.resize(kLastFlagIndex + 1, tagPARAM{0, 0});
+        }
+        module.params[kLastFlagIndex] = OneIn(2) ? tagPARAM{0, 0} : tagPARAM{1, 0};
+        module.params[0] = Value();
         break;
     }
     default: {
@@ -381,7 +389,9 @@ bool CStructureMutator::MoveMessage(CPresetFields& fields) {
 }
 
 bool CStructureMutator::Step(CPresetFields& fields) {
-    switch (Below(kStepCount)) {
+    // Values are what most rules act on: they take kExtraValueSteps more shares of the steps.
+    const int nStep = Below(kStepCount + kExtraValueSteps);
+    switch (nStep < kStepCount ? nStep : kValueStep) {
     case kValueStep:
         return ChangeValue(fields);
     case kTypeStep:
