@@ -40,3 +40,6 @@ file(WRITE ${doc}/changelog
 foreach(file ${doc}/changelog ${root}/${CPACK_PRESETCONV_MAN_DIR}/man1/presetconv.1)
     execute_process(COMMAND gzip -9nf ${file} COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
+# Whatever the umask that made the sources.
+file(CHMOD ${doc}/copyright ${doc}/changelog.gz ${overrides}/${CPACK_PACKAGE_NAME}
+    PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

@@ -3,6 +3,11 @@
 # a zip of the DLL, the tool, the header, a program calling the DLL and a README for Windows
 # users. Both are named with the project's version. scripts/release.sh makes them, with the
 # page, from a clean tree.
+
+# A project that adds ours makes packages of its own.
+if(NOT PROJECT_IS_TOP_LEVEL)
+    return()
+endif()
 set(PRESETCONV_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR}/../packaging)
 
 set(CPACK_PACKAGE_NAME presetconv)
@@ -26,23 +31,24 @@ set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
     # One folder, as a Windows user unpacks it: the DLL, the tool, the header, a program that
-    # calls the DLL and the README.
+    # calls the DLL and the README. Only the zip holds this layout, not an installation.
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME presetconv-${PROJECT_VERSION}-win32)
     set(PRESETCONV_ZIP_COMPONENT windows_zip)
     install(TARGETS NativePresetConversionServer
-        RUNTIME DESTINATION . COMPONENT ${PRESETCONV_ZIP_COMPONENT})
+        RUNTIME DESTINATION . COMPONENT ${PRESETCONV_ZIP_COMPONENT} EXCLUDE_FROM_ALL)
     if(TARGET presetconv_tool)
-        install(TARGETS presetconv_tool RUNTIME DESTINATION . COMPONENT ${PRESETCONV_ZIP_COMPONENT})
+        install(TARGETS presetconv_tool
+            RUNTIME DESTINATION . COMPONENT ${PRESETCONV_ZIP_COMPONENT} EXCLUDE_FROM_ALL)
     endif()
     install(FILES
         ${PRESETCONV_LIBRARY_DIR}/include/NativePresetConversionServer.h
         ${PRESETCONV_PACKAGING_DIR}/convert-example.c
-        DESTINATION . COMPONENT ${PRESETCONV_ZIP_COMPONENT})
+        DESTINATION . COMPONENT ${PRESETCONV_ZIP_COMPONENT} EXCLUDE_FROM_ALL)
     configure_file(${PRESETCONV_PACKAGING_DIR}/README-Windows.txt
         ${CMAKE_CURRENT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt
-        DESTINATION . COMPONENT ${PRESETCONV_ZIP_COMPONENT})
+        DESTINATION . COMPONENT ${PRESETCONV_ZIP_COMPONENT} EXCLUDE_FROM_ALL)
     set(CPACK_COMPONENTS_ALL ${PRESETCONV_ZIP_COMPONENT})
     set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
     set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes a release from a clean tree, the committed HEAD, into build/release/: the Debian package
-# presetconv_<version>_<arch>.deb (built with Debian's hardening flags), the Windows zip
+# presetconv_<version>_<arch>.deb (built with all of Debian's hardening flags), the Windows zip
 # presetconv-<version>-win32.zip (cross-built with MinGW-w64) and the page as one self-contained
 # file, presetconv-<version>.html (WebAssembly, with Debian's emscripten), with their SHA-256
 # sums in SHA256SUMS. The version is the project's, which the public header gives.
@@ -14,7 +14,7 @@ out=$root/build/release
 work=$root/build/release-work
 src=$work/source
 
-scripts/setup.sh g++-mingw-w64-i686 emscripten dpkg-dev
+scripts/setup.sh g++-mingw-w64-i686 emscripten dpkg-dev file
 rm -rf "$out" "$work"
 mkdir -p "$out" "$src"
 if [ "${RELEASE_TREE:-head}" = worktree ]; then
@@ -31,7 +31,7 @@ only_shipped=(-DPRESETCONV_BUILD_TESTS=OFF -DPRESETCONV_BUILD_EXAMPLES=OFF -DPRE
 
 echo "== release: Debian package"
 (
-    eval "$(dpkg-buildflags --export=sh)"
+    eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
     export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS"
     cmake -S "$src" -B "$work/deb" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
         "${only_shipped[@]}" >/dev/null

@@ -19,7 +19,7 @@ work=$root/build/release-test
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-scripts/setup.sh lintian
+scripts/setup.sh lintian dpkg-dev
 fail() {
     echo "release: $*"
     exit 1
@@ -145,7 +145,8 @@ elif [ ! -d "$linux" ]; then
     echo "release: skipped: the zip under Wine, which is compared with the Debian package's library"
 else
     echo "== release: $(basename "${zips[0]}") under Wine"
-    unzip -q "${zips[0]}" -d "$work/zip"
+    mkdir -p "$work/zip"
+    (cd "$work/zip" && cmake -E tar xf "${zips[0]}")
     folder=("$work"/zip/*)
     [ ${#folder[@]} -eq 1 ] || fail "the zip does not unpack into one folder"
     for shipped in NativePresetConversionServer.dll NativePresetConversionServer.h README.txt \

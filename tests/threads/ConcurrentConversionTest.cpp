@@ -190,7 +190,9 @@ TEST(ConcurrentConversionTest, EachCallGivesWhatItGivesAlone) {
         EXPECT_GT(results[nError], 0) << "no call gave " << nError;
     }
     EXPECT_GT(std::count_if(results.begin(), results.end(),
-                            [](const auto& entry) { return entry.first > 0 && entry.first < 16; }),
+                            [](const auto& entry) {
+                                return entry.first > 0 && entry.first < PRESETCONV_FILE_ERROR;
+                            }),
               0)
         << "no call converted";
     EXPECT_FALSE(strAloneReports.empty());
