@@ -63,8 +63,8 @@ Bytes WithBytesAfterFirstMessage(const CPresetSpec& spec, const Bytes& bytes) {
 
 // A module record of type 0x14, position 0 and effect 100, and what follows it.
 Bytes Module(const Bytes& after) {
-    Bytes record = {0x14, 0x00, 0x00, 0x64};
-    record.insert(record.end(), after.begin(), after.end());
+    Bytes record = after;
+    record.insert(record.begin(), {0x14, 0x00, 0x00, 0x64});
     return record;
 }
 
