@@ -9,54 +9,40 @@
 namespace {
 const char kMemoryFolder[] = "/dev/shm";
 
+std::string BaseFolder() {
+    std::error_code ec;
+    return std::filesystem::is_directory(kMemoryFolder, ec) ? kMemoryFolder : std::string();
+}
+
 [[noreturn]] void Fail(const std::string& strWhat) {
     std::fprintf(stderr, "scratch folder: %s\n", strWhat.c_str());
     std::abort();
 }
 } // namespace
 
-CScratchFolder::CScratchFolder() {
-    std::error_code ec;
-    const std::filesystem::path base = std::filesystem::is_directory(kMemoryFolder, ec)
-                                           ? std::filesystem::path(kMemoryFolder)
-                                           : std::filesystem::temp_directory_path();
-    std::string strTemplate = (base / "fuzzing-presetconv-XXXXXX").string();
-    if (::mkdtemp(strTemplate.data()) == nullptr) {
-        Fail("cannot make a folder under " + base.string());
-    }
-    m_strPath = strTemplate;
-}
-
-CScratchFolder::~CScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_strPath, ec);
-}
+CScratchFolder::CScratchFolder() : m_dir(BaseFolder()) {}
 
 std::string CScratchFolder::Path(const char* lpszName) const {
-    return m_strPath + "/" + lpszName;
+    return m_dir.Path(lpszName);
 }
 
 bool CScratchFolder::IsThere() const {
     std::error_code ec;
-    return std::filesystem::is_directory(m_strPath, ec);
+    return std::filesystem::is_directory(m_dir.Path(), ec);
 }
 
 std::set<std::string> CScratchFolder::Entries() const {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(m_strPath)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
+    return FolderEntries(m_dir.Path());
 }
 
 void CScratchFolder::Remake() const {
     std::error_code ec;
-    std::filesystem::create_directories(m_strPath, ec);
+    std::filesystem::create_directories(m_dir.Path(), ec);
 }
 
 void CScratchFolder::Clear() const {
     Remake();
-    for (const auto& entry : std::filesystem::directory_iterator(m_strPath)) {
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path())) {
         std::filesystem::remove_all(entry.path());
     }
 }

@@ -1,7 +1,10 @@
 #pragma once
 // A folder of the fuzzing process's own, in memory where the system offers one (/dev/shm), so
-// that each input can be a real file without wearing the disk. Removed with its content when the
-// object goes.
+// that each input can be a real file without wearing the disk: the tests' scratch folder, with
+// what a long fuzzing run needs besides. Removed with its content when the object goes; a
+// failure to write or read a file in it stops the process.
+
+#include "support/TestFiles.h"
 
 #include <set>
 #include <string>
@@ -10,9 +13,6 @@
 class CScratchFolder {
 public:
     CScratchFolder();
-    ~CScratchFolder();
-    CScratchFolder(const CScratchFolder&) = delete;
-    CScratchFolder& operator=(const CScratchFolder&) = delete;
 
     std::string Path(const char* lpszName) const;
     // FALSE once something outside has removed the folder.
@@ -30,5 +30,5 @@ private:
     // long run.
     void Remake() const;
 
-    std::string m_strPath;
+    CTempDir m_dir;
 };
