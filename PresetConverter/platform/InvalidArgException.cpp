@@ -4,6 +4,9 @@ IMPLEMENT_RUNTIME_CLASS(CInvalidArgException, CException, CRuntimeClass::kNoSche
 
 CInvalidArgException::CInvalidArgException() : CException(TRUE) {}
 
+CInvalidArgException::CInvalidArgException(const char* lpszDetail)
+    : CException(TRUE), m_strDetail(lpszDetail) {}
+
 BOOL CInvalidArgException::GetErrorMessage(char* lpszError, UINT nMaxError,
                                            UINT* pnHelpContext) const {
     return ProvideErrorText("An invalid argument was encountered", lpszError, nMaxError,
@@ -12,4 +15,8 @@ BOOL CInvalidArgException::GetErrorMessage(char* lpszError, UINT nMaxError,
 
 void CInvalidArgException::Throw() {
     throw new CInvalidArgException;
+}
+
+void CInvalidArgException::Throw(const char* lpszDetail) {
+    throw new CInvalidArgException(lpszDetail);
 }

@@ -1,6 +1,7 @@
 #include "ToolError.h"
 
 #include "platform/CaughtFailure.h"
+#include "platform/InvalidArgException.h"
 
 #include <utility>
 
@@ -24,7 +25,11 @@ CToolError CToolError::FromException(std::string strFile, std::string strProblem
 }
 
 std::string CToolError::TakeText(CException* e) {
-    return TakeErrorText(e, "an unexpected failure").GetString();
+    // What a rule of the library needed says why in the user's terms; its fixed text does not.
+    const auto* pInvalid = dynamic_cast<const CInvalidArgException*>(e);
+    const std::string strDetail = pInvalid != nullptr ? pInvalid->GetDetail().GetString() : "";
+    const std::string strText = TakeErrorText(e, "an unexpected failure").GetString();
+    return strDetail.empty() ? strText : strDetail;
 }
 
 std::string CToolError::WhatIsWrong() const {

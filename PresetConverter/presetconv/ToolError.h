@@ -13,7 +13,8 @@ public:
     // Takes over a caught exception of the system: its text becomes the detail, and the
     // exception is released.
     static CToolError FromException(std::string strFile, std::string strProblem, CException* e);
-    // The system's text of a caught exception; the exception is released.
+    // The system's text of a caught exception, or what the rule that raised it needed where it
+    // says; the exception is released.
     static std::string TakeText(CException* e);
     // Runs the work; a failure of the system's (its exception, or memory running out) comes out
     // as the tool's error about the file, with the system's text as the detail. The one place

@@ -123,22 +123,74 @@ TEST(PlainForm, FailureNamesTheDestinationAndStopsTheRest) {
     EXPECT_FALSE(fs::exists(strLast));
 }
 
-TEST(PlainForm, ConversionFailureNamesSourceAndDestination) {
+// A conversion that fails says why in the rule's own terms, which the library's failure carries
+// beside its fixed text.
+struct ConversionFailureCase {
+    const char* lpszName;
+    CPresetSpec (*pfnPreset)();
+    void (*pfnDamage)(CPresetSpec& spec);
+    const char* lpszSource;
+    const char* lpszDestination;
+    bool bOfTheSource;    // the failure names the source, not the destination
+    const char* lpszSays; // on standard error, after the file's name; "$S" is the source's path
+};
+
+void PrintTo(const ConversionFailureCase& testCase, std::ostream* os) {
+    *os << testCase.lpszName;
+}
+
+class ConversionFailure : public ::testing::TestWithParam<ConversionFailureCase> {};
+
+TEST_P(ConversionFailure, SaysWhatTheRuleNeeded) {
     CTempDir folder;
-    CPresetSpec spec = Preset57();
-    spec.m_modules.resize(5); // too few for the modules that 0x56 removes
-    spec.m_modifiers.clear();
-    const std::string strSource = folder.Path("short.vxb");
+    CPresetSpec spec = GetParam().pfnPreset();
+    GetParam().pfnDamage(spec);
+    const std::string strSource = folder.Path(GetParam().lpszSource);
     WritePreset(strSource, spec);
-    const std::string strDestination = folder.Path("short.vxa");
+    const std::string strDestination = folder.Path(GetParam().lpszDestination);
     const CToolResult result = RunTool({strSource, strDestination});
     EXPECT_EQ(kFailure, result.m_nStatus);
-    EXPECT_NE(std::string::npos,
-              result.m_strErr.find("presetconv: " + strDestination + ": converting " + strSource +
-                                   " to 0x56 (.vxa) failed: "))
-        << result.m_strErr;
+    std::string strSays = GetParam().lpszSays;
+    const std::size_t nSource = strSays.find("$S");
+    if (nSource != std::string::npos) {
+        strSays.replace(nSource, 2, strSource);
+    }
+    EXPECT_EQ("presetconv: " + (GetParam().bOfTheSource ? strSource : strDestination) + ": " +
+                  strSays + "\n",
+              result.m_strErr);
     EXPECT_FALSE(fs::exists(strDestination));
 }
+
+const ConversionFailureCase kConversionFailureCases[] = {
+    {"ShortBlock", Preset56, [](CPresetSpec& spec) { spec.m_blocks[0].resize(4); }, "in.vxa",
+     "out.vxb", false,
+     "converting $S to 0x57 (.vxb) failed: block 0 has 4 bytes; a conversion needs at least 5"},
+    {"TooFewModules", Preset57,
+     [](CPresetSpec& spec) {
+         spec.m_modules.resize(9);
+         spec.m_modifiers.clear();
+     },
+     "in.vxb", "out.vxa", false,
+     "converting $S to 0x56 (.vxa) failed: a 0x57 preset needs at least 13 modules; this one has "
+     "9"},
+    {"LinkToNoModule", Preset56,
+     [](CPresetSpec& spec) { spec.m_modifiers[0].m_links[0].nModule = 20; }, "in.vxa", "out.vxb",
+     false,
+     "converting $S to 0x57 (.vxb) failed: a link points to module 20; the preset has 14 modules"},
+    {"ShortAmp", Preset58, [](CPresetSpec& spec) { spec.m_modules[0].m_params.resize(3); },
+     "in.vxd", "out.vxa", false,
+     "converting $S to 0x56 (.vxa) failed: the amp module (type 0x14) has 3 parameters; its "
+     "conversion to 0x56 needs at least 7"},
+    {"NoFlagParameter", Preset57Merging,
+     [](CPresetSpec& spec) { spec.m_modules[12].m_params.clear(); }, "in.vxb", "out.vxc", true,
+     "cannot tell whether the preset converts to 0x5A (.vxc): a module of type 0x6E keeps its "
+     "flag in parameter 0; this one has 0 parameters"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tool, ConversionFailure, ::testing::ValuesIn(kConversionFailureCases),
+                         [](const ::testing::TestParamInfo<ConversionFailureCase>& info) {
+                             return std::string(info.param.lpszName);
+                         });
 
 TEST(PlainForm, InvalidSourceNamedWithTheSystemsText) {
     CTempDir folder;

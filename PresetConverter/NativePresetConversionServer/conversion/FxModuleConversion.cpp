@@ -10,6 +10,8 @@
 #include "preset/FxModule.h"
 #include "preset/Products.h"
 
+#include <string>
+
 namespace {
 using CParamArray = CArray<tagPARAM, tagPARAM>;
 
@@ -156,7 +158,13 @@ BYTE CFxModule::GetFlagParamIndex() const {
 bool CFxModule::IsFlagSet() const {
     const int i = GetFlagParamIndex();
     if (i >= m_params.GetSize()) {
-        CInvalidArgException::Throw();
+        const std::string strModule = "a module of type " + CodeText(m_nType);
+        CInvalidArgException::Throw((i == kNoFlagParam
+                                         ? strModule + " has no flag parameter"
+                                         : strModule + " keeps its flag in parameter " +
+                                               std::to_string(i) + "; this one has " +
+                                               std::to_string(m_params.GetSize()) + " parameters")
+                                        .c_str());
     }
     return m_params.GetAt(i).nValue != 0;
 }
@@ -196,7 +204,12 @@ void CFxModule::Convert(int nProduct) {
         if (const tagTYPE14_MOVE* pMove = Type14Move(m_nProductId, nProduct)) {
             m_nEffectId = pMove->nEffectId;
             if (m_params.GetSize() < pMove->nMinParams) {
-                CInvalidArgException::Throw();
+                CInvalidArgException::Throw(("the amp module (type " + CodeText(m_nType) +
+                                             ") has " + std::to_string(m_params.GetSize()) +
+                                             " parameters; its conversion to " +
+                                             CodeText(static_cast<BYTE>(nProduct)) +
+                                             " needs at least " + std::to_string(pMove->nMinParams))
+                                                .c_str());
             }
             pMove->pfnMoveParams(m_params);
         }

@@ -1,6 +1,9 @@
 #pragma once
 #include "platform/Types.h"
 
+#include <cstdio>
+#include <string>
+
 // Module type codes, effect numbers, the modifier kind and the parameter counts that the
 // conversion rules name.
 
@@ -28,3 +31,10 @@ constexpr BYTE kModifierKind130 = 130;
 // conversion creates.
 constexpr int kDModuleParams = 5;
 constexpr int kNModuleParams = 2;
+
+// A code or product ID as the rules' failures name it: "0x14".
+inline std::string CodeText(BYTE nCode) {
+    char szCode[sizeof "0x00"];
+    std::snprintf(szCode, sizeof szCode, "0x%02X", nCode);
+    return szCode;
+}

@@ -9,6 +9,7 @@
 
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace {
 constexpr tagPARAM kZeroParam = {0, 0};
@@ -17,6 +18,16 @@ constexpr int kNewModifierLinks = 3;
 constexpr int kBlockByteIndex = 4;
 constexpr BYTE kBlockByteNewLayout = 7; // targets 0x57 and 0x5A
 constexpr BYTE kBlockByteOldLayout = 6; // any other target
+
+// The module a link points to, which the link's conversion reads.
+void RequireLinkedModule(const CPreset& preset, BYTE nModule) {
+    if (nModule >= preset.m_modules.GetSize()) {
+        CInvalidArgException::Throw(("a link points to module " + std::to_string(nModule) +
+                                     "; the preset has " +
+                                     std::to_string(preset.m_modules.GetSize()) + " modules")
+                                        .c_str());
+    }
+}
 
 std::unique_ptr<CFxModule> NewModule(int nProductId, BYTE nType, WORD nEffectId, int nParams) {
     std::unique_ptr<CFxModule> pModule(new CFxModule);
@@ -64,6 +75,13 @@ void CPreset::Convert(int nProduct) {
     const bool bNewLayout = nProduct == kProduct57 || nProduct == kProduct5A;
     const BYTE nFirstBlockByte = bNewLayout ? kBlockByteNewLayout : kBlockByteOldLayout;
     for (int k = 0; k < kBlockCount; ++k) {
+        const int nSize = m_blocks[k].m_bytes.GetSize();
+        if (nSize <= kBlockByteIndex) {
+            CInvalidArgException::Throw(
+                ("block " + std::to_string(k) + " has " + std::to_string(nSize) +
+                 " bytes; a conversion needs at least " + std::to_string(kBlockByteIndex + 1))
+                    .c_str());
+        }
         m_blocks[k].m_bytes.SetAt(kBlockByteIndex, static_cast<BYTE>(nFirstBlockByte + k));
     }
     m_nProductId = static_cast<BYTE>(nProduct);
@@ -73,6 +91,7 @@ bool CPreset::CanConvertLink(BYTE nModule, BYTE nParam, int nProduct) const {
     if (m_nProductId != kProduct5A || nProduct == kProduct5A) {
         return true;
     }
+    RequireLinkedModule(*this, nModule);
     return nParam != m_modules.GetAt(nModule)->GetFlagParamIndex();
 }
 
@@ -84,6 +103,7 @@ bool CPreset::ConvertLink(BYTE& nModule, BYTE& nParam, int nProduct) const {
     if (nNewModule == CProductPair::kCannotFollow) {
         return false;
     }
+    RequireLinkedModule(*this, nModule);
     BYTE nNewParam = nParam;
     if (!m_modules.GetAt(nModule)->ConvertParamIndex(nNewParam, nProduct)) {
         return false;

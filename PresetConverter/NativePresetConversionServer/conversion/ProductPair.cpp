@@ -1,11 +1,13 @@
 #include "conversion/ProductPair.h"
 
 #include "conversion/ModuleCodes.h"
+#include "platform/InvalidArgException.h"
 #include "preset/Preset.h"
 #include "preset/Products.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // One block per pair of products, each holding the pair's whole rule in this order: the refusal
 // that CanConvert accepts, the structural edits, the index that a link's module ends at, and
@@ -30,6 +32,17 @@ int ShiftedValue(int nValue, int nBy) {
     return static_cast<int>(static_cast<std::uint32_t>(nValue) + static_cast<std::uint32_t>(nBy));
 }
 
+// The modules that a pair's rule works on: with fewer, the preset cannot follow it.
+void RequireModules(const CPreset& preset, int nCount) {
+    const int nHas = preset.m_modules.GetSize();
+    if (nHas < nCount) {
+        CInvalidArgException::Throw(("a " + CodeText(preset.m_nProductId) +
+                                     " preset needs at least " + std::to_string(nCount) +
+                                     " modules; this one has " + std::to_string(nHas))
+                                        .c_str());
+    }
+}
+
 bool AcceptsNoRefusal(const CPreset&, const CFxModule&) {
     return false;
 }
@@ -48,6 +61,7 @@ const CProductPair kUnchanged = {AcceptsNoRefusal, NoEdits, SameModule, NoParamM
 // A new 'd' module before source module 5 and a new 'n' module before source module 11 (index
 // 12 once the first is in): source modules 5 to 10 move up by one, those from 11 on by two.
 void EditOldTo57(CPreset& preset) {
+    RequireModules(preset, kModule11);
     preset.InsertNewDModule(kModule5);
     preset.InsertNewNModule(kModule12);
 }
@@ -63,6 +77,7 @@ const CProductPair kOldTo57 = {AcceptsNoRefusal, EditOldTo57, ModuleOldTo57, NoP
 // A new 'd' module before source module 5, which with the modules after it moves up by one, and
 // a new modifier.
 void EditOldTo5A(CPreset& preset) {
+    RequireModules(preset, kModule5);
     preset.InsertNewDModule(kModule5);
     preset.AddNewModifier();
 }
@@ -74,6 +89,7 @@ const CProductPair kOldTo5A = {AcceptsNoRefusal, EditOldTo5A, ModuleOldTo5A, NoP
 // ---- 0x57 to 0x56 or 0x58 ---------------------------------------------------------------------
 // Source modules 12 and 5 go; those between move down by one, those after 12 by two.
 void Edit57ToOld(CPreset& preset) {
+    RequireModules(preset, kModule12 + 1);
     preset.RemoveModule(kModule12);
     preset.RemoveModule(kModule5);
 }
@@ -98,7 +114,11 @@ bool Accepts57To5A(const CPreset& preset, const CFxModule& refusing) {
     if (refusing.m_nType != kTypeN) {
         return false;
     }
-    return !refusing.IsFlagSet() || !preset.m_modules.GetAt(kModule4)->IsFlagSet();
+    if (!refusing.IsFlagSet()) {
+        return true; // module 4 is not read
+    }
+    RequireModules(preset, kModule4 + 1);
+    return !preset.m_modules.GetAt(kModule4)->IsFlagSet();
 }
 void MergeModule12IntoModule4(CPreset& preset) {
     const CFxModule& module12 = *preset.m_modules.GetAt(kModule12);
@@ -114,6 +134,7 @@ void MergeModule12IntoModule4(CPreset& preset) {
     module4.m_params.InsertAt(1, kMergedParam1);
 }
 void Edit57To5A(CPreset& preset) {
+    RequireModules(preset, kModule12 + 1);
     MergeModule12IntoModule4(preset);
     preset.RemoveModule(kModule12);
     preset.AddNewModifier();
@@ -141,6 +162,7 @@ const CProductPair k57To5A = {Accepts57To5A, Edit57To5A, Module57To5A, Param57To
 // ---- 0x5A to 0x56 or 0x58 ---------------------------------------------------------------------
 // Source module 5 goes; the modules after it move down by one.
 void Edit5AToOld(CPreset& preset) {
+    RequireModules(preset, kModule5 + 1);
     preset.RemoveModule(kModule5);
 }
 int Module5AToOld(const CPreset&, int a) {
@@ -164,6 +186,7 @@ bool SplitMovesModule4(const CPreset& preset) {
     return preset.m_modules.GetAt(kModule4)->m_nEffectId == kEffect2101;
 }
 void Edit5ATo57(CPreset& preset) {
+    RequireModules(preset, kModule12);
     CFxModule& module4 = *preset.m_modules.GetAt(kModule4);
     std::unique_ptr<CFxModule> pSplit(new CFxModule);
     if (SplitMovesModule4(preset)) {
