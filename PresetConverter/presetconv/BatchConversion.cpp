@@ -307,14 +307,17 @@ void CBatchConversion::PlanOutputs(tagJOB& job) {
 }
 
 // The output's folder, below the output folder, when the run writes.
-void CBatchConversion::MakeFolder(tagOUTPUT& output) const {
+void CBatchConversion::MakeFolder(tagOUTPUT& output) {
     const fs::path folder = PathOf(output.strPath).parent_path();
-    if (m_options.bDryRun || m_options.strOutputDir.empty() || folder.empty()) {
+    if (m_options.bDryRun || m_options.strOutputDir.empty() || folder.empty() ||
+        m_madeFolders.count(TextOf(folder)) != 0) {
         return;
     }
     std::error_code error;
     fs::create_directories(folder, error);
-    if (error) {
+    if (!error) {
+        m_madeFolders.insert(TextOf(folder));
+    } else {
         output.nStatus = kFailed;
         output.strText =
             CToolError(TextOf(folder), "the output folder cannot be made", error.message()).what();

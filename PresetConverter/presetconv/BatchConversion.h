@@ -89,7 +89,7 @@ private:
     static std::string CandidatesText(const std::vector<const tagJOB*>& candidates);
     bool PrepareOutputFolder();
     void PlanOutputs(tagJOB& job);
-    void MakeFolder(tagOUTPUT& output) const;
+    void MakeFolder(tagOUTPUT& output);
     void WriteOutputs(tagJOB& job) const;
     // Counts the job's outcomes and says them.
     std::vector<tagLINE> Report(const tagJOB& job);
@@ -109,6 +109,7 @@ private:
     std::set<std::string> m_inputPaths;       // canonical paths of the run's presets
     std::set<std::pair<ULONGLONG, ULONGLONG>> m_readFiles; // the presets read: volume, index
     std::map<std::string, std::string> m_canonicalFolders;
+    std::set<std::string> m_madeFolders; // output folders made, each asked for once
     std::map<std::string, std::string>
         m_claimed; // output to be written, by canonical path: its source
     std::map<std::string, std::string> m_decided; // output decided on: the sound it is of
