@@ -122,20 +122,13 @@ Outcome Collect(const Call& call, int nResult) {
     return outcome;
 }
 
-// How often each report line of one call at a time appears in the text of the calls at once:
-// every report must arrive whole, though threads' reports come in any order.
-std::map<std::string, int> ReportCounts(const std::string& strAlone, const std::string& strText) {
+// How often each line appears in a text: every report must arrive whole, on a line of its own,
+// though threads' reports come in any order.
+std::map<std::string, int> LineCounts(const std::string& strText) {
     std::map<std::string, int> counts;
-    std::istringstream stream(strAlone);
+    std::istringstream stream(strText);
     for (std::string strLine; std::getline(stream, strLine);) {
-        int& nCount = counts[strLine];
-        if (nCount > 0) {
-            continue;
-        }
-        for (std::size_t nAt = strText.find(strLine); nAt != std::string::npos;
-             nAt = strText.find(strLine, nAt + strLine.size())) {
-            ++nCount;
-        }
+        ++counts[strLine];
     }
     return counts;
 }
@@ -219,8 +212,7 @@ TEST(ConcurrentConversionTest, EachCallGivesWhatItGivesAlone) {
     }
     const std::string strTogetherReports = togetherCapture.Text();
     EXPECT_EQ(strTogetherReports.size(), strAloneReports.size());
-    EXPECT_EQ(ReportCounts(strAloneReports, strTogetherReports),
-              ReportCounts(strAloneReports, strAloneReports));
+    EXPECT_EQ(LineCounts(strTogetherReports), LineCounts(strAloneReports));
     for (int nThread = 0; nThread < kThreads; ++nThread) {
         for (int n = 0; n < kCallsPerThread; ++n) {
             EXPECT_TRUE(together[nThread][n] == alone[nThread][n])
