@@ -9,6 +9,7 @@
 #include "ProductTable.h"
 #include "ToolError.h"
 
+#include "NativePresetConversionServer.h"
 #include "platform/File.h"
 
 #include <algorithm>
@@ -58,6 +59,12 @@ std::string CWebConverter::Products() {
              {"text", CJsonText::String(CProductTable::Describe(row.nProduct))}}));
     }
     return CJsonText::Array(products);
+}
+
+std::string CWebConverter::Version() {
+    return CJsonText::String(std::to_string(PRESETCONV_VERSION_MAJOR) + "." +
+                             std::to_string(PRESETCONV_VERSION_MINOR) + "." +
+                             std::to_string(PRESETCONV_VERSION_PATCH));
 }
 
 std::string CWebConverter::Convert(const std::string& strSource, const std::string& strOutputStem,

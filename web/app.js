@@ -416,6 +416,7 @@
             converter = module;
             sizeCell = module._malloc(4);
             products = call('web_products');
+            document.getElementById('version').textContent = `PresetConverter ${call('web_version')}`;
             picker.disabled = false;
             tell('Ready: choose presets, or drop files or folders here.', 'ready');
         })

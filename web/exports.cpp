@@ -74,6 +74,10 @@ EMSCRIPTEN_KEEPALIVE const char* web_products() {
     return Give(CWebConverter::Products());
 }
 
+EMSCRIPTEN_KEEPALIVE const char* web_version() {
+    return Give(CWebConverter::Version());
+}
+
 // The outputs' folder is made first, as the tool makes its output folder.
 EMSCRIPTEN_KEEPALIVE const char* web_convert(const char* lpszSource, const char* lpszOutputStem,
                                              const char* lpszTargets) {
