@@ -11,7 +11,6 @@ endif()
 set(PRESETCONV_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR}/../packaging)
 
 set(CPACK_PACKAGE_NAME presetconv)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "PresetConverter developers")
 # The address a package names as its maintainer's; a packager gives the real one.
 set(PRESETCONV_PACKAGE_CONTACT "PresetConverter developers <dev@presetconv.example.org>"

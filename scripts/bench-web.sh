@@ -16,32 +16,26 @@ work=$root/build/web-bench
 outputs=/dev/shm/presetconv-web-bench-$$
 trap 'rm -rf "$outputs"' EXIT
 
-packages=(emscripten chromium)
-command -v npm >/dev/null || packages+=(npm)
-scripts/setup.sh "${packages[@]}"
-cmake --preset wasm -Wno-dev >/dev/null
-cmake --build --preset wasm -j "$(nproc)" >/dev/null
-cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRESETCONV_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$native" -j "$(nproc)" --target presetconv_tool bench_generate >/dev/null
-(cd web/test && { npm ls --depth=0 >/dev/null 2>&1 ||
-    PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund; })
+scripts/build-web.sh "$native" >/dev/null
 
 web=build/wasm/web
+# LABEL FILE...: the files' size together, raw and gzipped.
 size() {
-    local raw=0 packed=0 file
+    local label=$1 raw=0 packed=0 file
+    shift
     for file in "$@"; do
         raw=$((raw + $(stat -c %s "$file")))
         packed=$((packed + $(gzip -9c "$file" | wc -c)))
     done
     printf '%-44s %9d bytes, %8d gzipped\n' "$label" "$raw" "$packed"
 }
-label="presetconv.wasm" size $web/presetconv.wasm
-label="presetconv.js" size $web/presetconv.js
-label="the two together" size $web/presetconv.wasm $web/presetconv.js
-label="the page's own (html, css, app.js, zip.js)" size $web/page/index.html $web/page/style.css \
-    $web/page/app.js $web/page/zip.js
-label="all the served page loads" size $web/page/*
-label="the self-contained presetconv.html" size $web/presetconv.html
+size "presetconv.wasm" "$web/presetconv.wasm"
+size "presetconv.js" "$web/presetconv.js"
+size "the two together" "$web/presetconv.wasm" "$web/presetconv.js"
+size "the page's own (html, css, app.js, zip.js)" "$web/page/index.html" "$web/page/style.css" \
+    "$web/page/app.js" "$web/page/zip.js"
+size "all the served page loads" "$web"/page/*
+size "the self-contained presetconv.html" "$web/presetconv.html"
 
 rm -rf "$work"
 mkdir -p "$work/presets"

@@ -25,6 +25,7 @@ mkdir -p "$work/presets"
 "$build/bench/bench_generate" "$work/presets" "$count"
 # Every hundredth preset cut short, so that failures run beside the conversions.
 damaged=0
+shopt -s nullglob
 for preset in "$work"/presets/*00-*; do
     head -c 100 "$preset" >"$preset.cut" && mv "$preset.cut" "$preset"
     damaged=$((damaged + 1))

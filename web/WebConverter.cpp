@@ -9,7 +9,6 @@
 #include "ProductTable.h"
 #include "ToolError.h"
 
-#include "NativePresetConversionServer.h"
 #include "platform/File.h"
 
 #include <algorithm>
@@ -62,9 +61,7 @@ std::string CWebConverter::Products() {
 }
 
 std::string CWebConverter::Version() {
-    return CJsonText::String(std::to_string(PRESETCONV_VERSION_MAJOR) + "." +
-                             std::to_string(PRESETCONV_VERSION_MINOR) + "." +
-                             std::to_string(PRESETCONV_VERSION_PATCH));
+    return CJsonText::String(PRESETCONV_VERSION);
 }
 
 std::string CWebConverter::Convert(const std::string& strSource, const std::string& strOutputStem,

@@ -9,7 +9,7 @@ class CWebConverter {
 public:
     // The four products, by product ID: [{"id", "extension", "text": "0x57 (.vxb)"}].
     static std::string Products();
-    // The converter's version, as the library's header gives it: "1.0.0".
+    // The converter's version, as `presetconv --version` gives it: "1.0.0".
     static std::string Version();
     // Reads the preset at strSource once and converts it to the products strTargets names as
     // `presetconv convert --to` takes them ("all": every product but the preset's own), each
