@@ -263,19 +263,20 @@ void CBatchConversion::PlanOutputs(tagJOB& job) {
         if (decided != m_decided.end() && decided->second == job.strSound) {
             continue; // said for another preset of the sound already
         }
-        if (source.IsSourceFile(status) && bOneOfASound) {
+        const bool bIsSource = source.IsSourceFile(status);
+        if (bIsSource && bOneOfASound) {
             continue; // another preset of the sound has it as its output
         }
         m_decided.emplace(strCanonical, job.strSound);
         try {
-            const std::vector<const tagJOB*> candidates = Candidates(job, nProduct);
-            if (source.IsSourceFile(status)) {
+            if (bIsSource) {
                 output.strText = "it is the source preset itself";
                 output.bSettled = true;
             } else if (IsReadInRun(status, strCanonical)) {
                 output.strText = "it exists, and this run reads it (--from chooses the sources)";
                 output.bUpToDate = true;
-            } else if (candidates.size() > 1) {
+            } else if (const std::vector<const tagJOB*> candidates = Candidates(job, nProduct);
+                       candidates.size() > 1) {
                 output.strText = CandidatesText(candidates);
                 output.bOfTheSound = true;
             } else if (const CConversionVerdict verdict = source.AskVerdict(nProduct);

@@ -44,18 +44,16 @@ CPresetDescription::tagCONVERSION Conversion(const CPreset& preset, int nProduct
     CPresetDescription::tagCONVERSION entry;
     entry.nProduct = nProduct;
     try {
-        CToolError::Translate(std::string(), std::string(), [&] {
-            const CConversionVerdict verdict = CConversionVerdict::Ask(preset, nProduct);
-            entry.bConverts = verdict.Converts();
-            if (!verdict.Converts()) {
-                entry.nRefuser = verdict.GetRefuser();
-                entry.nIndex = verdict.GetIndex();
-                entry.nLink = verdict.GetLink();
-                entry.strRefusal = verdict.Describe(preset);
-            }
-        });
-    } catch (const CToolError& error) {
-        entry.strError = error.GetDetail();
+        const CConversionVerdict verdict = CConversionVerdict::Ask(preset, nProduct);
+        entry.bConverts = verdict.Converts();
+        if (!verdict.Converts()) {
+            entry.nRefuser = verdict.GetRefuser();
+            entry.nIndex = verdict.GetIndex();
+            entry.nLink = verdict.GetLink();
+            entry.strRefusal = verdict.Describe(preset);
+        }
+    } catch (...) {
+        entry.strError = CToolError::TakeText(CaughtFailure());
     }
     return entry;
 }

@@ -325,8 +325,7 @@ int Run(int argc, char** argv) {
         return UsageError(error.what(), parsed.empty() ? std::string() : parsed[0]->get_name());
     }
 
-    if (commands.pConvert->parsed() || commands.pInfo->parsed() || commands.pCheck->parsed() ||
-        commands.pExplain->parsed()) {
+    if (!commands.app.get_subcommands().empty()) {
         if (!commands.strSource.empty() || !commands.destinations.empty()) {
             return UsageError("a subcommand takes no SOURCE or DEST before it");
         }
