@@ -30,7 +30,6 @@ private:
     tagPARAM Value();
     int ModuleIndex(int nCount);
     int ParamIndex(int nCount);
-    int Count();
 
     // One step; FALSE when the preset has nothing for it to change.
     bool Step(CPresetFields& fields);

@@ -18,12 +18,6 @@ namespace {
 const Bytes kOldContent(4096, 0xAA); // longer than any converted copy
 constexpr unsigned kOldMode = 0640;
 
-std::string ExampleSource(const CTempDir& dir) {
-    const std::string strPath = dir.Path("source.vxa");
-    WriteFileBytes(strPath, ExampleSourceBytes());
-    return strPath;
-}
-
 void MakeExisting(const std::string& strPath, unsigned nMode) {
     WriteFileBytes(strPath, kOldContent);
     ASSERT_EQ(::chmod(strPath.c_str(), nMode), 0);

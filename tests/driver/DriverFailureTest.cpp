@@ -25,16 +25,6 @@ void PrintTo(const FailureCase& c, std::ostream* os) {
     *os << c.lpszName;
 }
 
-std::string Source(const CTempDir& dir, const Bytes& bytes) {
-    const std::string strPath = dir.Path("source.vxa");
-    WriteFileBytes(strPath, bytes);
-    return strPath;
-}
-
-std::string ExampleSource(const CTempDir& dir) {
-    return Source(dir, ExampleSourceBytes());
-}
-
 std::vector<CMessageSpec> Messages() {
     return PresetMessages(BlockedPreset());
 }

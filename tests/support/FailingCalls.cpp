@@ -15,7 +15,6 @@ const char kOutOfMemoryText[] = "Out of memory";
 
 const char kUnreadableFile[] = "/proc/self/mem";
 
-namespace {
 std::string Source(const CTempDir& dir, const Bytes& bytes) {
     const std::string strPath = dir.Path("source.vxa");
     WriteFileBytes(strPath, bytes);
@@ -29,6 +28,8 @@ std::string Source(const CTempDir& dir, const CPresetSpec& spec) {
 std::string ExampleSource(const CTempDir& dir) {
     return Source(dir, ExampleSourceBytes());
 }
+
+namespace {
 
 const std::vector<tagFAILING_CALL_CASE> kFailingCalls = {
     // Sources that cannot be read: one that cannot be opened holds no messages.

@@ -46,3 +46,8 @@ CPresetSpec BlockedPreset();
 // The example of 0x56 as bytes, which converts to every product; read once, so that a part of a
 // test run as another user (UnprivilegedRun.h) finds it read already.
 const Bytes& ExampleSourceBytes();
+// The source a test converts, as source.vxa in the folder: these bytes, this preset or the
+// example.
+std::string Source(const CTempDir& dir, const Bytes& bytes);
+std::string Source(const CTempDir& dir, const CPresetSpec& spec);
+std::string ExampleSource(const CTempDir& dir);
