@@ -72,10 +72,11 @@ else
     ! grep -q '^E:' "$work/lintian.txt" || fail "lintian found errors"
 
     echo "== release: install, use and remove $(basename "$deb")"
-    # Every file of the system outside the places that change on their own.
+    # Every file of the system outside the places that change on their own, and outside this
+    # checkout, where the checks below write their results.
     system_files() {
         find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /run -o -path /tmp \
-            -o -path /work -o -path /root -o -path /home -o -path /var/cache -o -path /var/log \
+            -o -path "$root" -o -path /root -o -path /home -o -path /var/cache -o -path /var/log \
             -o -path /var/lib/apt -o -path /var/tmp \) -prune -o -print | sort
     }
     if dpkg-query -W -f='${Status}' presetconv 2>/dev/null | grep -q 'install ok installed'; then
