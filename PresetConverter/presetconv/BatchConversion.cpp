@@ -4,8 +4,8 @@
 #include "ExitStatus.h"
 #include "ProductTable.h"
 #include "ProgressBar.h"
-#include "Terminal.h"
 #include "ToolError.h"
+#include "platform/ToolHost.h"
 
 #include "platform/File.h"
 
@@ -176,7 +176,7 @@ void CBatchConversion::AddInput(const fs::path& file, bool bMaybeLink,
                                 const fs::path& relativeFolder) {
     const std::string strFolder = CanonicalFolder(file.parent_path());
     const std::string strCanonical =
-        bMaybeLink ? Canonical(file) : TextOf(PathOf(strFolder) / file.filename());
+        NameKey(bMaybeLink ? Canonical(file) : TextOf(PathOf(strFolder) / file.filename()));
     if (!m_inputPaths.insert(strCanonical).second) {
         return; // named twice: converted once
     }
@@ -186,7 +186,7 @@ void CBatchConversion::AddInput(const fs::path& file, bool bMaybeLink,
         m_options.strOutputDir.empty()
             ? TextOf(file.parent_path())
             : TextOf((PathOf(m_options.strOutputDir) / relativeFolder).lexically_normal());
-    job.strSound = TextOf(PathOf(strFolder) / file.stem());
+    job.strSound = NameKey(TextOf(PathOf(strFolder) / file.stem()));
     m_jobs.push_back(std::move(job));
 }
 
@@ -255,8 +255,8 @@ void CBatchConversion::PlanOutputs(tagJOB& job) {
         CFile::GetStatus(output.strPath.c_str(), output.status);
         const CPathStatus& status = output.status;
         const std::string strCanonical =
-            status.m_bLink ? Canonical(output.strPath)
-                           : TextOf(PathOf(CanonicalFolder(folder)) / PathOf(strName));
+            NameKey(status.m_bLink ? Canonical(output.strPath)
+                                   : TextOf(PathOf(CanonicalFolder(folder)) / PathOf(strName)));
         // A path the system cannot tell about counts as in the way.
         const bool bInTheWay = status.m_bExists || status.m_bLink || status.m_lOsError != 0;
         const auto decided = m_decided.find(strCanonical);

@@ -98,7 +98,7 @@ private:
                      const std::function<void(tagJOB&)>& done);
 
     // A path as this run compares paths: absolute, without "." and "..", links resolved as
-    // far as the path exists.
+    // far as the path exists; its name key (NameKey) is what the run's maps hold.
     static std::string Canonical(const std::filesystem::path& path);
     // The canonical path of a folder, found once per folder.
     const std::string& CanonicalFolder(const std::filesystem::path& folder);

@@ -1,6 +1,6 @@
 #include "ProgressBar.h"
 
-#include "Terminal.h"
+#include "platform/ToolHost.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "InspectCommands.h"
 #include "PlainConversion.h"
 #include "ProductTable.h"
-#include "Terminal.h"
+#include "platform/ToolHost.h"
 
 #include <CLI/CLI.hpp>
 

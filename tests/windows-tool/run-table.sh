@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The main paths of presetconv.exe under Wine, one row each: the plain form (its copies the
-# host library's, byte for byte), a folder tree converted with -o and again, info, info --json,
-# check, explain and the exit statuses, with drive-letter and backslash paths and a name in the
-# ANSI code page.
+# host library's, byte for byte), a folder tree converted with -o and again, names that differ
+# only in case, info, info --json, check, explain and the exit statuses, with drive-letter and
+# backslash paths and a name in the ANSI code page.
 # Usage: run-table.sh TOOL.EXE HOST_COPIES_FOLDER   (Wine's prefix in WINEPREFIX)
 set -euo pipefail
 tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -21,6 +21,10 @@ cp "$root/examples/stage-lead.vxb" "$work/lib/studio/song.vxb"
 # Wine names host files in UTF-8; the tool sees this one as "Caf\xE9.vxc" in code page 1252.
 cp "$root/examples/ambient-pad.vxc" "$work/lib/Café.vxc"
 head -c 100 "$root/examples/studio-hall.vxa" >"$work/damaged.vxa"
+# Names that differ only in case are one name here: one sound in two products.
+mkdir -p "$work/case"
+cp "$root/examples/studio-hall.vxa" "$work/case/Pad.vxa"
+cp "$root/examples/ambient-pad.vxc" "$work/case/pad.vxc"
 
 said_file=$drive_c/presetconv-tool-said
 passed=0
@@ -65,6 +69,9 @@ done
 row tree-again 0 'up to date: every output exists' convert --to vxa,vxd -o "$win\\tree" 'lib'
 row tree-ansi-name 0 'lib\\Café\.vxc -> Z:\\nowhere\\Café\.vxb: would be written' \
     convert --to vxb -n -o 'Z:\nowhere' 'lib'
+
+row tree-one-sound 0 'skipped: its source could be case\\[Pp]ad\.vx[ac] or case\\[Pp]ad\.vx[ac]' \
+    convert --to vxb 'case'
 
 row info 0 'product: +0x56 \(\.vxa\)' info "$win\\hall.vxa"
 row info-json 0 '"hex": "0x56"' info --json 'hall.vxa'

@@ -1,4 +1,4 @@
-#include "Terminal.h"
+#include "ToolHost.h"
 
 #include <io.h>
 #include <windows.h>
@@ -26,4 +26,10 @@ std::string TextOf(const std::filesystem::path& path) {
     ::WideCharToMultiByte(CP_ACP, 0, strWide.data(), nLength, strText.data(), nNarrow, nullptr,
                           nullptr);
     return strText;
+}
+
+std::string NameKey(const std::string& strPath) {
+    std::wstring strWide = PathOf(strPath).native();
+    ::CharUpperBuffW(strWide.data(), static_cast<DWORD>(strWide.size()));
+    return TextOf(std::filesystem::path(strWide));
 }

@@ -1,4 +1,4 @@
-#include "Terminal.h"
+#include "ToolHost.h"
 
 #include <unistd.h>
 
@@ -13,4 +13,8 @@ std::filesystem::path PathOf(const std::string& strText) {
 
 std::string TextOf(const std::filesystem::path& path) {
     return path.string();
+}
+
+std::string NameKey(const std::string& strPath) {
+    return strPath;
 }

@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <string>
 
-// The tool's side of the system it runs on: its terminal, and its command line's text.
+// The command-line tool's side of the system it runs on: its terminal, its command line's text,
+// and how the system tells two names of one file apart.
 
 // Whether a stream is written to a terminal, where a person watches it.
 bool IsTerminal(std::FILE* pStream);
@@ -13,3 +14,8 @@ bool IsTerminal(std::FILE* pStream);
 // calls take survives the trip.
 std::filesystem::path PathOf(const std::string& strText);
 std::string TextOf(const std::filesystem::path& path);
+
+// A path's text in the form under which two spellings of one file compare equal: the bytes as
+// they are where names are bytes, the upper-case form on Windows, whose names ignore case. For
+// comparing only, never to open.
+std::string NameKey(const std::string& strPath);
