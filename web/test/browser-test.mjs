@@ -33,11 +33,31 @@ function check(condition, what) {
     }
 }
 
+// Two texts that must be the same; where they are not, the first line that differs is shown.
+function checkSame(actual, expected, what) {
+    if (actual === expected) {
+        return;
+    }
+    const actualLines = String(actual).split('\n');
+    const expectedLines = String(expected).split('\n');
+    let line = 0;
+    while (actualLines[line] === expectedLines[line]) {
+        ++line;
+    }
+    check(false, `${what}\n  line ${line + 1} in the page: ${JSON.stringify(actualLines[line])}` +
+        `\n  line ${line + 1} from the tool: ${JSON.stringify(expectedLines[line])}`);
+}
+
 function native(args, cwd) {
     try {
         return execFileSync(tool, args, { cwd, encoding: 'utf8' });
     } catch (error) {
-        return error.stdout; // check and explain end with status 1 for what they report
+        // check and explain end with status 1 for what they report; any other end is the
+        // tool's failure, not an answer to compare with
+        if (error.status === 1) {
+            return error.stdout;
+        }
+        throw new Error(`presetconv ${args.join(' ')} failed: ${error.message}`);
     }
 }
 
@@ -209,7 +229,7 @@ async function testPresets(page, label) {
         // Opening the details asks for the description after the click.
         await entry.locator('details > summary').click();
         const holds = await entry.locator('pre.holds:not(:empty)').textContent();
-        check(holds === native(['info', name], presetsDir),
+        checkSame(holds, native(['info', name], presetsDir),
             `${label}: what ${name} holds is what presetconv info tells`);
         const ticked = await entry
             .locator('input[type=checkbox]')
@@ -232,7 +252,7 @@ async function testPresets(page, label) {
             .filter((line) => line)
             .map((line) => line.slice(2))
             .join('\n');
-        check(shown === told, `${label}: the explanation of ${name} to .${target} is the tool's`);
+        checkSame(shown, told, `${label}: the explanation of ${name} to .${target} is the tool's`);
         check((await button.getAttribute('aria-expanded')) === 'true',
             `${label}: the explain button says it is open`);
     }
