@@ -1,5 +1,7 @@
 #include "PresetFields.h"
 
+#include "support/WirePacking.h"
+
 #include <algorithm>
 
 namespace {
@@ -10,9 +12,6 @@ constexpr BYTE kHighBit = 0x80;
 constexpr BYTE kThreeByteIdEscape = 0x00;
 constexpr std::size_t kThreeByteIdLength = 3;
 constexpr std::size_t kHeaderIdBytes = 3; // device, product, procedure
-constexpr std::size_t kGroup = 7;
-constexpr std::size_t kPackedGroup = kGroup + 1;
-constexpr int kTopGroupBit = 6; // the high-bits byte's bit for a group's first byte
 constexpr std::size_t kListHeadLength = 3;
 constexpr int kBitsPerByte = 8;
 constexpr int kLongestWidth = 4;
@@ -198,15 +197,7 @@ bool DecodeMessage(const BYTE* pFrom, std::size_t nLength, tagFIELDS_MESSAGE& me
     message.nProductId = pFrom[nPacked - 2];
     message.nProcedureId = pFrom[nPacked - 1];
     message.bRecords = false;
-    const BYTE* pPacked = pFrom + nPacked;
-    const std::size_t m = nLength - nPacked - 2;
-    for (std::size_t i = 0; i < m; i += kPackedGroup) {
-        const BYTE nHighBits = pPacked[i];
-        for (std::size_t k = 0; k < kGroup && i + 1 + k < m; ++k) {
-            const BYTE nHigh = ((nHighBits >> (kTopGroupBit - k)) & 1) != 0 ? kHighBit : 0;
-            message.payload.push_back(static_cast<BYTE>(pPacked[i + 1 + k] | nHigh));
-        }
-    }
+    message.payload = UnpackPayload(pFrom + nPacked, nLength - nPacked - 2);
     ReadRecords(message);
     return true;
 }
@@ -218,26 +209,10 @@ void EncodeMessage(const tagFIELDS_MESSAGE& message, WireBytes& out) {
     out.push_back(message.nDeviceId);
     out.push_back(message.nProductId);
     out.push_back(message.nProcedureId);
-    const WireBytes payload = PayloadOf(message);
-    for (std::size_t i = 0; i < payload.size(); i += kGroup) {
-        const std::size_t nGroup = std::min(kGroup, payload.size() - i);
-        BYTE nHighBits = 0;
-        for (std::size_t k = 0; k < nGroup; ++k) {
-            if ((payload[i + k] & kHighBit) != 0) {
-                nHighBits = static_cast<BYTE>(nHighBits | (1 << (kTopGroupBit - k)));
-            }
-        }
-        out.push_back(nHighBits);
-        for (std::size_t k = 0; k < nGroup; ++k) {
-            out.push_back(payload[i + k] & kLowSeven);
-        }
-    }
+    const WireBytes packed = PackPayload(PayloadOf(message));
+    out.insert(out.end(), packed.begin(), packed.end());
     // The reader's test: the XOR from the byte after 0xF0 to the checksum is zero.
-    BYTE nSum = 0;
-    for (std::size_t i = nFirst + 1; i < out.size(); ++i) {
-        nSum ^= out[i];
-    }
-    out.push_back(nSum & kLowSeven);
+    out.push_back(WireChecksum(out.data() + nFirst + 1, out.data() + out.size()));
     out.push_back(kEnd);
 }
 } // namespace

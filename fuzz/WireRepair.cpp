@@ -1,5 +1,6 @@
 #include "WireRepair.h"
 
+#include "support/WirePacking.h"
 #include "sysex/QuarnSysExMsg.h"
 
 #include <algorithm>
@@ -13,12 +14,9 @@ void RepairChecksum(BYTE* pMessage, std::size_t nLength) {
         return;
     }
     const std::size_t nChecksum = nLength - 2;
-    BYTE nSum = 0;
-    for (std::size_t i = CQuarnSysExMsg::kChecksumStartReading; i < nChecksum; ++i) {
-        nSum ^= pMessage[i];
-    }
-    BYTE nMended = static_cast<BYTE>((pMessage[nChecksum] & CQuarnSysExMsg::kHighBit) |
-                                     (nSum & CQuarnSysExMsg::kDataMask));
+    const BYTE nSum =
+        WireChecksum(pMessage + CQuarnSysExMsg::kChecksumStartReading, pMessage + nChecksum);
+    BYTE nMended = static_cast<BYTE>((pMessage[nChecksum] & CQuarnSysExMsg::kHighBit) | nSum);
     if (nMended == CSysExMsg::kEnd) {
         nMended &= CQuarnSysExMsg::kDataMask;
     }

@@ -1,5 +1,7 @@
 #include "PresetBuilder.h"
 
+#include "WirePacking.h"
+
 #include "platform/File.h"
 #include "preset/Preset.h"
 #include "sysex/QuarnSysExMsg.h"
@@ -14,7 +16,6 @@ namespace {
 constexpr BYTE kStart = 0xF0;
 constexpr BYTE kEnd = 0xF7;
 constexpr BYTE kLowSeven = 0x7F;
-constexpr std::size_t kGroup = 7;
 
 bool Holds(int nSize, int nValue) {
     const auto v = static_cast<long long>(nValue);
@@ -311,24 +312,9 @@ Bytes EncodeMessage(const CMessageSpec& message) {
         Append(wire, {0x00, 0x00, kSpecManufacturerId});
     }
     Append(wire, {message.m_nDeviceId, message.m_nProductId, message.m_nProcedureId});
-    const Bytes& payload = message.m_payload;
-    for (std::size_t i = 0; i < payload.size(); i += kGroup) {
-        const std::size_t nEnd = std::min(i + kGroup, payload.size());
-        BYTE nHigh = 0;
-        for (std::size_t k = i; k < nEnd; ++k) {
-            nHigh |= static_cast<BYTE>((payload[k] >> 7) << (6 - (k - i)));
-        }
-        wire.push_back(nHigh);
-        for (std::size_t k = i; k < nEnd; ++k) {
-            wire.push_back(payload[k] & kLowSeven);
-        }
-    }
+    Append(wire, PackPayload(message.m_payload));
     // Every byte after the F0 XORs to zero with the checksum.
-    BYTE nSum = 0;
-    for (std::size_t i = 1; i < wire.size(); ++i) {
-        nSum ^= wire[i];
-    }
-    nSum &= kLowSeven;
+    BYTE nSum = WireChecksum(wire.data() + 1, wire.data() + wire.size());
     if (message.m_bBadChecksum) {
         nSum = (nSum + 1) & kLowSeven;
     }
@@ -371,19 +357,9 @@ std::vector<CMessageSpec> DecodeFile(const Bytes& file) {
         m.m_nDeviceId = wire[nIds];
         m.m_nProductId = wire[nIds + 1];
         m.m_nProcedureId = wire[nIds + 2];
-        BYTE nSum = 0;
-        for (std::size_t i = 1; i + 1 < wire.size(); ++i) {
-            nSum ^= wire[i];
-        }
-        m.m_bBadChecksum = (nSum & kLowSeven) != 0;
-        const std::size_t nPackedEnd = wire.size() - 2;
-        for (std::size_t i = nIds + 3; i < nPackedEnd; i += kGroup + 1) {
-            const BYTE nHigh = wire[i];
-            for (std::size_t k = 1; k <= kGroup && i + k < nPackedEnd; ++k) {
-                const BYTE nBit = static_cast<BYTE>(((nHigh >> (7 - k)) & 1) << 7);
-                m.m_payload.push_back(static_cast<BYTE>(wire[i + k] | nBit));
-            }
-        }
+        m.m_bBadChecksum = WireChecksum(wire.data() + 1, wire.data() + wire.size() - 1) != 0;
+        const std::size_t nPacked = nIds + 3;
+        m.m_payload = UnpackPayload(wire.data() + nPacked, wire.size() - 2 - nPacked);
         messages.push_back(m);
     }
     return messages;
