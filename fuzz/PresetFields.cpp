@@ -1,5 +1,6 @@
 #include "PresetFields.h"
 
+#include "support/ValueLimits.h"
 #include "support/WirePacking.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@ constexpr std::size_t kThreeByteIdLength = 3;
 constexpr std::size_t kHeaderIdBytes = 3; // device, product, procedure
 constexpr std::size_t kListHeadLength = 3;
 constexpr int kBitsPerByte = 8;
-constexpr int kLongestWidth = 4;
 
 // Reads a payload front to back; every read past its end sets the failure flag.
 class CPayloadReader {

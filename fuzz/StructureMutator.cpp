@@ -2,20 +2,12 @@
 
 #include "conversion/ModuleCodes.h"
 #include "preset/Products.h"
+#include "support/ValueLimits.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdint>
 #include <iterator>
 
 namespace {
-// The limits of the value widths; a value is drawn from them and three either side.
-const long long kValueLimits[] = {0,     127,      128,       255,     256,    65535,
-                                  65536, 0xFFFFFF, 0x1000000, INT_MAX, INT_MIN};
-constexpr int kValueSpread = 3;
-// The largest value of widths 0 to 3; width 4 holds any.
-const long long kWidthMax[] = {0x7F, 0xFF, 0xFFFF, 0xFFFFFF};
-constexpr int kLongestWidth = 4;
 
 // Module indices the product pairs' edits name, the list limit and the one-byte ends.
 const int kModuleIndices[] = {0, 4, 5, 11, 12, 13, 99, 100, 253, 254, 255};
@@ -90,13 +82,10 @@ bool CStructureMutator::OneIn(int n) {
 
 tagPARAM CStructureMutator::Value() {
     const long long nWide = Pick(kValueLimits) + Below(2 * kValueSpread + 1) - kValueSpread;
-    const int nValue = static_cast<int>(static_cast<std::uint32_t>(nWide));
-    int nNarrowest = kLongestWidth;
-    for (int nSize = 0; nSize < kLongestWidth; ++nSize) {
-        if (nValue >= 0 && nValue <= kWidthMax[nSize]) {
-            nNarrowest = nSize;
-            break;
-        }
+    const int nValue = Wrapped32(nWide);
+    int nNarrowest = 0;
+    while (!WidthHolds(nNarrowest, nValue)) {
+        ++nNarrowest;
     }
     // The narrowest width that holds the value, or any wider one.
     return {nValue, nNarrowest + Below(kLongestWidth - nNarrowest + 1)};

@@ -1,10 +1,9 @@
 #include "conversion/ConversionFixture.h"
 #include "support/ExpectThrow.h"
+#include "support/ValueLimits.h"
 
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <cstdint>
 #include <functional>
 
 namespace {
@@ -354,34 +353,23 @@ TEST(PresetConvertTest, MergedModuleTakesModule12sProductAndKeepsItsPosition) {
 // The merge adds 3 to parameter 0 and the split takes 3 from it as a 32-bit host does, wrapping
 // around at the ends of the range; the width stays (the writer widens what it cannot hold).
 TEST(PresetConvertTest, Param0ShiftWrapsAroundAtTheLimitsAndKeepsItsWidth) {
-    const long long kLimits[] = {0,     127,      128,       255,     256,    65535,
-                                 65536, 0xFFFFFF, 0x1000000, INT_MAX, INT_MIN};
-    constexpr long long kRange = 1LL << 32;
-    const auto wrapped = [&](long long n) {
-        n = ((n - INT_MIN) % kRange + kRange) % kRange + INT_MIN;
-        return static_cast<int>(n);
-    };
-    for (long long nLimit : kLimits) {
-        for (long long d = -3; d <= 3; ++d) {
-            for (int nSize = 0; nSize <= kParamMaxWidth; ++nSize) {
-                const int nValue = wrapped(nLimit + d);
-                SCOPED_TRACE(::testing::Message()
-                             << "parameter 0 " << ParamText({P(nValue, nSize)}));
-                // Merge: 'd' module 12, its flag at parameter 1 set.
-                CPreset merge;
-                FillPreset(merge, kProduct57, 13);
-                SetModule(merge, 12, kTypeD, kEffect2000, {P(nValue, nSize), P(1)});
-                merge.Convert(kProduct5A);
-                EXPECT_EQ(ParamText(*merge.m_modules.GetAt(4)),
-                          ParamText({P(wrapped(nValue + 3LL), nSize), P(1), P(1)}));
-                // Split: 'S' module 4 of effect 2101, its flag at parameter 1 set.
-                CPreset split;
-                FillPreset(split, kProduct5A, 13);
-                SetModule(split, 4, kTypeS, kEffect2101, {P(nValue, nSize), P(1), P(7)});
-                split.Convert(kProduct57);
-                EXPECT_EQ(ParamText(*split.m_modules.GetAt(12)),
-                          ParamText({P(wrapped(nValue - 3LL), nSize), P(7)}));
-            }
+    for (int nValue : ValuesAroundTheLimits()) {
+        for (int nSize = 0; nSize <= kParamMaxWidth; ++nSize) {
+            SCOPED_TRACE(::testing::Message() << "parameter 0 " << ParamText({P(nValue, nSize)}));
+            // Merge: 'd' module 12, its flag at parameter 1 set.
+            CPreset merge;
+            FillPreset(merge, kProduct57, 13);
+            SetModule(merge, 12, kTypeD, kEffect2000, {P(nValue, nSize), P(1)});
+            merge.Convert(kProduct5A);
+            EXPECT_EQ(ParamText(*merge.m_modules.GetAt(4)),
+                      ParamText({P(Wrapped32(nValue + 3LL), nSize), P(1), P(1)}));
+            // Split: 'S' module 4 of effect 2101, its flag at parameter 1 set.
+            CPreset split;
+            FillPreset(split, kProduct5A, 13);
+            SetModule(split, 4, kTypeS, kEffect2101, {P(nValue, nSize), P(1), P(7)});
+            split.Convert(kProduct57);
+            EXPECT_EQ(ParamText(*split.m_modules.GetAt(12)),
+                      ParamText({P(Wrapped32(nValue - 3LL), nSize), P(7)}));
         }
     }
 }

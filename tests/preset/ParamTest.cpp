@@ -1,6 +1,8 @@
 #include "preset/Param.h"
 #include "support/MessageFile.h"
+#include "support/PresetBuilder.h"
 #include "support/RaisedFailure.h"
+#include "support/ValueLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -111,34 +113,11 @@ TEST(ParamTest, WritesInItsWidthOrWidensAndReadsBackExactly) {
     }
 }
 
-// The largest value of widths 0 to 3; width 4 holds any.
-const long long kWidthMax[] = {0x7F, 0xFF, 0xFFFF, 0xFFFFFF};
-
-bool Holds(int nSize, int nValue) {
-    return nSize == kParamMaxWidth || (nValue >= 0 && nValue <= kWidthMax[nSize]);
-}
-
-// Every limit of a width and three values either side of it, wrapped into 32 bits.
-std::vector<int> ValuesAroundTheLimits() {
-    const long long kLimits[] = {0,     127,      128,       255,     256,    65535,
-                                 65536, 0xFFFFFF, 0x1000000, INT_MAX, INT_MIN};
-    std::vector<int> values;
-    for (long long nLimit : kLimits) {
-        for (long long d = -3; d <= 3; ++d) {
-            values.push_back(static_cast<int>(static_cast<std::uint32_t>(nLimit + d)));
-        }
-    }
-    return values;
-}
-
 TEST(ParamTest, EveryWidthAtItsLimitsReadsBackTheValueInTheWidthThatHoldsIt) {
     for (int nValue : ValuesAroundTheLimits()) {
         for (int nSize = 0; nSize <= kParamMaxWidth; ++nSize) {
             SCOPED_TRACE(::testing::Message() << "value " << nValue << " width " << nSize);
-            int nExpectedSize = nSize;
-            if (!Holds(nSize, nValue)) {
-                nExpectedSize = Holds(1, nValue) ? 1 : Holds(2, nValue) ? 2 : kParamMaxWidth;
-            }
+            const int nExpectedSize = AsWritten(tagPARAM{nValue, nSize}).nSize;
             const Bytes written = WrittenPayload([&](CSysExFile<CQuarnSysExMsg>& file) {
                 WriteParam(file, tagPARAM{nValue, nSize});
             });

@@ -1,5 +1,6 @@
 #include "PresetBuilder.h"
 
+#include "ValueLimits.h"
 #include "WirePacking.h"
 
 #include "platform/File.h"
@@ -16,22 +17,6 @@ namespace {
 constexpr BYTE kStart = 0xF0;
 constexpr BYTE kEnd = 0xF7;
 constexpr BYTE kLowSeven = 0x7F;
-
-bool Holds(int nSize, int nValue) {
-    const auto v = static_cast<long long>(nValue);
-    switch (nSize) {
-    case 0:
-        return v >= 0 && v <= 0x7F;
-    case 1:
-        return v >= 0 && v <= 0xFF;
-    case 2:
-        return v >= 0 && v <= 0xFFFF;
-    case 3:
-        return v >= 0 && v <= 0xFFFFFF;
-    default:
-        return true;
-    }
-}
 
 BYTE ByteOf(std::uint32_t nValue, int nByte) {
     return static_cast<BYTE>((nValue >> (8 * nByte)) & 0xFF);
@@ -221,8 +206,10 @@ std::ostream& operator<<(std::ostream& os, const CMessageSpec& message) {
 
 tagPARAM AsWritten(const tagPARAM& param) {
     tagPARAM written = param;
-    if (param.nSize < 0 || param.nSize > 4 || !Holds(param.nSize, param.nValue)) {
-        written.nSize = Holds(1, param.nValue) ? 1 : Holds(2, param.nValue) ? 2 : 4;
+    if (param.nSize < 0 || param.nSize > kLongestWidth || !WidthHolds(param.nSize, param.nValue)) {
+        written.nSize = WidthHolds(1, param.nValue)   ? 1
+                        : WidthHolds(2, param.nValue) ? 2
+                                                      : kLongestWidth;
     }
     return written;
 }
