@@ -44,10 +44,6 @@ bool IsOld(int nProduct) {
 constexpr int kNoFlag = 255;
 constexpr int kCut = -1;
 constexpr int kLastIndex = 255;
-// Block byte 4 after a conversion: this plus the block's index.
-constexpr int kBlockByteNew = 7; // to 0x57 and 0x5A
-constexpr int kBlockByteOld = 6; // to 0x56 and 0x58
-constexpr int kRewrittenBlockByte = 4;
 
 // The index of a module's flag parameter, by its type.
 int FlagIndex(const CFxModule& module) {
@@ -484,9 +480,9 @@ bool PromisesSameValue(const CPreset& source, int nTarget, int a, int p) {
 ::testing::AssertionResult LeavesAlone(const CPreset& source, const CPreset& converted,
                                        int nTarget) {
     CPresetSpec expected = DescribePreset(source);
-    const int nBlockByte = IsOld(nTarget) ? kBlockByteOld : kBlockByteNew;
     for (std::size_t k = 0; k < expected.m_blocks.size(); ++k) {
-        expected.m_blocks[k].at(kRewrittenBlockByte) = static_cast<BYTE>(nBlockByte + k);
+        expected.m_blocks[k].at(kRewrittenBlockByte) =
+            ConvertedBlockByte(nTarget, static_cast<int>(k));
     }
     expected.m_nProductId = static_cast<BYTE>(nTarget);
     CPresetSpec actual = DescribePreset(converted);

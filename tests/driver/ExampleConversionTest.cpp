@@ -4,6 +4,7 @@
 // points afterwards.
 
 #include "NativePresetConversionServer.h"
+#include "preset/Preset.h"
 #include "support/DriverFixture.h"
 
 #include <gtest/gtest.h>
@@ -68,9 +69,8 @@ CPresetSpec On(CPresetSpec spec, BYTE nProduct, const std::vector<CModuleSpec>& 
         spec.m_modules.back().m_nPosition = static_cast<BYTE>(spec.m_modules.size() - 1);
     }
     spec.m_modifiers = modifiers;
-    const int nFirst = nProduct == 0x57 || nProduct == 0x5A ? 7 : 6;
-    for (int k = 0; k < 4; ++k) {
-        spec.m_blocks[k][4] = static_cast<BYTE>(nFirst + k);
+    for (int k = 0; k < CPreset::kBlockCount; ++k) {
+        spec.m_blocks[k][kRewrittenBlockByte] = ConvertedBlockByte(nProduct, k);
     }
     return spec;
 }

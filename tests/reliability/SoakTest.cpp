@@ -86,7 +86,7 @@ CPresetSpec VariedExample(std::uint32_t nSeed) {
     spec.m_nTrailerByte = generated.m_nTrailerByte;
     for (std::size_t k = 0; k < spec.m_blocks.size(); ++k) {
         // Conversion rewrites byte 4 of each block.
-        if (generated.m_blocks[k].size() > 4) {
+        if (generated.m_blocks[k].size() > kRewrittenBlockByte) {
             spec.m_blocks[k] = generated.m_blocks[k];
         }
     }
@@ -94,10 +94,6 @@ CPresetSpec VariedExample(std::uint32_t nSeed) {
     return spec;
 }
 
-constexpr std::size_t kRewrittenBlockByte = 4;
-// Block byte 4 of a copy: this plus the block's index.
-constexpr int kBlockByteNew = 7;             // for 0x57 and 0x5A
-constexpr int kBlockByteOld = 6;             // for 0x56 and 0x58
 constexpr std::size_t kListLeadingBytes = 3; // the list's lead and the two shared bytes
 
 // Whether a copy for nProduct carries what no conversion changes of its source's messages.
@@ -111,13 +107,12 @@ constexpr std::size_t kListLeadingBytes = 3; // the list's lead and the two shar
     for (CMessageSpec& message : expected) {
         message.m_nProductId = static_cast<BYTE>(nProduct);
     }
-    const bool bNew = nProduct == kProduct57 || nProduct == kProduct5A;
     for (int k = 0; k < CPreset::kBlockCount; ++k) {
         Bytes& block = expected[kFirstBlockMsg + k].m_payload;
         if (block.size() <= kRewrittenBlockByte) {
             return ::testing::AssertionFailure() << "block " << k << " is too short to convert";
         }
-        block[kRewrittenBlockByte] = static_cast<BYTE>((bNew ? kBlockByteNew : kBlockByteOld) + k);
+        block[kRewrittenBlockByte] = ConvertedBlockByte(nProduct, k);
     }
     for (int i : {int(kModuleListMsg), int(kModifierListMsg)}) {
         // The records are the conversion's; the leading bytes stay.

@@ -5,6 +5,7 @@
 
 #include "platform/File.h"
 #include "preset/Preset.h"
+#include "preset/Products.h"
 #include "sysex/QuarnSysExMsg.h"
 #include "sysex/SysExFile.h"
 
@@ -350,6 +351,15 @@ std::vector<CMessageSpec> DecodeFile(const Bytes& file) {
         messages.push_back(m);
     }
     return messages;
+}
+
+// ---- What a conversion writes ------------------------------------------------------------------
+
+BYTE ConvertedBlockByte(int nProduct, int nBlock) {
+    constexpr int kNewFirst = 7; // for 0x57 and 0x5A
+    constexpr int kOldFirst = 6; // for 0x56 and 0x58
+    const bool bNew = nProduct == kProduct57 || nProduct == kProduct5A;
+    return static_cast<BYTE>((bNew ? kNewFirst : kOldFirst) + nBlock);
 }
 
 // ---- Through the system ------------------------------------------------------------------------

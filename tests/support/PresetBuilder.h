@@ -161,6 +161,13 @@ void ReadWithSystem(const Bytes& file, CPreset& preset);
 // blocks and stored payload. The same seed gives the same preset.
 CPresetSpec RandomPreset(std::uint32_t nSeed);
 
+// ---- What a conversion writes ------------------------------------------------------------------
+
+// The block byte that a conversion rewrites, and what it writes there for a product: 7 plus the
+// block's index for 0x57 and 0x5A, 6 plus it for 0x56 and 0x58.
+constexpr std::size_t kRewrittenBlockByte = 4;
+BYTE ConvertedBlockByte(int nProduct, int nBlock);
+
 // ---- Comparisons -------------------------------------------------------------------------------
 
 // Decodes both files and compares count, header IDs and payload of every message.
