@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The main paths of presetconv.exe under Wine, one row each: the plain form (its copies the
 # host library's, byte for byte), a folder tree converted with -o and again, names that differ
-# only in case, info, info --json, check, explain and the exit statuses, with drive-letter and
-# backslash paths and a name in the ANSI code page.
+# only in case, the progress bar in a console, info, info --json, check, explain and the exit
+# statuses, with drive-letter and backslash paths and a name in the ANSI code page.
 # Usage: run-table.sh TOOL.EXE HOST_COPIES_FOLDER   (Wine's prefix in WINEPREFIX)
 set -euo pipefail
 tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -72,6 +72,20 @@ row tree-ansi-name 0 'lib\\Café\.vxc -> Z:\\nowhere\\Café\.vxb: would be writt
 
 row tree-one-sound 0 'skipped: its source could be case\\[Pp]ad\.vx[ac] or case\\[Pp]ad\.vx[ac]' \
     convert --to vxb 'case'
+
+# The progress bar in a console: the tool run in a terminal of its own, script's, whose output
+# Wine draws with cursor movements, taken out here.
+if ! script -qec true /dev/null </dev/null >/dev/null 2>&1; then
+    echo "skipped progress-bar: this machine gives no terminal to run in"
+elif (cd "$work" && TERM=xterm script -qec "wine '$tool' convert --to all -n lib" /dev/null \
+    </dev/null >"$said_file" 2>&1) &&
+    sed 's/\x1b\[[?0-9;]*[A-Za-z]//g' "$said_file" | grep -Eq '\[#{30}\] ?3/3 ?files'; then
+    passed=$((passed + 1))
+else
+    echo "FAILED progress-bar: no full bar in the console, said:"
+    sed 's/\x1b\[[?0-9;]*[A-Za-z]//g; s/^/    /' "$said_file"
+    failed=$((failed + 1))
+fi
 
 row info 0 'product: +0x56 \(\.vxa\)' info "$win\\hall.vxa"
 row info-json 0 '"hex": "0x56"' info --json 'hall.vxa'
