@@ -181,6 +181,14 @@ const ConversionFailureCase kConversionFailureCases[] = {
      "in.vxd", "out.vxa", false,
      "converting $S to 0x56 (.vxa) failed: the amp module (type 0x14) has 3 parameters; its "
      "conversion to 0x56 needs at least 7"},
+    {"ShortEffect601", Preset58, [](CPresetSpec& spec) { spec.m_modules[1].m_nEffectId = 601; },
+     "in.vxd", "out.vxa", false,
+     "converting $S to 0x56 (.vxa) failed: the module of type 0x31 and effect 601 has 5 "
+     "parameters; as effect 600 it needs at least 7"},
+    {"LinkToModule12OfAShortPreset", Preset57, [](CPresetSpec& spec) { spec.m_modules.resize(9); },
+     "in.vxb", "out.vxc", false,
+     "converting $S to 0x5A (.vxc) failed: a 0x57 preset needs at least 13 modules; this one has "
+     "9"},
     {"NoFlagParameter", Preset57Merging,
      [](CPresetSpec& spec) { spec.m_modules[12].m_params.clear(); }, "in.vxb", "out.vxc", true,
      "cannot tell whether the preset converts to 0x5A (.vxc): a module of type 0x6E keeps its "

@@ -49,10 +49,9 @@ CPresetSpec Base(BYTE nProduct) {
     }
     spec.m_modules[1].m_params = {{9, 0}, {200, 1}, {300, 2}, {70000, 3}, {-5, 4}};
     // Byte 4 of each block as the source product writes it.
-    const BYTE nBlockByte = nProduct == kProduct57 || nProduct == kProduct5A ? 7 : 6;
     for (int k = 0; k < 4; ++k) {
         spec.m_blocks[static_cast<std::size_t>(k)] = {
-            1, 2, 3, 4, static_cast<BYTE>(nBlockByte + k), static_cast<BYTE>(0x20 + k)};
+            1, 2, 3, 4, ConvertedBlockByte(nProduct, k), static_cast<BYTE>(0x20 + k)};
     }
     spec.m_stored = {0x10, 0x20};
     return spec;

@@ -16,6 +16,7 @@ namespace {
 using CParamArray = CArray<tagPARAM, tagPARAM>;
 
 constexpr tagPARAM kZeroParam = {0, 0};
+constexpr int kEffect600Param6Index = 6;
 constexpr tagPARAM kEffect600Param6 = {99, 0};
 constexpr int kCannotFollow = -1;
 constexpr int kLastParamIndex = 255;
@@ -233,9 +234,20 @@ bool CFxModule::ConvertParamIndex(BYTE& nParam, int nProduct) const {
 }
 
 void CFxModule::ConvertToEffect600() {
+    const WORD nFormerEffect = m_nEffectId;
     m_nEffectId = kEffect600;
-    m_params.ElementAt(0).nValue = 0;
-    m_params.SetAt(6, kEffect600Param6);
+    if (m_params.GetSize() > 0) {
+        m_params.ElementAt(0).nValue = 0;
+    }
+    if (m_params.GetSize() <= kEffect600Param6Index) {
+        CInvalidArgException::Throw(("the module of type " + CodeText(m_nType) + " and effect " +
+                                     std::to_string(nFormerEffect) + " has " +
+                                     std::to_string(m_params.GetSize()) +
+                                     " parameters; as effect 600 it needs at least " +
+                                     std::to_string(kEffect600Param6Index + 1))
+                                        .c_str());
+    }
+    m_params.SetAt(kEffect600Param6Index, kEffect600Param6);
 }
 
 void CFxModule::SetZeroParams(int nCount) {

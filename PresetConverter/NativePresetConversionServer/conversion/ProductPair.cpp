@@ -144,6 +144,7 @@ int Module57To5A(const CPreset& preset, int a) {
         return a;
     }
     if (a == kModule12) {
+        RequireModules(preset, kModule12 + 1); // its flag decides
         return preset.m_modules.GetAt(kModule12)->IsFlagSet() ? kModule4
                                                               : CProductPair::kCannotFollow;
     }
