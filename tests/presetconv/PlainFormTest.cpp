@@ -4,6 +4,8 @@
 #include "ToolFixtures.h"
 #include "ToolRunner.h"
 
+#include "conversion/ModuleCodes.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -189,6 +191,16 @@ const ConversionFailureCase kConversionFailureCases[] = {
      "in.vxb", "out.vxc", false,
      "converting $S to 0x5A (.vxc) failed: a 0x57 preset needs at least 13 modules; this one has "
      "9"},
+    {"ShortSplitModule", Preset5ASplitting,
+     [](CPresetSpec& spec) {
+         // Module 3 refuses first, and may; module 4 keeps its flag in parameter 0.
+         spec.m_modules[3] = {kTypeS, 3, 2101, {{0, 0}, {0, 0}}};
+         spec.m_modules[4].m_nType = kTypeR;
+         spec.m_modules[4].m_params.resize(1);
+     },
+     "in.vxc", "out.vxb", false,
+     "converting $S to 0x57 (.vxb) failed: module 4 (type 0x52, effect 2101) has 1 parameters; "
+     "its split needs at least 2"},
     {"NoFlagParameter", Preset57Merging,
      [](CPresetSpec& spec) { spec.m_modules[12].m_params.clear(); }, "in.vxb", "out.vxc", true,
      "cannot tell whether the preset converts to 0x5A (.vxc): a module of type 0x6E keeps its "

@@ -25,6 +25,8 @@ constexpr int kModule12 = 12;
 constexpr tagPARAM kMergedParam1 = {1, 0};
 // What the merge adds to parameter 0 and the split takes away.
 constexpr int kParam0Shift = 3;
+// The parameters of module 4 that the split reads: 0, moved, and 1, taken out.
+constexpr int kSplitParams = 2;
 
 // A value moved by nBy wraps around as a 32-bit host's arithmetic does; the writer then widens a
 // value that its width no longer holds.
@@ -183,6 +185,17 @@ const CProductPair k5AToOld = {AcceptsNoRefusal, Edit5AToOld, Module5AToOld, NoP
 bool Accepts5ATo57(const CPreset&, const CFxModule& refusing) {
     return refusing.m_nType == kTypeS;
 }
+// Module 4 moved by the split: parameter 0 moves, and parameter 1 goes.
+void RequireSplitParams(const CFxModule& module4) {
+    const int nHas = module4.m_params.GetSize();
+    if (nHas < kSplitParams) {
+        CInvalidArgException::Throw(
+            ("module 4 (type " + CodeText(module4.m_nType) + ", effect " +
+             std::to_string(module4.m_nEffectId) + ") has " + std::to_string(nHas) +
+             " parameters; its split needs at least " + std::to_string(kSplitParams))
+                .c_str());
+    }
+}
 bool SplitMovesModule4(const CPreset& preset) {
     return preset.m_modules.GetAt(kModule4)->m_nEffectId == kEffect2101;
 }
@@ -191,6 +204,7 @@ void Edit5ATo57(CPreset& preset) {
     CFxModule& module4 = *preset.m_modules.GetAt(kModule4);
     std::unique_ptr<CFxModule> pSplit(new CFxModule);
     if (SplitMovesModule4(preset)) {
+        RequireSplitParams(module4);
         pSplit->Copy(module4);
         tagPARAM& param0 = pSplit->m_params.ElementAt(0);
         param0.nValue = pSplit->IsFlagSet() ? ShiftedValue(param0.nValue, -kParam0Shift) : 0;
