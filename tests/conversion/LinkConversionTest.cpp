@@ -219,12 +219,15 @@ TEST(ConvertLinkTest, MissingModulesAreInvalidArgument) {
         {kProduct5A, kProduct58, 16, 255},
         {kProduct57, kProduct5A, 16, 255},
     };
+    // Each failure says why, beside the fixed text.
+    const auto saysWhy = [](const CInvalidArgException& e) { return !e.GetDetail().IsEmpty(); };
     for (const Case& c : cases) {
         CPreset preset;
         FillPreset(preset, c.nSource, c.nModules);
         BYTE nModule = static_cast<BYTE>(c.a);
         BYTE nParam = 0;
-        EXPECT_THROW_PTR(preset.ConvertLink(nModule, nParam, c.nTarget), CInvalidArgException)
+        EXPECT_TRUE(Throws<CInvalidArgException>(
+            [&] { preset.ConvertLink(nModule, nParam, c.nTarget); }, saysWhy))
             << ProductName(c.nSource) << " to " << ProductName(c.nTarget) << " module " << c.a;
     }
     // Module 12 of a type without a flag parameter.
@@ -232,7 +235,8 @@ TEST(ConvertLinkTest, MissingModulesAreInvalidArgument) {
     FillPreset(preset, kProduct57, 14);
     BYTE nModule = 12;
     BYTE nParam = 0;
-    EXPECT_THROW_PTR(preset.ConvertLink(nModule, nParam, kProduct5A), CInvalidArgException);
+    EXPECT_TRUE(Throws<CInvalidArgException>(
+        [&] { preset.ConvertLink(nModule, nParam, kProduct5A); }, saysWhy));
 }
 
 TEST(ConvertLinkTest, ALinkThatCannotFollowNeedsNoModule) {
