@@ -240,12 +240,12 @@ void CFxModule::ConvertToEffect600() {
         m_params.ElementAt(0).nValue = 0;
     }
     if (m_params.GetSize() <= kEffect600Param6Index) {
-        CInvalidArgException::Throw(("the module of type " + CodeText(m_nType) + " and effect " +
-                                     std::to_string(nFormerEffect) + " has " +
-                                     std::to_string(m_params.GetSize()) +
-                                     " parameters; as effect 600 it needs at least " +
-                                     std::to_string(kEffect600Param6Index + 1))
-                                        .c_str());
+        CInvalidArgException::Throw(
+            ("the module of type " + CodeText(m_nType) + " and effect " +
+             std::to_string(nFormerEffect) + " has " + std::to_string(m_params.GetSize()) +
+             " parameters; as effect " + std::to_string(kEffect600) + " it needs at least " +
+             std::to_string(kEffect600Param6Index + 1))
+                .c_str());
     }
     m_params.SetAt(kEffect600Param6Index, kEffect600Param6);
 }
