@@ -18,4 +18,4 @@ std::string TextOf(const std::filesystem::path& path);
 // A path's text in the form under which two spellings of one file compare equal: the bytes as
 // they are where names are bytes, the upper-case form on Windows, whose names ignore case. For
 // comparing only, never to open.
-std::string NameKey(const std::string& strPath);
+std::string NameKey(std::string strPath);

@@ -15,6 +15,6 @@ std::string TextOf(const std::filesystem::path& path) {
     return path.string();
 }
 
-std::string NameKey(const std::string& strPath) {
+std::string NameKey(std::string strPath) {
     return strPath;
 }

@@ -28,7 +28,7 @@ std::string TextOf(const std::filesystem::path& path) {
     return strText;
 }
 
-std::string NameKey(const std::string& strPath) {
+std::string NameKey(std::string strPath) {
     std::wstring strWide = PathOf(strPath).native();
     ::CharUpperBuffW(strWide.data(), static_cast<DWORD>(strWide.size()));
     return TextOf(std::filesystem::path(strWide));

@@ -259,15 +259,16 @@ void CBatchConversion::PlanOutputs(tagJOB& job) {
                                    : TextOf(PathOf(CanonicalFolder(folder)) / PathOf(strName)));
         // A path the system cannot tell about counts as in the way.
         const bool bInTheWay = status.m_bExists || status.m_bLink || status.m_lOsError != 0;
-        const auto decided = m_decided.find(strCanonical);
-        if (decided != m_decided.end() && decided->second == job.strSound) {
+        const auto found = m_decided.find(strCanonical);
+        if (found != m_decided.end() && found->second.pFirst->strSound == job.strSound) {
             continue; // said for another preset of the sound already
         }
         const bool bIsSource = source.IsSourceFile(status);
         if (bIsSource && bOneOfASound) {
             continue; // another preset of the sound has it as its output
         }
-        m_decided.emplace(strCanonical, job.strSound);
+        tagDECISION& decision =
+            m_decided.emplace(strCanonical, tagDECISION{&job, nullptr}).first->second;
         try {
             if (bIsSource) {
                 output.strText = "it is the source preset itself";
@@ -283,10 +284,10 @@ void CBatchConversion::PlanOutputs(tagJOB& job) {
                        !verdict.Converts()) {
                 output.strText = verdict.Describe(source.GetPreset());
                 output.bSettled = true;
-            } else if (m_claimed.count(strCanonical) != 0) {
+            } else if (decision.pWriter != nullptr) {
                 output.nStatus = kFailed;
                 output.strText = CToolError(output.strPath,
-                                            "converted from " + m_claimed[strCanonical] +
+                                            "converted from " + decision.pWriter->strPath +
                                                 " in this run already, so not from " + job.strPath,
                                             "")
                                      .what();
@@ -296,7 +297,7 @@ void CBatchConversion::PlanOutputs(tagJOB& job) {
             } else {
                 output.nStatus = kWritten;
                 output.bReplaces = bInTheWay;
-                m_claimed[strCanonical] = job.strPath;
+                decision.pWriter = &job;
                 MakeFolder(output);
             }
         } catch (const CToolError& failure) {

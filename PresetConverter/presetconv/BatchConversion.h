@@ -110,9 +110,13 @@ private:
     std::set<std::pair<ULONGLONG, ULONGLONG>> m_readFiles; // the presets read: volume, index
     std::map<std::string, std::string> m_canonicalFolders;
     std::set<std::string> m_madeFolders; // output folders made, each asked for once
-    std::map<std::string, std::string>
-        m_claimed; // output to be written, by canonical path: its source
-    std::map<std::string, std::string> m_decided; // output decided on: the sound it is of
+    // An output decided on, by canonical path: the preset whose decision came first, of the
+    // sound the output is of, and the preset that writes it, if one does.
+    struct tagDECISION {
+        const tagJOB* pFirst;
+        const tagJOB* pWriter;
+    };
+    std::map<std::string, tagDECISION> m_decided;
     std::map<std::string, std::vector<const tagJOB*>> m_sounds; // the presets read, by sound
     std::mutex m_mutex;
     int m_nPresets = 0; // read as sources
