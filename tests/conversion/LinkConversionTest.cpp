@@ -239,6 +239,14 @@ TEST(ConvertLinkTest, MissingModulesAreInvalidArgument) {
         [&] { preset.ConvertLink(nModule, nParam, kProduct5A); }, saysWhy));
 }
 
+TEST(ConvertLinkTest, ALinkNeedsOnlyTheModuleItNames) {
+    // The split looks at module 4 alone: a preset too short for the split's edit still moves
+    // the link, and the edit fails on its own.
+    CPreset preset;
+    LinkPreset(preset, kProduct5A, 5);
+    EXPECT_EQ(Moved(preset, 4, 2, kProduct57), "12:1");
+}
+
 TEST(ConvertLinkTest, ALinkThatCannotFollowNeedsNoModule) {
     // The table answers first: 0x57 modules 5 and 12 never follow to 0x56, 0x5A module 5 never
     // follows to 0x58, even where the preset does not hold them.

@@ -222,7 +222,7 @@ void Edit5ATo57(CPreset& preset) {
 }
 int Module5ATo57(const CPreset& preset, int a) {
     if (a == kModule4) {
-        RequireModules(preset, kModule12); // its effect decides
+        RequireModules(preset, kModule4 + 1); // its effect decides
         return SplitMovesModule4(preset) ? kModule12 : kModule4;
     }
     return a < kModule12 ? a : a + 1;
