@@ -22,12 +22,7 @@ build=$(realpath -m "${PRESETCONV_BUILD_DIR:-$root/build/bench}")
 runs=${PERF_RUNS:-3}
 base=${PERF_FOLDER:-/dev/shm}
 
-[ -x /usr/bin/time ] || {
-    echo "Installing time"
-    sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends time >/dev/null
-}
+"$root/scripts/setup.sh" time
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRESETCONV_BUILD_BENCHMARKS=ON \
     >/dev/null
 cmake --build "$build" -j8 --target presetconv_tool bench_generate >/dev/null

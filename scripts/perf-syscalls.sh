@@ -13,12 +13,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${PRESETCONV_BUILD_DIR:-$root/build/bench}")
 
-command -v strace >/dev/null || {
-    echo "Installing strace"
-    sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends strace >/dev/null
-}
+"$root/scripts/setup.sh" strace
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRESETCONV_BUILD_BENCHMARKS=ON \
     >/dev/null
 cmake --build "$build" -j8 --target convert_once >/dev/null
