@@ -42,8 +42,10 @@ if(TARGET presetconv_tool)
     install(TARGETS presetconv_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES ${CMAKE_CURRENT_LIST_DIR}/../PresetConverter/presetconv/presetconv.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-    # Where info --help points: the JSON form's schema, and the README that describes it.
+    # Where info --help points: the JSON form's schema, and the README that describes it: the
+    # tool's manual, which is the user's README (the sources' README is the developer's).
     install(FILES ${CMAKE_CURRENT_LIST_DIR}/../docs/presetconv-info.schema.json
-        ${CMAKE_CURRENT_LIST_DIR}/../README.md
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/presetconv)
+    install(FILES ${CMAKE_CURRENT_LIST_DIR}/../docs/manual.md
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/presetconv RENAME README.md)
 endif()

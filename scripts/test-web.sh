@@ -7,7 +7,7 @@
 # web/test/browser-test.mjs). Installs emscripten, chromium and the npm packages (pinned by
 # web/test/package-lock.json) when missing; no browser is downloaded.
 # PRESETCONV_WEB_SCREENSHOT names the screenshot the test takes (build/web-test/web-page.png;
-# docs/web-page.png renews the README's).
+# docs/web-page.png renews the picture in docs/web.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)

@@ -2,7 +2,7 @@
 // the served page and against the self-contained file it uploads presets and compares every
 // output, byte for byte, and every description and explanation with what the native tool gives
 // for the same file; drops a folder with folders inside and checks the zip's entries and bytes;
-// uploads damaged files and checks the error shown. Takes the README's screenshot of the page.
+// uploads damaged files and checks the error shown. Takes the screenshot of the page in docs/web.md.
 //
 //   node browser-test.mjs --presetconv TOOL --site DIR --single FILE --presets DIR --work DIR
 //                         [--screenshot PNG]
@@ -330,7 +330,7 @@ for (const [url, label] of targets) {
     console.log(`${label}: tested in ${((Date.now() - started) / 1000).toFixed(1)} s`);
 }
 
-// The README's picture: two presets, a damaged file between them, and what the conversion of
+// The picture in docs/web.md: two presets, a damaged file between them, and what the conversion of
 // the last one to its first product changes.
 if (options.screenshot) {
     const page = await openPage(targets[0][0]);
