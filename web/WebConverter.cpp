@@ -2,12 +2,12 @@
 
 #include "JsonText.h"
 
-#include "ConversionExplanation.h"
-#include "PresetDescription.h"
-#include "PresetSource.h"
-#include "PresetText.h"
-#include "ProductTable.h"
-#include "ToolError.h"
+#include "frontend/ConversionExplanation.h"
+#include "frontend/PresetDescription.h"
+#include "frontend/PresetSource.h"
+#include "frontend/PresetText.h"
+#include "frontend/ProductTable.h"
+#include "frontend/ToolError.h"
 
 #include "platform/File.h"
 

@@ -1,10 +1,11 @@
 #include "BatchConversion.h"
 
-#include "ConversionExplanation.h"
 #include "ExitStatus.h"
-#include "ProductTable.h"
 #include "ProgressBar.h"
-#include "ToolError.h"
+
+#include "frontend/ConversionExplanation.h"
+#include "frontend/ProductTable.h"
+#include "frontend/ToolError.h"
 #include "platform/ToolHost.h"
 
 #include "platform/File.h"

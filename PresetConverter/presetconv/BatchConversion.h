@@ -1,5 +1,5 @@
 #pragma once
-#include "PresetSource.h"
+#include "frontend/PresetSource.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,13 +1,14 @@
 #include "InspectCommands.h"
 
-#include "ConversionExplanation.h"
 #include "ExitStatus.h"
-#include "PresetDescription.h"
 #include "PresetJson.h"
-#include "PresetSource.h"
-#include "PresetText.h"
-#include "ProductTable.h"
-#include "ToolError.h"
+
+#include "frontend/ConversionExplanation.h"
+#include "frontend/PresetDescription.h"
+#include "frontend/PresetSource.h"
+#include "frontend/PresetText.h"
+#include "frontend/ProductTable.h"
+#include "frontend/ToolError.h"
 
 #include <cstdio>
 

@@ -1,9 +1,10 @@
 #include "PlainConversion.h"
 
 #include "ExitStatus.h"
-#include "PresetSource.h"
-#include "ProductTable.h"
-#include "ToolError.h"
+
+#include "frontend/PresetSource.h"
+#include "frontend/ProductTable.h"
+#include "frontend/ToolError.h"
 
 #include "platform/File.h"
 

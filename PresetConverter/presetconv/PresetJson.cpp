@@ -1,8 +1,8 @@
 #include "PresetJson.h"
 
-#include "PresetDescription.h"
-#include "PresetText.h"
-#include "ProductTable.h"
+#include "frontend/PresetDescription.h"
+#include "frontend/PresetText.h"
+#include "frontend/ProductTable.h"
 
 using json = nlohmann::ordered_json;
 

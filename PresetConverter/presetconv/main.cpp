@@ -5,7 +5,8 @@
 #include "ExitStatus.h"
 #include "InspectCommands.h"
 #include "PlainConversion.h"
-#include "ProductTable.h"
+
+#include "frontend/ProductTable.h"
 #include "platform/ToolHost.h"
 
 #include <CLI/CLI.hpp>
