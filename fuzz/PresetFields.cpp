@@ -14,7 +14,6 @@ constexpr BYTE kThreeByteIdEscape = 0x00;
 constexpr std::size_t kThreeByteIdLength = 3;
 constexpr std::size_t kHeaderIdBytes = 3; // device, product, procedure
 constexpr std::size_t kListHeadLength = 3;
-constexpr int kBitsPerByte = 8;
 
 // Reads a payload front to back; every read past its end sets the failure flag.
 class CPayloadReader {

@@ -88,17 +88,7 @@ int CPresetConversionServerApp::ConvertPresetFile(const CString& strSource,
 }
 
 void CPresetConversionServerApp::WriteConvertedCopy(const CPreset& preset, int nProduct,
-                                                    const char* lpszPath) {
-    WriteCopy(preset, nProduct, lpszPath, nullptr);
-}
-
-void CPresetConversionServerApp::WriteConvertedCopy(const CPreset& preset, int nProduct,
                                                     const CPathStatus& destination) {
-    WriteCopy(preset, nProduct, destination.m_strPath, &destination);
-}
-
-void CPresetConversionServerApp::WriteCopy(const CPreset& preset, int nProduct,
-                                           const char* lpszPath, const CPathStatus* pDestination) {
     CSysExFile<CQuarnSysExMsg> file;
     try {
         CPreset copy(preset);
@@ -108,10 +98,8 @@ void CPresetConversionServerApp::WriteCopy(const CPreset& preset, int nProduct,
             new CFileException(CFileException::none, CFileException::kNoOsError, nullptr);
         BOOL bOpened = FALSE;
         try {
-            if (pDestination != nullptr) {
-                file.SetKnownStatus(*pDestination);
-            }
-            bOpened = file.Open(lpszPath, kDestinationOpenFlags, pError);
+            file.SetKnownStatus(destination);
+            bOpened = file.Open(destination.m_strPath, kDestinationOpenFlags, pError);
         } catch (...) {
             pError->Delete();
             throw;

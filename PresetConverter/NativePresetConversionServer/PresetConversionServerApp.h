@@ -22,19 +22,14 @@ public:
     // error code of the first failure.
     int ConvertPresetFile(const CString& strSource, const CStringArray& destinations, BOOL bReport);
 
-    // Writes preset, converted to nProduct, to the file at lpszPath. The file appears whole in
-    // one step or not at all; any failure is raised as the general exception kind.
-    void WriteConvertedCopy(const CPreset& preset, int nProduct, const char* lpszPath);
-    // The same for the destination whose status the caller has just queried with
-    // CFile::GetStatus: the writer asks the system no more about it.
+    // Writes preset, converted to nProduct, to the destination whose status the caller has just
+    // queried with CFile::GetStatus: the writer asks the system no more about it. The file
+    // appears whole in one step or not at all; any failure is raised as the general exception
+    // kind.
     void WriteConvertedCopy(const CPreset& preset, int nProduct, const CPathStatus& destination);
 
     // Shows the failure's text when asked to, releases it and returns nCode.
     static int Fail(CException* e, BOOL bReport, int nCode);
-
-private:
-    void WriteCopy(const CPreset& preset, int nProduct, const char* lpszPath,
-                   const CPathStatus* pDestination);
 };
 
 extern CPresetConversionServerApp theApp;

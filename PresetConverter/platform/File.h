@@ -30,6 +30,9 @@ public:
         // nothing of it can be left behind; its bytes then stay in memory until Close.
         osReplaceAtomically = 0x00100000,
     };
+    // The parts of the open-mode word that choose the access and the sharing.
+    static constexpr UINT kAccessBits = modeWrite | modeReadWrite;
+    static constexpr UINT kShareBits = 0x0070;
 
     // Origins of a seek.
     enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };

@@ -1,5 +1,6 @@
 #include "platform/OsFile.h"
 
+#include "platform/File.h"
 #include "platform/FileException.h"
 
 #include <cerrno>
@@ -13,11 +14,6 @@
 #include <unistd.h>
 
 namespace {
-constexpr UINT kAccessMask = 0x0003;
-constexpr UINT kReadWrite = 0x0002;
-constexpr UINT kWrite = 0x0001;
-constexpr UINT kCreate = 0x1000;
-constexpr UINT kNoTruncate = 0x2000;
 constexpr mode_t kNewFileMode = 0666; // narrowed by the user's umask
 constexpr UINT kPermissionBits = 07777;
 const char* const kOwnDescriptors = "/proc/self/fd";
@@ -47,20 +43,20 @@ void FillStatus(const struct stat& st, OsFileStatus& status) {
 
 LONG OsOpen(const char* lpszPath, UINT nOpenFlags, OsHandle& hFile, OsFileStatus* pStatus) {
     int flags = O_CLOEXEC;
-    switch (nOpenFlags & kAccessMask) {
-    case kWrite:
+    switch (nOpenFlags & CFile::kAccessBits) {
+    case CFile::modeWrite:
         flags |= O_WRONLY;
         break;
-    case kReadWrite:
+    case CFile::modeReadWrite:
         flags |= O_RDWR;
         break;
     default:
         flags |= O_RDONLY;
         break;
     }
-    if (nOpenFlags & kCreate) {
+    if (nOpenFlags & CFile::modeCreate) {
         flags |= O_CREAT;
-        if (!(nOpenFlags & kNoTruncate)) {
+        if (!(nOpenFlags & CFile::modeNoTruncate)) {
             flags |= O_TRUNC;
         }
     }

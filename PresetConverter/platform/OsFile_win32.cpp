@@ -1,5 +1,6 @@
 #include "platform/OsFile.h"
 
+#include "platform/File.h"
 #include "platform/FileException.h"
 
 #include <windows.h>
@@ -8,13 +9,6 @@
 #include <cstring>
 
 namespace {
-constexpr UINT kAccessMask = 0x0003;
-constexpr UINT kReadWrite = 0x0002;
-constexpr UINT kWrite = 0x0001;
-constexpr UINT kShareMask = 0x0070;
-constexpr UINT kShareDenyNone = 0x0040;
-constexpr UINT kCreate = 0x1000;
-constexpr UINT kNoTruncate = 0x2000;
 // The attributes a replacement takes over from the file it replaces. Read-only is not among
 // them: such a file cannot be replaced, and a read-only temporary file could not be removed.
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
@@ -67,11 +61,11 @@ bool StartsWith(const char* lpsz, const char* lpszPrefix) {
 
 LONG OsOpen(const char* lpszPath, UINT nOpenFlags, OsHandle& hFile, OsFileStatus* pStatus) {
     DWORD dwAccess = GENERIC_READ;
-    switch (nOpenFlags & kAccessMask) {
-    case kWrite:
+    switch (nOpenFlags & CFile::kAccessBits) {
+    case CFile::modeWrite:
         dwAccess = GENERIC_WRITE;
         break;
-    case kReadWrite:
+    case CFile::modeReadWrite:
         dwAccess = GENERIC_READ | GENERIC_WRITE;
         break;
     default:
@@ -79,11 +73,12 @@ LONG OsOpen(const char* lpszPath, UINT nOpenFlags, OsHandle& hFile, OsFileStatus
     }
     // Shared for reading and writing when asked; otherwise no one else opens the file
     // meanwhile.
-    const DWORD dwShare =
-        (nOpenFlags & kShareMask) == kShareDenyNone ? FILE_SHARE_READ | FILE_SHARE_WRITE : 0;
+    const DWORD dwShare = (nOpenFlags & CFile::kShareBits) == CFile::shareDenyNone
+                              ? FILE_SHARE_READ | FILE_SHARE_WRITE
+                              : 0;
     DWORD dwCreation = OPEN_EXISTING;
-    if (nOpenFlags & kCreate) {
-        dwCreation = (nOpenFlags & kNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;
+    if (nOpenFlags & CFile::modeCreate) {
+        dwCreation = (nOpenFlags & CFile::modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;
     }
     // A folder is refused by the system itself, since it opens only with backup semantics.
     const HANDLE h = ::CreateFileA(lpszPath, dwAccess, dwShare, nullptr, dwCreation,

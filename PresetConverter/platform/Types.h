@@ -16,6 +16,9 @@ using LONGLONG = std::int64_t;
 using ULONGLONG = std::uint64_t;
 using BOOL = int;
 
+constexpr int kBitsPerByte = 8;
+constexpr BYTE kByteMask = 0xFF;
+
 #ifndef TRUE
 #define TRUE 1
 #endif

@@ -365,8 +365,8 @@ bool Generate(const ExampleRow& row, const std::string& strFolder) {
     BuildPreset(row, preset);
     for (int nProduct : kProducts) {
         if (!preset.CanConvert(nProduct)) {
-            std::fprintf(stderr, "%s: does not convert to product 0x%02X\n", row.lpszFileName,
-                         nProduct);
+            std::fprintf(stderr, "%s: does not convert to product %s\n", row.lpszFileName,
+                         CodeText(static_cast<BYTE>(nProduct)).c_str());
             return false;
         }
     }

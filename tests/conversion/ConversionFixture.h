@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -185,10 +184,4 @@ inline std::vector<BYTE> BlockBytes4(const CPreset& preset) {
         bytes.push_back(preset.m_blocks[k].m_bytes.GetAt(4));
     }
     return bytes;
-}
-
-inline std::string ProductName(int nProduct) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", nProduct);
-    return text;
 }

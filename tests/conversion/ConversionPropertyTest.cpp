@@ -35,10 +35,6 @@ bool IsTag(int nValue) {
     return nValue >= kTagBase && (nValue - kTagBase) % 2 == 0;
 }
 
-bool IsOld(int nProduct) {
-    return nProduct == kProduct56 || nProduct == kProduct58;
-}
-
 // ---- The rules -------------------------------------------------------------------------------
 
 constexpr int kNoFlag = 255;
@@ -553,8 +549,7 @@ CPresetSpec DescribeAsWritten(const CPreset& preset) {
     readBack.ReadSysEx(file);
     file.Close();
     if (readBack.m_nProductId != nTarget) {
-        return ::testing::AssertionFailure()
-               << "read back as " << ProductName(readBack.m_nProductId);
+        return ::testing::AssertionFailure() << "read back as " << CodeText(readBack.m_nProductId);
     }
     for (int i = 0; i < readBack.m_modules.GetSize(); ++i) {
         if (readBack.m_modules.GetAt(i)->m_nProductId != nTarget) {
@@ -589,8 +584,8 @@ TEST(ConversionPropertyTest, GeneratedPresetsConvertBetweenEveryPair) {
         const int nSource = source.m_nProductId;
         for (int nTarget : kFourProducts) {
             tagPAIR_COUNTS& pair = counts[{nSource, nTarget}];
-            const std::string what = "seed " + std::to_string(nSeed) + ", " + ProductName(nSource) +
-                                     " to " + ProductName(nTarget);
+            const std::string what = "seed " + std::to_string(nSeed) + ", " + CodeText(nSource) +
+                                     " to " + CodeText(nTarget);
             const Answer answer = ExpectedCanConvert(source, nTarget);
             if (answer == Answer::kRaises) {
                 EXPECT_THROW_PTR(source.CanConvert(nTarget), CInvalidArgException) << what;
@@ -633,14 +628,14 @@ TEST(ConversionPropertyTest, GeneratedPresetsConvertBetweenEveryPair) {
             for (const auto& failure : pair.failures) {
                 nTotal += failure.second;
             }
-            std::cout << ProductName(nSource) << "   " << ProductName(nTarget) << "    "
+            std::cout << CodeText(nSource) << "   " << CodeText(nTarget) << "    "
                       << pair.nConverted << "/" << nTotal << "  " << pair.nRefused;
             for (const auto& failure : pair.failures) {
                 std::cout << "  " << failure.second << " x " << failure.first;
             }
             std::cout << "\n";
             EXPECT_GE(pair.nConverted * 100, nTotal * kMinConvertedPercent)
-                << ProductName(nSource) << " to " << ProductName(nTarget);
+                << CodeText(nSource) << " to " << CodeText(nTarget);
             EXPECT_GT(nTotal, 0);
         }
     }

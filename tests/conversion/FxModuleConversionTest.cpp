@@ -43,7 +43,7 @@ TEST(FlagParamTest, IndexByTypeAndProduct) {
     for (const Case& c : cases) {
         const CFxModule module = MakeModule(c.nProduct, c.nType, 0, {});
         EXPECT_EQ(module.GetFlagParamIndex(), c.nExpected)
-            << "type " << ProductName(c.nType) << " on " << ProductName(c.nProduct);
+            << "type " << CodeText(c.nType) << " on " << CodeText(c.nProduct);
     }
 }
 
@@ -67,7 +67,7 @@ TEST(FlagParamTest, IsFlagSetTestsOnlyTheFlagParameter) {
     for (const Case& c : cases) {
         const CFxModule module = MakeModule(c.nProduct, c.nType, 0, c.params);
         EXPECT_EQ(module.IsFlagSet(), c.bExpected)
-            << "type " << ProductName(c.nType) << " " << ParamText(c.params);
+            << "type " << CodeText(c.nType) << " " << ParamText(c.params);
     }
 }
 
@@ -81,7 +81,7 @@ TEST(FlagParamTest, MissingFlagParameterIsInvalidArgument) {
     };
     for (const CFxModule& module : modules) {
         EXPECT_THROW_PTR(module.IsFlagSet(), CInvalidArgException)
-            << "type " << ProductName(module.m_nType);
+            << "type " << CodeText(module.m_nType);
     }
 }
 
@@ -120,8 +120,8 @@ TEST(FxModuleCanConvertTest, ByProductTypeEffectAndFlag) {
             MakeModule(c.nProduct, c.nType, c.nEffect, Params({c.nFlag, c.nFlag}));
         for (int t = 0; t < 5; ++t) {
             EXPECT_EQ(module.CanConvert(kProducts[t]), c.expected[t])
-                << ProductName(c.nProduct) << " type " << ProductName(c.nType) << " effect "
-                << c.nEffect << " flag " << c.nFlag << " to " << ProductName(kProducts[t]);
+                << CodeText(c.nProduct) << " type " << CodeText(c.nType) << " effect " << c.nEffect
+                << " flag " << c.nFlag << " to " << CodeText(kProducts[t]);
         }
     }
 }
@@ -189,8 +189,8 @@ TEST(FxModuleConvertTest, Type14LayoutsByProductPair) {
         CFxModule module = MakeModule(c.nProduct, kType14, 0, Layout(c.nBefore));
         module.m_nPosition = 9;
         module.Convert(c.nTarget);
-        const std::string what = ProductName(c.nProduct) + " to " + ProductName(c.nTarget) +
-                                 " from " + std::to_string(c.nBefore) + " parameters";
+        const std::string what = CodeText(c.nProduct) + " to " + CodeText(c.nTarget) + " from " +
+                                 std::to_string(c.nBefore) + " parameters";
         EXPECT_EQ(module.m_nEffectId, c.nEffect) << what;
         EXPECT_EQ(ParamText(module), ParamText(c.after)) << what;
         EXPECT_EQ(module.m_nType, kType14) << what;
@@ -214,7 +214,7 @@ TEST(FxModuleConvertTest, Type14TooFewParametersIsInvalidArgumentAfterTheEffectI
     for (const Case& c : cases) {
         CFxModule module = MakeModule(c.nProduct, kType14, 0, Layout(c.nParams));
         EXPECT_THROW_PTR(module.Convert(c.nTarget), CInvalidArgException)
-            << ProductName(c.nProduct) << " to " << ProductName(c.nTarget);
+            << CodeText(c.nProduct) << " to " << CodeText(c.nTarget);
         EXPECT_EQ(module.m_nEffectId, c.nEffect);
         EXPECT_EQ(ParamText(module), ParamText(Layout(c.nParams)));
     }
@@ -248,8 +248,8 @@ TEST(FxModuleConvertTest, CombinationsWithoutARowLeaveTheModuleAlone) {
         CFxModule module = MakeModule(c.nProduct, c.nType, c.nEffect, Layout(7));
         module.Convert(c.nTarget);
         EXPECT_EQ(module.m_nEffectId, c.nEffect)
-            << ProductName(c.nProduct) << " type " << ProductName(c.nType) << " to "
-            << ProductName(c.nTarget);
+            << CodeText(c.nProduct) << " type " << CodeText(c.nType) << " to "
+            << CodeText(c.nTarget);
         EXPECT_EQ(ParamText(module), ParamText(Layout(7)));
     }
 }
@@ -264,8 +264,8 @@ TEST(FxModuleConvertTest, Effect601To56BecomesEffect600) {
             std::vector<tagPARAM> expected = params;
             expected[0] = P(0, 2); // its width stays
             expected[6] = P(99);
-            EXPECT_EQ(module.m_nEffectId, kEffect600) << ProductName(nProduct);
-            EXPECT_EQ(ParamText(module), ParamText(expected)) << ProductName(nProduct);
+            EXPECT_EQ(module.m_nEffectId, kEffect600) << CodeText(nProduct);
+            EXPECT_EQ(ParamText(module), ParamText(expected)) << CodeText(nProduct);
         }
     }
 }
@@ -312,9 +312,9 @@ TEST(FxModuleConvertTest, Type14RoundTrips) {
         ConvertAndRelabel(module, c.nVia);
         ConvertAndRelabel(module, c.nFirst);
         EXPECT_EQ(module.m_nEffectId, c.nEffect)
-            << ProductName(c.nFirst) << " via " << ProductName(c.nVia);
+            << CodeText(c.nFirst) << " via " << CodeText(c.nVia);
         EXPECT_EQ(ParamText(module), ParamText(c.after))
-            << ProductName(c.nFirst) << " via " << ProductName(c.nVia);
+            << CodeText(c.nFirst) << " via " << CodeText(c.nVia);
     }
 }
 
@@ -352,8 +352,8 @@ TEST(ConvertParamIndexTest, Type14IndexMoves) {
         for (int p = 0; p < static_cast<int>(c.newIndex.size()); ++p) {
             BYTE nParam = static_cast<BYTE>(p);
             const bool bFollows = module.ConvertParamIndex(nParam, c.nTarget);
-            const std::string what = ProductName(c.nProduct) + " to " + ProductName(c.nTarget) +
-                                     " p" + std::to_string(p);
+            const std::string what =
+                CodeText(c.nProduct) + " to " + CodeText(c.nTarget) + " p" + std::to_string(p);
             EXPECT_EQ(bFollows, c.newIndex[p] != kGone) << what;
             EXPECT_EQ(nParam, bFollows ? c.newIndex[p] : p) << what;
         }
@@ -375,7 +375,7 @@ TEST(ConvertParamIndexTest, OtherTypesAndEffectsKeepTheirIndex) {
                 BYTE nParam = static_cast<BYTE>(p);
                 EXPECT_TRUE(module.ConvertParamIndex(nParam, nTarget));
                 EXPECT_EQ(nParam, p)
-                    << "effect " << module.m_nEffectId << " to " << ProductName(nTarget);
+                    << "effect " << module.m_nEffectId << " to " << CodeText(nTarget);
             }
         }
     }
@@ -410,8 +410,8 @@ TEST(ConvertParamIndexTest, AgreesWithConvertOnEveryLayout) {
             for (int p = 0; p < source.nParams; ++p) {
                 const tagPARAM value = before.m_params.GetAt(p);
                 BYTE nParam = static_cast<BYTE>(p);
-                const std::string what = ProductName(source.nProduct) + " to " +
-                                         ProductName(nTarget) + " p" + std::to_string(p);
+                const std::string what = CodeText(source.nProduct) + " to " + CodeText(nTarget) +
+                                         " p" + std::to_string(p);
                 if (before.ConvertParamIndex(nParam, nTarget)) {
                     ASSERT_LT(static_cast<std::size_t>(nParam), moved.size()) << what;
                     EXPECT_EQ(moved[nParam].nValue, value.nValue) << what;

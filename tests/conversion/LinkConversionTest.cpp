@@ -74,7 +74,7 @@ TEST(ConvertLinkTest, ModuleIndexByProductPair) {
         for (int a = 0; a < 16; ++a) {
             // Parameter 0 of every module keeps its index, also in module 12 and module 4.
             EXPECT_EQ(Moved(preset, a, 0, c.nTarget), At(c.newIndex[a], 0))
-                << ProductName(c.nSource) << " to " << ProductName(c.nTarget) << " module " << a;
+                << CodeText(c.nSource) << " to " << CodeText(c.nTarget) << " module " << a;
         }
     }
 }
@@ -114,8 +114,8 @@ TEST(ConvertLinkTest, ModulesThatTheEditsMoveOrEmpty) {
         CPreset preset;
         LinkPreset(preset, c.nSource, 16, c.bFlag12, c.nEffect4);
         EXPECT_EQ(Moved(preset, c.a, c.p, c.nTarget), c.expected)
-            << ProductName(c.nSource) << " to " << ProductName(c.nTarget) << " link " << c.a << ":"
-            << c.p << " flag " << c.bFlag12 << " effect " << c.nEffect4;
+            << CodeText(c.nSource) << " to " << CodeText(c.nTarget) << " link " << c.a << ":" << c.p
+            << " flag " << c.bFlag12 << " effect " << c.nEffect4;
     }
 }
 
@@ -164,8 +164,8 @@ TEST(ConvertLinkTest, Type14ParametersMoveWithTheModule) {
         SetModule(preset, c.a, kType14, 0, Params({})).m_params.SetSize(c.nParams);
         for (int p = 3; p <= 6; ++p) {
             EXPECT_EQ(Moved(preset, c.a, p, c.nTarget), c.expected[p - 3])
-                << ProductName(c.nSource) << " to " << ProductName(c.nTarget) << " link " << c.a
-                << ":" << p;
+                << CodeText(c.nSource) << " to " << CodeText(c.nTarget) << " link " << c.a << ":"
+                << p;
         }
     }
 }
@@ -228,7 +228,7 @@ TEST(ConvertLinkTest, MissingModulesAreInvalidArgument) {
         BYTE nParam = 0;
         EXPECT_TRUE(Throws<CInvalidArgException>(
             [&] { preset.ConvertLink(nModule, nParam, c.nTarget); }, saysWhy))
-            << ProductName(c.nSource) << " to " << ProductName(c.nTarget) << " module " << c.a;
+            << CodeText(c.nSource) << " to " << CodeText(c.nTarget) << " module " << c.a;
     }
     // Module 12 of a type without a flag parameter.
     CPreset preset;
@@ -280,7 +280,7 @@ TEST(CanConvertLinkTest, FlagParametersRefuseOnlyFrom5AToAnotherProduct) {
             EXPECT_EQ(
                 preset.CanConvertLink(static_cast<BYTE>(c.a), static_cast<BYTE>(c.p), nTarget),
                 c.bExpected)
-                << "link " << c.a << ":" << c.p << " to " << ProductName(nTarget);
+                << "link " << c.a << ":" << c.p << " to " << CodeText(nTarget);
         }
         EXPECT_TRUE(
             preset.CanConvertLink(static_cast<BYTE>(c.a), static_cast<BYTE>(c.p), kProduct5A));
@@ -289,8 +289,8 @@ TEST(CanConvertLinkTest, FlagParametersRefuseOnlyFrom5AToAnotherProduct) {
     EXPECT_TRUE(preset.CanConvertLink(8, 0, kProduct5A));
     for (int nSource : {kProduct56, kProduct57, kProduct58, kProduct59}) {
         preset.m_nProductId = static_cast<BYTE>(nSource);
-        EXPECT_TRUE(preset.CanConvertLink(1, 1, kProduct56)) << ProductName(nSource);
-        EXPECT_TRUE(preset.CanConvertLink(8, 1, kProduct56)) << ProductName(nSource);
+        EXPECT_TRUE(preset.CanConvertLink(1, 1, kProduct56)) << CodeText(nSource);
+        EXPECT_TRUE(preset.CanConvertLink(8, 1, kProduct56)) << CodeText(nSource);
     }
 }
 
@@ -325,8 +325,8 @@ TEST(ModifierCanConvertTest, ByProductKindAndLinks) {
         }
         for (int t = 0; t < 5; ++t) {
             EXPECT_EQ(modifier.CanConvert(kProducts[t]), c.expected[t])
-                << "modifier of " << ProductName(c.nProduct) << " kind " << int(c.nKind) << " to "
-                << ProductName(kProducts[t]);
+                << "modifier of " << CodeText(c.nProduct) << " kind " << int(c.nKind) << " to "
+                << CodeText(kProducts[t]);
         }
     }
 }

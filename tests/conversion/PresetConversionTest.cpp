@@ -36,7 +36,7 @@ std::vector<BYTE> BlockBytesFor(int nTarget) {
 }
 
 std::string Pair(int nSource, int nTarget) {
-    return ProductName(nSource) + " to " + ProductName(nTarget);
+    return CodeText(nSource) + " to " + CodeText(nTarget);
 }
 } // namespace
 
@@ -178,7 +178,7 @@ TEST(PresetCanConvertTest, RefusalsAndAcceptedRefusals) {
         c.build(preset);
         for (int t = 0; t < 4; ++t) {
             EXPECT_EQ(preset.CanConvert(kProducts[t]), c.expected[t])
-                << c.what << ", to " << ProductName(kProducts[t]);
+                << c.what << ", to " << CodeText(kProducts[t]);
         }
     }
 }
@@ -200,7 +200,7 @@ TEST(PresetConvertTest, From56Or58To57InsertsTwoModules) {
         FillPreset(preset, nSource, 14);
         ScramblePositions(preset);
         preset.Convert(kProduct57);
-        ASSERT_EQ(preset.m_modules.GetSize(), 16) << ProductName(nSource);
+        ASSERT_EQ(preset.m_modules.GetSize(), 16) << CodeText(nSource);
         EXPECT_EQ(EffectsOf(preset), Concat({PlainEffects(0, 4),
                                              {kEffect2000},
                                              PlainEffects(5, 10),

@@ -20,7 +20,7 @@ constexpr BYTE kEnd = 0xF7;
 constexpr BYTE kLowSeven = 0x7F;
 
 BYTE ByteOf(std::uint32_t nValue, int nByte) {
-    return static_cast<BYTE>((nValue >> (8 * nByte)) & 0xFF);
+    return static_cast<BYTE>((nValue >> (kBitsPerByte * nByte)) & kByteMask);
 }
 
 void Append(Bytes& to, const Bytes& from) {
@@ -233,8 +233,9 @@ Bytes EncodeParam(const tagPARAM& param) {
 }
 
 Bytes EncodeModule(const CModuleSpec& module) {
-    Bytes bytes = {module.m_nType, module.m_nPosition, static_cast<BYTE>(module.m_nEffectId >> 8),
-                   static_cast<BYTE>(module.m_nEffectId & 0xFF),
+    Bytes bytes = {module.m_nType, module.m_nPosition,
+                   static_cast<BYTE>(module.m_nEffectId >> kBitsPerByte),
+                   static_cast<BYTE>(module.m_nEffectId & kByteMask),
                    static_cast<BYTE>(module.m_params.size())};
     for (const tagPARAM& p : module.m_params) {
         Append(bytes, EncodeParam(p));

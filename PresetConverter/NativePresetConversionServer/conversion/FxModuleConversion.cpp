@@ -15,10 +15,8 @@
 namespace {
 using CParamArray = CArray<tagPARAM, tagPARAM>;
 
-constexpr tagPARAM kZeroParam = {0, 0};
 constexpr int kEffect600Param6Index = 6;
 constexpr tagPARAM kEffect600Param6 = {99, 0};
-constexpr int kCannotFollow = -1;
 constexpr int kLastParamIndex = 255;
 
 // One move of a type-0x14 module from the layout of one product to that of another.
@@ -109,13 +107,6 @@ int Index58ToNew(int p) {
     }
 }
 const tagTYPE14_MOVE k58ToNew = {kEffect102, 7, Params58ToNew, Index58ToNew};
-
-bool IsOld(int nProduct) {
-    return nProduct == kProduct56 || nProduct == kProduct58;
-}
-bool IsNew(int nProduct) {
-    return nProduct == kProduct57 || nProduct == kProduct5A;
-}
 
 // The move of a type-0x14 module of product nSource to nTarget; null when it keeps its layout.
 const tagTYPE14_MOVE* Type14Move(int nSource, int nTarget) {

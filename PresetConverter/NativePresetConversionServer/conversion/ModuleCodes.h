@@ -32,6 +32,10 @@ constexpr BYTE kModifierKind130 = 130;
 constexpr int kDModuleParams = 5;
 constexpr int kNModuleParams = 2;
 
+// The new index of a module or a parameter that does not survive a conversion: a link to it
+// cannot follow.
+constexpr int kCannotFollow = -1;
+
 // A code or product ID as the rules' failures name it: "0x14".
 inline std::string CodeText(BYTE nCode) {
     char szCode[sizeof "0x00"];

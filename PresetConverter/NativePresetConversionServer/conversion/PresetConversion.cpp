@@ -12,7 +12,6 @@
 #include <string>
 
 namespace {
-constexpr tagPARAM kZeroParam = {0, 0};
 constexpr int kNewModifierLinks = 3;
 // Byte 4 of each block, counted up from block 0.
 constexpr int kBlockByteIndex = 4;
@@ -100,7 +99,7 @@ bool CPreset::ConvertLink(BYTE& nModule, BYTE& nParam, int nProduct) const {
     // Where the layout drops the module, the link is cut without looking at it; any other link
     // must name a module of the preset, also one whose new index would not fit in a byte.
     const int nNewModule = pair.NewModuleIndex(*this, nModule);
-    if (nNewModule == CProductPair::kCannotFollow) {
+    if (nNewModule == kCannotFollow) {
         return false;
     }
     RequireLinkedModule(*this, nModule);

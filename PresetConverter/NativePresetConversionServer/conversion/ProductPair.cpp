@@ -97,7 +97,7 @@ void Edit57ToOld(CPreset& preset) {
 }
 int Module57ToOld(const CPreset&, int a) {
     if (a == kModule5 || a == kModule12) {
-        return CProductPair::kCannotFollow;
+        return kCannotFollow;
     }
     if (a < kModule5) {
         return a;
@@ -147,8 +147,7 @@ int Module57To5A(const CPreset& preset, int a) {
     }
     if (a == kModule12) {
         RequireModules(preset, kModule12 + 1); // its flag decides
-        return preset.m_modules.GetAt(kModule12)->IsFlagSet() ? kModule4
-                                                              : CProductPair::kCannotFollow;
+        return preset.m_modules.GetAt(kModule12)->IsFlagSet() ? kModule4 : kCannotFollow;
     }
     return a - 1;
 }
@@ -170,7 +169,7 @@ void Edit5AToOld(CPreset& preset) {
 }
 int Module5AToOld(const CPreset&, int a) {
     if (a == kModule5) {
-        return CProductPair::kCannotFollow;
+        return kCannotFollow;
     }
     return a < kModule5 ? a : a - 1;
 }
@@ -237,10 +236,6 @@ bool Param5ATo57(const CPreset& preset, int a, int& p) {
     return true;
 }
 const CProductPair k5ATo57 = {Accepts5ATo57, Edit5ATo57, Module5ATo57, Param5ATo57};
-
-bool IsOld(int nProduct) {
-    return nProduct == kProduct56 || nProduct == kProduct58;
-}
 } // namespace
 
 const CProductPair& CProductPair::For(int nSource, int nTarget) {

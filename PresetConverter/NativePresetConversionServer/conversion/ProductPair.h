@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Types.h"
+#include "conversion/ModuleCodes.h"
 
 class CPreset;
 class CFxModule;
@@ -10,9 +10,6 @@ class CFxModule;
 // Each pair's four rules stand together, as one block, in ProductPair.cpp.
 class CProductPair {
 public:
-    // NewModuleIndex's answer for a module that does not survive.
-    static constexpr int kCannotFollow = -1;
-
     static const CProductPair& For(int nSource, int nTarget);
 
     // Whether the preset converts although refusing, its first module to refuse, says no.
@@ -20,7 +17,7 @@ public:
         return m_pfnAcceptsRefusal(preset, refusing);
     }
     void EditStructure(CPreset& preset) const { m_pfnEditStructure(preset); }
-    // The index that source module a ends at, or kCannotFollow.
+    // The index that source module a ends at, or kCannotFollow when it does not survive.
     int NewModuleIndex(const CPreset& preset, int a) const {
         return m_pfnNewModuleIndex(preset, a);
     }

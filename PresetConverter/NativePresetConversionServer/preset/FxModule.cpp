@@ -3,8 +3,6 @@
 #include "sysex/PresetException.h"
 
 namespace {
-constexpr int kBitsPerByte = 8;
-constexpr BYTE kByteMask = 0xFF;
 // Type, position, the effect number's two bytes and the parameter count.
 constexpr int kRecordFieldBytes = 5;
 } // namespace

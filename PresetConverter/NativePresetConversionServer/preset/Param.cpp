@@ -1,8 +1,6 @@
 #include "preset/Param.h"
 
 namespace {
-constexpr int kBitsPerByte = 8;
-constexpr BYTE kByteMask = 0xFF;
 
 int NarrowestWidth(int nValue) {
     for (int nSize : {1, 2}) {

@@ -9,6 +9,9 @@ struct tagPARAM {
     int nSize;
 };
 
+// The value that conversion gives the parameters it adds, in the one-byte short form.
+constexpr tagPARAM kZeroParam = {0, 0};
+
 constexpr BYTE kParamLongForm = 0x80;
 constexpr BYTE kParamShortMax = 0x7F;
 constexpr int kParamMaxWidth = 4;
