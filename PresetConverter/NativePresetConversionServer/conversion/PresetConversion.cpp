@@ -2,6 +2,7 @@
 // modules and modifiers that conversion creates and removes, and the links' new places. The
 // rules of each pair of products, the merge and the split among them, are in CProductPair.
 
+#include "conversion/ConversionRecord.h"
 #include "conversion/ModuleCodes.h"
 #include "conversion/ProductPair.h"
 #include "preset/Preset.h"
@@ -55,6 +56,13 @@ bool CPreset::CanConvert(int nProduct) const {
 }
 
 void CPreset::Convert(int nProduct) {
+    Convert(nProduct, nullptr);
+}
+
+void CPreset::Convert(int nProduct, CConversionRecord* pRecord) {
+    if (pRecord != nullptr) {
+        pRecord->Start(m_modules.GetSize(), m_modifiers.GetSize());
+    }
     // Links are moved against the modules in their source layout, before any edit.
     for (int i = 0; i < m_modifiers.GetSize();) {
         CModifier& modifier = *m_modifiers.GetAt(i);
@@ -62,10 +70,10 @@ void CPreset::Convert(int nProduct) {
             modifier.Convert(nProduct);
             ++i;
         } else {
-            RemoveModifier(i);
+            RemoveModifier(i, pRecord);
         }
     }
-    CProductPair::For(m_nProductId, nProduct).EditStructure(*this);
+    CProductPair::For(m_nProductId, nProduct).EditStructure(*this, pRecord);
     for (int i = 0; i < m_modules.GetSize(); ++i) {
         CFxModule& module = *m_modules.GetAt(i);
         module.Convert(nProduct);
@@ -121,28 +129,31 @@ bool CPreset::ConvertLink(BYTE& nModule, BYTE& nParam, int nProduct) const {
     return true;
 }
 
-void CPreset::InsertModule(int nIndex, CFxModule* pModule) {
+void CPreset::InsertModule(int nIndex, CFxModule* pModule, CConversionRecord* pRecord) {
     if (nIndex < 0 || nIndex > m_modules.GetSize() || pModule == nullptr) {
         CInvalidArgException::Throw();
     }
     m_modules.InsertAt(nIndex, pModule);
+    if (pRecord != nullptr) {
+        pRecord->ModuleInserted(nIndex);
+    }
 }
 
-void CPreset::InsertNewDModule(int nIndex) {
+void CPreset::InsertNewDModule(int nIndex, CConversionRecord* pRecord) {
     std::unique_ptr<CFxModule> pModule =
         NewModule(m_nProductId, kTypeD, kEffect2000, kDModuleParams);
-    InsertModule(nIndex, pModule.get());
+    InsertModule(nIndex, pModule.get(), pRecord);
     pModule.release();
 }
 
-void CPreset::InsertNewNModule(int nIndex) {
+void CPreset::InsertNewNModule(int nIndex, CConversionRecord* pRecord) {
     std::unique_ptr<CFxModule> pModule =
         NewModule(m_nProductId, kTypeN, kEffect2100, kNModuleParams);
-    InsertModule(nIndex, pModule.get());
+    InsertModule(nIndex, pModule.get(), pRecord);
     pModule.release();
 }
 
-void CPreset::AddNewModifier() {
+void CPreset::AddNewModifier(CConversionRecord* pRecord) {
     std::unique_ptr<CModifier> pModifier(new CModifier(this));
     pModifier->m_nProductId = m_nProductId;
     pModifier->m_nType = kModifierKind130;
@@ -153,14 +164,23 @@ void CPreset::AddNewModifier() {
     }
     m_modifiers.Add(pModifier.get());
     pModifier.release();
+    if (pRecord != nullptr) {
+        pRecord->ModifierAdded();
+    }
 }
 
-void CPreset::RemoveModule(int nIndex) {
+void CPreset::RemoveModule(int nIndex, CConversionRecord* pRecord) {
     delete m_modules.GetAt(nIndex);
     m_modules.RemoveAt(nIndex);
+    if (pRecord != nullptr) {
+        pRecord->ModuleRemoved(nIndex);
+    }
 }
 
-void CPreset::RemoveModifier(int nIndex) {
+void CPreset::RemoveModifier(int nIndex, CConversionRecord* pRecord) {
     delete m_modifiers.GetAt(nIndex);
     m_modifiers.RemoveAt(nIndex);
+    if (pRecord != nullptr) {
+        pRecord->ModifierRemoved(nIndex);
+    }
 }

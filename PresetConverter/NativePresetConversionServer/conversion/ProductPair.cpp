@@ -1,5 +1,6 @@
 #include "conversion/ProductPair.h"
 
+#include "conversion/ConversionRecord.h"
 #include "conversion/ModuleCodes.h"
 #include "platform/InvalidArgException.h"
 #include "preset/Preset.h"
@@ -48,7 +49,7 @@ void RequireModules(const CPreset& preset, int nCount) {
 bool AcceptsNoRefusal(const CPreset&, const CFxModule&) {
     return false;
 }
-void NoEdits(CPreset&) {}
+void NoEdits(CPreset&, CConversionRecord*) {}
 int SameModule(const CPreset&, int a) {
     return a;
 }
@@ -62,10 +63,10 @@ const CProductPair kUnchanged = {AcceptsNoRefusal, NoEdits, SameModule, NoParamM
 // ---- 0x56 or 0x58 to 0x57 ---------------------------------------------------------------------
 // A new 'd' module before source module 5 and a new 'n' module before source module 11 (index
 // 12 once the first is in): source modules 5 to 10 move up by one, those from 11 on by two.
-void EditOldTo57(CPreset& preset) {
+void EditOldTo57(CPreset& preset, CConversionRecord* pRecord) {
     RequireModules(preset, kModule11);
-    preset.InsertNewDModule(kModule5);
-    preset.InsertNewNModule(kModule12);
+    preset.InsertNewDModule(kModule5, pRecord);
+    preset.InsertNewNModule(kModule12, pRecord);
 }
 int ModuleOldTo57(const CPreset&, int a) {
     if (a < kModule5) {
@@ -78,10 +79,10 @@ const CProductPair kOldTo57 = {AcceptsNoRefusal, EditOldTo57, ModuleOldTo57, NoP
 // ---- 0x56 or 0x58 to 0x5A ---------------------------------------------------------------------
 // A new 'd' module before source module 5, which with the modules after it moves up by one, and
 // a new modifier.
-void EditOldTo5A(CPreset& preset) {
+void EditOldTo5A(CPreset& preset, CConversionRecord* pRecord) {
     RequireModules(preset, kModule5);
-    preset.InsertNewDModule(kModule5);
-    preset.AddNewModifier();
+    preset.InsertNewDModule(kModule5, pRecord);
+    preset.AddNewModifier(pRecord);
 }
 int ModuleOldTo5A(const CPreset&, int a) {
     return a < kModule5 ? a : a + 1;
@@ -90,10 +91,10 @@ const CProductPair kOldTo5A = {AcceptsNoRefusal, EditOldTo5A, ModuleOldTo5A, NoP
 
 // ---- 0x57 to 0x56 or 0x58 ---------------------------------------------------------------------
 // Source modules 12 and 5 go; those between move down by one, those after 12 by two.
-void Edit57ToOld(CPreset& preset) {
+void Edit57ToOld(CPreset& preset, CConversionRecord* pRecord) {
     RequireModules(preset, kModule12 + 1);
-    preset.RemoveModule(kModule12);
-    preset.RemoveModule(kModule5);
+    preset.RemoveModule(kModule12, pRecord);
+    preset.RemoveModule(kModule5, pRecord);
 }
 int Module57ToOld(const CPreset&, int a) {
     if (a == kModule5 || a == kModule12) {
@@ -122,7 +123,7 @@ bool Accepts57To5A(const CPreset& preset, const CFxModule& refusing) {
     RequireModules(preset, kModule4 + 1);
     return !preset.m_modules.GetAt(kModule4)->IsFlagSet();
 }
-void MergeModule12IntoModule4(CPreset& preset) {
+void MergeModule12IntoModule4(CPreset& preset, CConversionRecord* pRecord) {
     const CFxModule& module12 = *preset.m_modules.GetAt(kModule12);
     if (!module12.IsFlagSet()) {
         return;
@@ -134,12 +135,15 @@ void MergeModule12IntoModule4(CPreset& preset) {
     tagPARAM& param0 = module4.m_params.ElementAt(0);
     param0.nValue = ShiftedValue(param0.nValue, kParam0Shift);
     module4.m_params.InsertAt(1, kMergedParam1);
+    if (pRecord != nullptr) {
+        pRecord->ModuleMerged(kModule12, kModule4);
+    }
 }
-void Edit57To5A(CPreset& preset) {
+void Edit57To5A(CPreset& preset, CConversionRecord* pRecord) {
     RequireModules(preset, kModule12 + 1);
-    MergeModule12IntoModule4(preset);
-    preset.RemoveModule(kModule12);
-    preset.AddNewModifier();
+    MergeModule12IntoModule4(preset, pRecord);
+    preset.RemoveModule(kModule12, pRecord);
+    preset.AddNewModifier(pRecord);
 }
 int Module57To5A(const CPreset& preset, int a) {
     if (a < kModule12) {
@@ -163,9 +167,9 @@ const CProductPair k57To5A = {Accepts57To5A, Edit57To5A, Module57To5A, Param57To
 
 // ---- 0x5A to 0x56 or 0x58 ---------------------------------------------------------------------
 // Source module 5 goes; the modules after it move down by one.
-void Edit5AToOld(CPreset& preset) {
+void Edit5AToOld(CPreset& preset, CConversionRecord* pRecord) {
     RequireModules(preset, kModule5 + 1);
-    preset.RemoveModule(kModule5);
+    preset.RemoveModule(kModule5, pRecord);
 }
 int Module5AToOld(const CPreset&, int a) {
     if (a == kModule5) {
@@ -198,11 +202,12 @@ void RequireSplitParams(const CFxModule& module4) {
 bool SplitMovesModule4(const CPreset& preset) {
     return preset.m_modules.GetAt(kModule4)->m_nEffectId == kEffect2101;
 }
-void Edit5ATo57(CPreset& preset) {
+void Edit5ATo57(CPreset& preset, CConversionRecord* pRecord) {
     RequireModules(preset, kModule12);
     CFxModule& module4 = *preset.m_modules.GetAt(kModule4);
     std::unique_ptr<CFxModule> pSplit(new CFxModule);
-    if (SplitMovesModule4(preset)) {
+    const bool bMovesModule4 = SplitMovesModule4(preset);
+    if (bMovesModule4) {
         RequireSplitParams(module4);
         pSplit->Copy(module4);
         tagPARAM& param0 = pSplit->m_params.ElementAt(0);
@@ -214,8 +219,11 @@ void Edit5ATo57(CPreset& preset) {
     pSplit->m_nType = kTypeN;
     pSplit->m_nEffectId = kEffect2100;
     pSplit->m_nProductId = preset.m_nProductId;
-    preset.InsertModule(kModule12, pSplit.get());
+    preset.InsertModule(kModule12, pSplit.get(), pRecord);
     pSplit.release();
+    if (bMovesModule4 && pRecord != nullptr) {
+        pRecord->ModuleSplit(kModule4, kModule12);
+    }
     module4.m_nEffectId = kEffect900;
     module4.SetZeroParams(kDModuleParams);
 }

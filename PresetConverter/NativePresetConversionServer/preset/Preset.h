@@ -8,6 +8,8 @@
 #include "preset/SysExSerializable.h"
 #include "sysex/QuarnSysExMsg.h"
 
+class CConversionRecord;
+
 // A whole preset: the nine messages of a preset file read into modules, modifiers, blocks and
 // header fields. It is copied deeply, converted in place to another product and written back
 // as nine new messages.
@@ -36,17 +38,20 @@ public:
     void WriteSysEx(CSysExFile<CQuarnSysExMsg>& file) const override;
 
     void Convert(int nProduct) override;
+    // The same conversion, which also writes what it does to the lists into pRecord (none
+    // when null).
+    void Convert(int nProduct, CConversionRecord* pRecord);
     bool CanConvert(int nProduct) const override;
 
-    // Structural edits of a conversion.
-    void InsertNewDModule(int nIndex);
-    void InsertNewNModule(int nIndex);
-    void AddNewModifier();
-    void RemoveModule(int nIndex);
-    void RemoveModifier(int nIndex);
+    // Structural edits of a conversion, each written into pRecord when there is one.
+    void InsertNewDModule(int nIndex, CConversionRecord* pRecord = nullptr);
+    void InsertNewNModule(int nIndex, CConversionRecord* pRecord = nullptr);
+    void AddNewModifier(CConversionRecord* pRecord = nullptr);
+    void RemoveModule(int nIndex, CConversionRecord* pRecord = nullptr);
+    void RemoveModifier(int nIndex, CConversionRecord* pRecord = nullptr);
     // Puts a module this preset now owns into the module list at nIndex; an index past the
     // end raises the invalid-argument error, so that no entry is left empty.
-    void InsertModule(int nIndex, CFxModule* pModule);
+    void InsertModule(int nIndex, CFxModule* pModule, CConversionRecord* pRecord = nullptr);
 
     // Whether a link to that module and parameter can follow a conversion to nProduct.
     bool CanConvertLink(BYTE nModule, BYTE nParam, int nProduct) const;
