@@ -4,13 +4,10 @@
 #include "PresetText.h"
 #include "ProductTable.h"
 
-#include "conversion/ProductPair.h"
 #include "platform/CaughtFailure.h"
 
-#include <algorithm>
-
 namespace {
-constexpr int kGone = -1;
+constexpr int kNone = CConversionRecord::kNone;
 const char* const kIndent = "  ";
 
 std::string ParamList(const CArray<tagPARAM, tagPARAM>& params) {
@@ -26,43 +23,12 @@ bool SameLink(const tagPARAM_LINK& a, const tagPARAM_LINK& b) {
            a.value1.nSize == b.value1.nSize && a.value2.nValue == b.value2.nValue &&
            a.value2.nSize == b.value2.nSize;
 }
-
-// The longest run of sources, in their order, whose new indices rise too: the modules that the
-// conversion's edits (which insert and remove, and never reorder) leave in their places.
-std::vector<bool> InOrder(const std::vector<int>& newIndexOf) {
-    const int n = static_cast<int>(newIndexOf.size());
-    std::vector<int> length(n, 0);
-    std::vector<int> previous(n, kGone);
-    int nBest = kGone;
-    for (int a = 0; a < n; ++a) {
-        if (newIndexOf[a] == kGone) {
-            continue;
-        }
-        length[a] = 1;
-        for (int b = 0; b < a; ++b) {
-            if (newIndexOf[b] != kGone && newIndexOf[b] < newIndexOf[a] &&
-                length[b] + 1 > length[a]) {
-                length[a] = length[b] + 1;
-                previous[a] = b;
-            }
-        }
-        if (nBest == kGone || length[a] > length[nBest]) {
-            nBest = a;
-        }
-    }
-    std::vector<bool> inOrder(n, false);
-    for (int a = nBest; a != kGone; a = previous[a]) {
-        inOrder[a] = true;
-    }
-    return inOrder;
-}
 } // namespace
 
 CConversionExplanation::CConversionExplanation(const CPreset& preset, int nProduct)
     : m_source(preset), m_nProduct(nProduct), m_converted(preset) {
-    m_converted.Convert(nProduct);
-    FollowModules();
-    FollowModifiers();
+    m_converted.Convert(nProduct, &m_record);
+    FollowRecord();
     ExplainModules();
     ExplainModifiers();
     ExplainBlocks();
@@ -70,106 +36,59 @@ CConversionExplanation::CConversionExplanation(const CPreset& preset, int nProdu
                       CProductTable::Describe(m_converted.m_nProductId));
 }
 
-// Where the pair's rule sends each source module, the index a link to it follows: the modules
-// it sends in order stay (moved with the edits); one it sends onto a module that stays is merged
-// into it; one it sends elsewhere keeps its place where the others leave a gap for it, and its
-// parameters go to a module split from it. A module the rule sends nowhere is removed, and a
-// module no source comes to was inserted.
-void CConversionExplanation::FollowModules() {
-    const CProductPair& pair = CProductPair::For(m_source.m_nProductId, m_nProduct);
-    const int nBefore = m_source.m_modules.GetSize();
-    const int nAfter = m_converted.m_modules.GetSize();
-    m_landing.assign(nBefore, kGone);
-    for (int a = 0; a < nBefore; ++a) {
-        const int k = pair.NewModuleIndex(m_source, a);
-        m_landing[a] = k >= 0 && k < nAfter ? k : kGone;
-    }
-    const std::vector<bool> inOrder = InOrder(m_landing);
-    m_moduleTo.assign(nBefore, kGone);
-    m_moduleFrom.assign(nAfter, kGone);
-    for (int a = 0; a < nBefore; ++a) {
-        if (inOrder[a]) {
-            m_moduleTo[a] = m_landing[a];
-            m_moduleFrom[m_landing[a]] = a;
+// Where each source module and modifier that stays ends: the record names the source of each
+// one after.
+void CConversionExplanation::FollowRecord() {
+    m_moduleTo.assign(m_record.GetSourceModuleCount(), kNone);
+    for (int k = 0; k < m_record.GetModuleCount(); ++k) {
+        const int a = m_record.GetModuleSource(k);
+        if (a != kNone) {
+            m_moduleTo[a] = k;
         }
     }
-    // An outlier whose landing no module in order takes keeps its own place: the gap that the
-    // modules in order leave at its distance from the one before it, where no rule sends any.
-    for (int a = 0; a < nBefore; ++a) {
-        if (inOrder[a] || m_landing[a] == kGone || m_moduleFrom[m_landing[a]] != kGone) {
-            continue;
-        }
-        int nPrevious = a - 1;
-        while (nPrevious >= 0 && m_moduleTo[nPrevious] == kGone) {
-            --nPrevious;
-        }
-        const int nPlace = nPrevious < 0 ? a : m_moduleTo[nPrevious] + (a - nPrevious);
-        if (nPlace < nAfter && m_moduleFrom[nPlace] == kGone &&
-            std::find(m_landing.begin(), m_landing.end(), nPlace) == m_landing.end()) {
-            m_moduleTo[a] = nPlace;
-            m_moduleFrom[nPlace] = a;
-        }
-    }
-}
-
-// The conversion keeps, in their order, the modifiers that convert, and removes the others;
-// the pair's edits only add new ones after them.
-void CConversionExplanation::FollowModifiers() {
-    m_modifierTo.assign(m_source.m_modifiers.GetSize(), kGone);
-    m_modifierFrom.assign(m_converted.m_modifiers.GetSize(), kGone);
-    int k = 0;
-    for (int j = 0; j < m_source.m_modifiers.GetSize(); ++j) {
-        if (m_source.m_modifiers.GetAt(j)->CanConvert(m_nProduct) &&
-            k < m_converted.m_modifiers.GetSize()) {
+    m_modifierTo.assign(m_record.GetSourceModifierCount(), kNone);
+    for (int k = 0; k < m_record.GetModifierCount(); ++k) {
+        const int j = m_record.GetModifierSource(k);
+        if (j != kNone) {
             m_modifierTo[j] = k;
-            m_modifierFrom[k] = j;
-            ++k;
         }
     }
 }
 
 void CConversionExplanation::ExplainModules() {
     std::vector<std::string> lines;
-    const int nAfter = m_converted.m_modules.GetSize();
+    const int nAfter = m_record.GetModuleCount();
+    // For each source module gone: the module after that it was merged into, or kNone.
+    std::vector<int> mergedInto(m_moduleTo.size(), kNone);
     std::vector<std::vector<int>> mergedFrom(nAfter);
-    std::vector<std::vector<int>> splitFrom(nAfter);
     for (int a = 0; a < static_cast<int>(m_moduleTo.size()); ++a) {
-        const int k = m_landing[a];
-        if (k == kGone || k == m_moduleTo[a]) {
-            continue;
-        }
-        if (m_moduleTo[a] == kGone && m_moduleFrom[k] != kGone) {
-            mergedFrom[k].push_back(a);
-        } else if (m_moduleFrom[k] == kGone) {
-            splitFrom[k].push_back(a);
+        const int b = m_record.GetMergeTarget(a);
+        if (m_moduleTo[a] == kNone && b != kNone && m_moduleTo[b] != kNone) {
+            mergedInto[a] = m_moduleTo[b];
+            mergedFrom[mergedInto[a]].push_back(a);
         }
     }
     for (int a = 0; a < static_cast<int>(m_moduleTo.size()); ++a) {
-        if (m_moduleTo[a] != kGone) {
+        if (m_moduleTo[a] != kNone) {
             continue;
         }
         const std::string strSource =
             "source " + CPresetText::Module(a, *m_source.m_modules.GetAt(a));
-        std::string strInto;
-        for (int k = 0; k < nAfter; ++k) {
-            if (std::find(mergedFrom[k].begin(), mergedFrom[k].end(), a) != mergedFrom[k].end()) {
-                strInto += (strInto.empty() ? "" : ", ") + std::to_string(k);
-            }
-        }
-        lines.push_back(strSource +
-                        (strInto.empty() ? " removed" : " merged into module " + strInto));
+        lines.push_back(strSource + (mergedInto[a] == kNone
+                                         ? " removed"
+                                         : " merged into module " + std::to_string(mergedInto[a])));
     }
     for (int k = 0; k < nAfter; ++k) {
-        if (m_moduleFrom[k] != kGone) {
+        if (m_record.GetModuleSource(k) != kNone) {
             continue;
         }
         const CFxModule& module = *m_converted.m_modules.GetAt(k);
-        if (splitFrom[k].empty()) {
+        const int a = m_record.GetSplitSource(k);
+        if (a == kNone) {
             lines.push_back(CPresetText::Module(k, module) + " inserted, parameters " +
                             ParamList(module.m_params));
             continue;
         }
-        const int a = splitFrom[k].front();
         lines.push_back(CPresetText::Module(k, module) + " split from source module " +
                         std::to_string(a) + ", parameters " + ParamList(module.m_params));
         const CParamListDiff diff(m_source.m_modules.GetAt(a)->m_params, module.m_params);
@@ -181,8 +100,9 @@ void CConversionExplanation::ExplainModules() {
         lines.push_back(strLine);
     }
     for (int k = 0; k < nAfter; ++k) {
-        if (m_moduleFrom[k] != kGone) {
-            ExplainModule(m_moduleFrom[k], k, mergedFrom[k], lines);
+        const int a = m_record.GetModuleSource(k);
+        if (a != kNone) {
+            ExplainModule(a, k, mergedFrom[k], lines);
         }
     }
     AddSection("modules", lines);
@@ -237,7 +157,7 @@ void CConversionExplanation::ExplainModule(int a, int k, const std::vector<int>&
 void CConversionExplanation::ExplainModifiers() {
     std::vector<std::string> lines;
     for (int j = 0; j < static_cast<int>(m_modifierTo.size()); ++j) {
-        if (m_modifierTo[j] != kGone) {
+        if (m_modifierTo[j] != kNone) {
             continue;
         }
         const CModifier& modifier = *m_source.m_modifiers.GetAt(j);
@@ -258,8 +178,8 @@ void CConversionExplanation::ExplainModifiers() {
         }
         lines.push_back("source " + CPresetText::Modifier(j, modifier) + " removed: " + strWhy);
     }
-    for (int k = 0; k < static_cast<int>(m_modifierFrom.size()); ++k) {
-        if (m_modifierFrom[k] != kGone) {
+    for (int k = 0; k < m_record.GetModifierCount(); ++k) {
+        if (m_record.GetModifierSource(k) != kNone) {
             continue;
         }
         const CModifier& modifier = *m_converted.m_modifiers.GetAt(k);
@@ -275,9 +195,10 @@ void CConversionExplanation::ExplainModifiers() {
     for (const std::string& strLine : Shifts("source modifier", m_modifierTo)) {
         lines.push_back(strLine);
     }
-    for (int k = 0; k < static_cast<int>(m_modifierFrom.size()); ++k) {
-        if (m_modifierFrom[k] != kGone) {
-            ExplainModifier(m_modifierFrom[k], k, lines);
+    for (int k = 0; k < m_record.GetModifierCount(); ++k) {
+        const int j = m_record.GetModifierSource(k);
+        if (j != kNone) {
+            ExplainModifier(j, k, lines);
         }
     }
     AddSection("modifiers", lines);
@@ -347,11 +268,11 @@ std::vector<std::string> CConversionExplanation::Shifts(const std::string& strNo
     std::vector<std::string> lines;
     const int n = static_cast<int>(newIndexOf.size());
     for (int i = 0; i < n; ++i) {
-        if (newIndexOf[i] == kGone || newIndexOf[i] == i) {
+        if (newIndexOf[i] == kNone || newIndexOf[i] == i) {
             continue;
         }
         int nLast = i;
-        while (nLast + 1 < n && newIndexOf[nLast + 1] != kGone &&
+        while (nLast + 1 < n && newIndexOf[nLast + 1] != kNone &&
                newIndexOf[nLast + 1] - (nLast + 1) == newIndexOf[i] - i) {
             ++nLast;
         }

@@ -1,15 +1,15 @@
 #pragma once
+#include "conversion/ConversionRecord.h"
 #include "preset/Preset.h"
 
 #include <string>
 #include <vector>
 
 // What converting a preset to a product does to it, told from the preset before and after: a
-// copy is converted, and its modules and modifiers are followed through the conversion by the
-// conversion's own rules: the index that the pair of products sends each module to (the one a
-// link to it follows), and the modifiers that convert. Modules and modifiers still there moved
-// or changed in place; those gone were removed, or merged into another; those that were not
-// there before were inserted, or split from a source module.
+// copy is converted, and the conversion's edits write into a record, as they make them, where
+// each module and modifier of the result comes from. Modules and modifiers still there moved or
+// changed in place; those gone were removed, or merged into another; those that were not there
+// before were inserted, or split from a source module.
 class CConversionExplanation {
 public:
     // Raises what the conversion raises.
@@ -21,8 +21,7 @@ public:
     const std::vector<std::string>& GetLines() const { return m_lines; }
 
 private:
-    void FollowModules();
-    void FollowModifiers();
+    void FollowRecord();
 
     void ExplainModules();
     void ExplainModule(int a, int k, const std::vector<int>& mergedFrom,
@@ -38,10 +37,8 @@ private:
     const CPreset& m_source;
     int m_nProduct;
     CPreset m_converted;
-    std::vector<int> m_landing;      // for each source module: where the rule sends it, or kGone
-    std::vector<int> m_moduleTo;     // for each source module: its index after, or kGone
-    std::vector<int> m_moduleFrom;   // for each module after: its source index, or kGone
-    std::vector<int> m_modifierTo;   // the same for modifiers
-    std::vector<int> m_modifierFrom; //
+    CConversionRecord m_record;
+    std::vector<int> m_moduleTo;   // for each source module: its index after, or kNone
+    std::vector<int> m_modifierTo; // the same for modifiers
     std::vector<std::string> m_lines;
 };

@@ -39,6 +39,23 @@ const std::vector<std::string> kNewBlocksToOld = {
     "blocks:", "block 0 byte 4: 7 -> 6", "block 1 byte 4: 8 -> 7", "block 2 byte 4: 9 -> 8",
     "block 3 byte 4: 10 -> 9"};
 
+// The merge and the split with no module after them to show where the others went: module 12,
+// merged, is the last of Preset57Merging's first 13 modules, and the module split from module 4
+// comes after the last of Preset5ASplitting's first 12.
+CPresetSpec Preset57MergingLast() {
+    CPresetSpec spec = Preset57Merging();
+    spec.m_modules.resize(13);
+    spec.m_modifiers[0].m_links = {{12, 2, {0, 0}, {1, 0}}, {4, 0, {0, 0}, {3, 0}}};
+    return spec;
+}
+
+CPresetSpec Preset5ASplittingLast() {
+    CPresetSpec spec = Preset5ASplitting();
+    spec.m_modules.resize(12);
+    spec.m_modifiers[0].m_links = {{4, 2, {0, 0}, {1, 0}}};
+    return spec;
+}
+
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -96,6 +113,15 @@ const ExplainCase kExplainCases[] = {
       "modifiers:", "modifier 1 (kind 130) added, parameters (0), 3 links (3 unassigned)",
       "modifier 0: link 0 re-pointed 12:2 -> 4:3", "modifier 0: link 1 re-pointed 13:0 -> 12:0",
       "blocks: unchanged", "product: 0x57 (.vxb) -> 0x5A (.vxc)"}},
+    {"From57To5AMergesTheLastModule",
+     Preset57MergingLast,
+     "vxc",
+     {"modules:", "source module 12 (type 'n' 0x6E, effect 2100) merged into module 4",
+      "module 4, type 'S' 0x53: type 'Q' 0x51 -> 'S' 0x53; effect 1004 -> 2101; now holds the "
+      "parameters of source module 12",
+      "parameter 0: 5 -> 8", "parameter 1 added (1)", "parameters 1-2 now 2-3",
+      "modifiers:", "modifier 1 (kind 130) added, parameters (0), 3 links (3 unassigned)",
+      "modifier 0: link 0 re-pointed 12:2 -> 4:3", "blocks: unchanged"}},
     {"From57To5AWithoutMergeRemovesModule12",
      Preset57,
      "vxc",
@@ -129,6 +155,15 @@ const ExplainCase kExplainCases[] = {
       "modifiers:", "source modifier 1 (kind 130) removed: it cannot be converted to 0x57 (.vxb)",
       "modifier 0: link 0 re-pointed 4:2 -> 12:1", "modifier 0: link 1 re-pointed 12:0 -> 13:0",
       "blocks: unchanged", "product: 0x5A (.vxc) -> 0x57 (.vxb)"}},
+    {"From5ATo57SplitsIntoTheLastPlace",
+     Preset5ASplittingLast,
+     "vxb",
+     {"modules:",
+      "module 12 (type 'n' 0x6E, effect 2100) split from source module 4, parameters (7 20 30)",
+      "parameter 0: 10 -> 7", "parameter 1 dropped (1)", "parameters 2-3 now 1-2",
+      "module 4, type 'S' 0x53: effect 2101 -> 900; parameters replaced: (10 1 20 30) -> (0 0 0 "
+      "0 0)",
+      "modifiers:", "modifier 0: link 0 re-pointed 4:2 -> 12:1", "blocks: unchanged"}},
     {"From5ATo57WithoutSplitInsertsAModule",
      Preset5A,
      "vxb",
