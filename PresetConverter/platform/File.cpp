@@ -368,9 +368,17 @@ void CFile::CloseTemporary() {
             CFileException::ThrowOsError(lError, m_strFileName);
         }
     }
-    CloseHandle();
-    const LONG lError =
-        OsCallThroughSeam(kOsRename, [&] { return OsRename(m_strTempPath, m_strFinalPath); });
+    // Once kept, the file outlasts the process: a process that is being ended waits until it is
+    // in place.
+    OsBeginPlacing();
+    OsKeep(m_hFile);
+    LONG lError = SeamClose(m_hFile);
+    m_hFile = kNoOsHandle;
+    if (lError == 0) {
+        lError =
+            OsCallThroughSeam(kOsRename, [&] { return OsRename(m_strTempPath, m_strFinalPath); });
+    }
+    OsEndPlacing();
     if (lError != 0) {
         CFileException::ThrowOsError(lError, m_strFileName);
     }

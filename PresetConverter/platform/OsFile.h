@@ -21,8 +21,23 @@ struct OsFileStatus {
 // Opens a file with an open-mode word's access and create bits. With pStatus, also reports the
 // open file's status; a folder is then refused.
 LONG OsOpen(const char* lpszPath, UINT nOpenFlags, OsHandle& hFile, OsFileStatus* pStatus);
-// Creates a new file that must not exist yet, for writing, with the usual permissions.
+// Creates a new file that must not exist yet, for writing, with the usual permissions. Where the
+// system can, the file is removed when the process ends before OsKeep is called, however it
+// ends, so that an interrupted run leaves no temporary file behind.
 LONG OsCreateExclusive(const char* lpszPath, OsHandle& hFile);
+// Makes a file from OsCreateExclusive outlast the process, just before it is closed and put in
+// place, between OsBeginPlacing and OsEndPlacing. A failure shows when the file is put in place:
+// a file that is gone cannot be.
+void OsKeep(OsHandle hFile);
+// Bracket the steps that keep a file, close it and put it in place, which a process that is
+// being ended lets finish (OsHoldPlacing): it then leaves either the file in place or no file.
+void OsBeginPlacing();
+void OsEndPlacing();
+#ifdef _WIN32
+// For a process that is about to end: waits until the files being put in place are there, and
+// holds back every other from then on.
+void OsHoldPlacing();
+#endif
 // The status of the file a path names; bExists is FALSE (and the result 0) when there is none.
 LONG OsPathStatus(const char* lpszPath, BOOL bFollowLinks, OsFileStatus& status);
 // 0 when the file at a path may be written by this process; the system's refusal otherwise.

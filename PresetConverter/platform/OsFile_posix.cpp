@@ -90,6 +90,14 @@ LONG OsCreateExclusive(const char* lpszPath, OsHandle& hFile) {
     return 0;
 }
 
+// A named file here outlasts the process; the file without a name is the one that cannot be
+// left behind. Nothing holds an ending process back, so placing needs no bracket.
+void OsKeep(OsHandle) {}
+
+void OsBeginPlacing() {}
+
+void OsEndPlacing() {}
+
 LONG OsPathStatus(const char* lpszPath, BOOL bFollowLinks, OsFileStatus& status) {
     status = OsFileStatus();
     struct stat st;

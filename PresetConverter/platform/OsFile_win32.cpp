@@ -20,6 +20,9 @@ constexpr char kLongPathPrefix[] = "\\\\?\\";
 constexpr char kLongUncPrefix[] = "\\\\?\\UNC\\";
 constexpr DWORD kMaxErrorText = 512;
 
+// Shared by the files being put in place, taken whole by a process that is ending.
+SRWLOCK g_placing = SRWLOCK_INIT;
+
 HANDLE Handle(OsHandle hFile) {
     return reinterpret_cast<HANDLE>(hFile);
 }
@@ -52,6 +55,13 @@ LONG QueryStatus(HANDLE hFile, OsFileStatus& status) {
             tag.ReparseTag == IO_REPARSE_TAG_SYMLINK;
     }
     return 0;
+}
+
+// Whether the file goes when its last handle closes.
+void SetDisposition(HANDLE hFile, BOOL bRemove) {
+    FILE_DISPOSITION_INFO disposition = {};
+    disposition.DeleteFile = bRemove;
+    ::SetFileInformationByHandle(hFile, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
 bool StartsWith(const char* lpsz, const char* lpszPrefix) {
@@ -99,13 +109,33 @@ LONG OsOpen(const char* lpszPath, UINT nOpenFlags, OsHandle& hFile, OsFileStatus
 
 LONG OsCreateExclusive(const char* lpszPath, OsHandle& hFile) {
     // Not shared while it is written.
-    const HANDLE h = ::CreateFileA(lpszPath, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    const HANDLE h = ::CreateFileA(lpszPath, GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         return LastError();
     }
+    // Removed when its last handle closes, which the system does for a process that ends
+    // however it ends: Ctrl-C, the console closed, the process killed. A file system that cannot
+    // remove it so merely keeps it, as before.
+    SetDisposition(h, TRUE);
     hFile = reinterpret_cast<OsHandle>(h);
     return 0;
+}
+
+void OsKeep(OsHandle hFile) {
+    SetDisposition(Handle(hFile), FALSE);
+}
+
+void OsBeginPlacing() {
+    ::AcquireSRWLockShared(&g_placing);
+}
+
+void OsEndPlacing() {
+    ::ReleaseSRWLockShared(&g_placing);
+}
+
+void OsHoldPlacing() {
+    ::AcquireSRWLockExclusive(&g_placing); // never released: the process is ending
 }
 
 LONG OsPathStatus(const char* lpszPath, BOOL bFollowLinks, OsFileStatus& status) {

@@ -6,12 +6,19 @@
 // The command-line tool's side of the system it runs on: its terminal, its command line's text,
 // and how the system tells two names of one file apart.
 
+// Readies the process for the tool's run. On Windows: a run ended from the console (Ctrl-C,
+// Ctrl-Break, the console closed) first lets the outputs being put in place get there, so that
+// it leaves no temporary file and no output half in place; and the console shows the tool's
+// UTF-8 text as such while the tool runs.
+void StartToolHost();
+
 // Whether a stream is written to a terminal, where a person watches it.
 bool IsTerminal(std::FILE* pStream);
 
-// A path as the command line and the system's narrow calls spell it (in the ANSI code page on
-// Windows), to the standard library's path and back, so that any name the system's narrow
-// calls take survives the trip.
+// A path as the command line and the system's narrow calls spell it (in the process's ANSI code
+// page on Windows, which the tool's manifest makes UTF-8), to the standard library's path and
+// back, so that any name the system's narrow calls take survives the trip. The text of a path
+// has one kind of separator: the system's own on Windows, where either kind may come in.
 std::filesystem::path PathOf(const std::string& strText);
 std::string TextOf(const std::filesystem::path& path);
 

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+// Nothing to ready: the terminal takes UTF-8 as it is, and a signal's default ends the run.
+void StartToolHost() {}
+
 bool IsTerminal(std::FILE* pStream) {
     return ::isatty(::fileno(pStream)) != 0;
 }

@@ -363,5 +363,6 @@ int FinishOutput(int nStatus) {
 } // namespace
 
 int main(int argc, char** argv) {
+    StartToolHost();
     return FinishOutput(Run(argc, argv));
 }

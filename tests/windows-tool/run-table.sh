@@ -2,7 +2,8 @@
 # The main paths of presetconv.exe under Wine, one row each: the plain form (its copies the
 # host library's, byte for byte), a folder tree converted with -o and again, names that differ
 # only in case, the progress bar in a console, info, info --json, check, explain and the exit
-# statuses, with drive-letter and backslash paths and a name in the ANSI code page.
+# statuses, with drive-letter and backslash paths, names in and outside the ANSI code page, and
+# runs ended by Ctrl-C and from outside, which leave no temporary file.
 # Usage: run-table.sh TOOL.EXE HOST_COPIES_FOLDER   (Wine's prefix in WINEPREFIX)
 set -euo pipefail
 tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -18,8 +19,12 @@ mkdir -p "$work/lib/live" "$work/lib/studio"
 cp "$root/examples/studio-hall.vxa" "$work/hall.vxa"
 cp "$root/examples/stage-lead.vxb" "$work/lib/live/song.vxb"
 cp "$root/examples/stage-lead.vxb" "$work/lib/studio/song.vxb"
-# Wine names host files in UTF-8; the tool sees this one as "Caf\xE9.vxc" in code page 1252.
+# Names in UTF-8, as Wine names host files and as the tool's code page spells them: one the ANSI
+# code page holds too, and ones outside it.
 cp "$root/examples/ambient-pad.vxc" "$work/lib/Café.vxc"
+mkdir -p "$work/Łódź" "$work/日本語 Bank"
+cp "$root/examples/stage-lead.vxb" "$work/Łódź/Ślad.vxb"
+cp "$root/examples/studio-hall.vxa" "$work/日本語 Bank/夜 Hall.vxa"
 head -c 100 "$root/examples/studio-hall.vxa" >"$work/damaged.vxa"
 # Names that differ only in case are one name here: one sound in two products.
 mkdir -p "$work/case"
@@ -30,13 +35,13 @@ said_file=$drive_c/presetconv-tool-said
 passed=0
 failed=0
 # row NAME STATUS TEXT ARGS...: the tool's exit status, and TEXT (an extended regular
-# expression) in what it says, standard output and error together, as UTF-8.
+# expression) in what it says, standard output and error together, in UTF-8.
 row() {
     local name=$1 status=$2 text=$3
     shift 3
     local said actual=0
     (cd "$work" && wine "$tool" "$@" </dev/null >"$said_file" 2>&1) || actual=$?
-    said=$(tr -d '\r' <"$said_file" | iconv -f CP1252 -t UTF-8)
+    said=$(tr -d '\r' <"$said_file")
     if [ "$actual" -eq "$status" ] && grep -Eq -- "$text" <<<"$said"; then
         passed=$((passed + 1))
     else
@@ -87,6 +92,18 @@ else
     failed=$((failed + 1))
 fi
 
+row non-ansi-plain 0 'Łódź\\Ślad\.vxa: written, for 0x56' 'Łódź\Ślad.vxb' "$win\\Łódź\\Ślad.vxa"
+same non-ansi-plain-bytes "$work/Łódź/Ślad.vxa" "$host_copies/stage-lead.vxa"
+row one-separator 0 \
+    '^C:\\presetconv-tool\\日本語 Bank\\夜 Hall\.vxa -> C:\\presetconv-tool\\out\\夜 Hall\.vxb: would' \
+    convert --to vxb -n -o 'C:/presetconv-tool/out' 'C:/presetconv-tool/日本語 Bank'
+row non-ansi-tree 0 '3 outputs of 1 preset: 3 written' convert --to all '日本語 Bank'
+for extension in vxb vxc vxd; do
+    same "non-ansi-tree-$extension" "$work/日本語 Bank/夜 Hall.$extension" \
+        "$host_copies/studio-hall.$extension"
+done
+row non-ansi-info 0 'product: +0x57' info 'Łódź\Ślad.vxb'
+
 row info 0 'product: +0x56 \(\.vxa\)' info "$win\\hall.vxa"
 row info-json 0 '"hex": "0x56"' info --json 'hall.vxa'
 row info-json-failure 1 '"error": "is not a valid preset file' info --json 'hall.vxa' 'damaged.vxa'
@@ -101,6 +118,42 @@ row status-typo 2 "unknown command 'chek'; did you mean 'check'\?" chek 'hall.vx
 row status-usage 2 "presetconv: --jobs must be 1 or more" convert --to all -j 0 'hall.vxa'
 row status-missing 1 'missing\.vxa: cannot be opened' "$win\\missing.vxa" 'out\x.vxb'
 
+
+# interrupted NAME SIGNAL: a run that replaces many outputs, caught while a temporary file is
+# there (the process stopped as soon as one is seen), then sent SIGNAL. Wine delivers SIGINT as
+# Ctrl-C; SIGHUP, the terminal closing, ends the process from outside, as Windows ends a process
+# whose console closed. The run must end there, leaving no temporary file.
+mkdir -p "$work/many"
+for number in $(seq 300); do
+    cp "$root/examples/studio-hall.vxa" "$work/many/hall $number.vxa"
+done
+(cd "$work" && wine "$tool" convert -q --to all many </dev/null >/dev/null 2>&1)
+interrupted() {
+    local name=$1 signal=$2 pid temporaries=() caught=
+    (cd "$work" && exec wine "$tool" convert -q --force --from vxa --to all -j 1 many \
+        </dev/null >"$said_file" 2>&1) &
+    pid=$!
+    shopt -s nullglob
+    while [ -z "$caught" ] && kill -0 "$pid" 2>/dev/null; do
+        temporaries=("$work"/many/.*.tmp)
+        [ ${#temporaries[@]} -gt 0 ] || continue
+        kill -STOP "$pid"
+        temporaries=("$work"/many/.*.tmp)
+        [ ${#temporaries[@]} -gt 0 ] && caught=${temporaries[0]} || kill -CONT "$pid"
+    done
+    [ -z "$caught" ] || { kill "-$signal" "$pid" && kill -CONT "$pid"; }
+    wait "$pid" 2>/dev/null || true
+    temporaries=("$work"/many/.*.tmp)
+    shopt -u nullglob
+    if [ -n "$caught" ] && [ ${#temporaries[@]} -eq 0 ] && ! grep -q 'outputs of' "$said_file"; then
+        passed=$((passed + 1))
+    else
+        echo "FAILED $name: caught with '${caught:-no temporary file}', left: ${temporaries[*]}"
+        failed=$((failed + 1))
+    fi
+}
+interrupted ctrl-c-mid-write INT
+interrupted ended-mid-write HUP
 rm -rf "$work" "$said_file"
 echo "presetconv.exe under Wine: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
