@@ -3,6 +3,7 @@
 #include "PresetText.h"
 #include "ProductTable.h"
 #include "ToolError.h"
+#include "conversion/ModuleCodes.h"
 
 #include <iomanip>
 #include <sstream>
@@ -106,7 +107,7 @@ std::string CPresetDescription::ToText(const std::string& strPath, const CPreset
     text << "  name:        " << QuotedName(CPresetText::ToUtf8(preset.m_strName.GetString()))
          << "\n";
     text << "  product:     " << CProductTable::Describe(preset.m_nProductId) << "\n";
-    text << "  device:      " << CProductTable::Hex(preset.m_nDeviceId) << "\n";
+    text << "  device:      " << CodeText(preset.m_nDeviceId) << "\n";
     std::string strBlocks;
     for (const CKavloContainer& block : preset.m_blocks) {
         strBlocks += (strBlocks.empty() ? "" : ", ") + std::to_string(block.m_bytes.GetSize());

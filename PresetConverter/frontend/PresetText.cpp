@@ -1,6 +1,6 @@
 #include "PresetText.h"
 
-#include "ProductTable.h"
+#include "conversion/ModuleCodes.h"
 
 namespace {
 constexpr BYTE kFirstPrintable = 0x21;
@@ -21,7 +21,7 @@ std::string CPresetText::TypeChar(BYTE nType) {
 
 std::string CPresetText::Type(BYTE nType) {
     const std::string strChar = TypeChar(nType);
-    const std::string strHex = CProductTable::Hex(nType);
+    const std::string strHex = CodeText(nType);
     return strChar.empty() ? strHex : "'" + strChar + "' " + strHex;
 }
 

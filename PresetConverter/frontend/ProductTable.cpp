@@ -1,7 +1,8 @@
 #include "ProductTable.h"
 
+#include "conversion/ModuleCodes.h"
+
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
 #include <stdexcept>
 
@@ -52,7 +53,7 @@ const tagPRODUCT_ROW* CProductTable::FindByName(const std::string& strName) {
     for (const tagPRODUCT_ROW& row : InExtensionOrder()) {
         const std::string strExtension = row.lpszExtension;
         if (strLower == strExtension || strLower == strExtension.substr(1) ||
-            strLower == Lower(Hex(row.nProduct))) {
+            strLower == Lower(CodeText(static_cast<BYTE>(row.nProduct)))) {
             return &row;
         }
     }
@@ -89,11 +90,6 @@ std::vector<int> CProductTable::ParseList(const std::string& strList, bool& bAll
 
 std::string CProductTable::Describe(int nProduct) {
     const tagPRODUCT_ROW* pRow = FindByProduct(nProduct);
-    return pRow != nullptr ? Hex(nProduct) + " (" + pRow->lpszExtension + ")" : Hex(nProduct);
-}
-
-std::string CProductTable::Hex(int nValue) {
-    char szText[16];
-    std::snprintf(szText, sizeof szText, "0x%02X", static_cast<unsigned>(nValue));
-    return szText;
+    const std::string strHex = CodeText(static_cast<BYTE>(nProduct));
+    return pRow != nullptr ? strHex + " (" + pRow->lpszExtension + ")" : strHex;
 }

@@ -29,6 +29,4 @@ public:
 
     // "0x57 (.vxb)", or "0x59" for a product the family does not know.
     static std::string Describe(int nProduct);
-    // "0x57": a byte in hex, two digits, capitals.
-    static std::string Hex(int nValue);
 };

@@ -1,5 +1,6 @@
 #include "PresetJson.h"
 
+#include "conversion/ModuleCodes.h"
 #include "frontend/PresetDescription.h"
 #include "frontend/PresetText.h"
 #include "frontend/ProductTable.h"
@@ -10,7 +11,7 @@ namespace {
 json ProductJson(int nProduct) {
     const tagPRODUCT_ROW* pRow = CProductTable::FindByProduct(nProduct);
     return {{"id", nProduct},
-            {"hex", CProductTable::Hex(nProduct)},
+            {"hex", CodeText(static_cast<BYTE>(nProduct))},
             {"extension", pRow != nullptr ? json(pRow->lpszExtension) : json(nullptr)}};
 }
 
