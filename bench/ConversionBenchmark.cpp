@@ -1,6 +1,6 @@
 // The steps of a conversion, each for the small, the typical and the largest preset (see
-// BenchPresets.h): decoding and encoding the nine messages, loading the file, reading the
-// preset from its messages, copying it, converting a copy, building its messages, writing its
+// presetgen/GeneratedPresets.h): decoding and encoding the nine messages, loading the file, reading
+// the preset from its messages, copying it, converting a copy, building its messages, writing its
 // file, and the whole ConvertPreset per destination. Besides: the system's own work for one
 // preset of the batch that scripts/perf-batch.sh converts, in memory.
 //
@@ -11,7 +11,7 @@
 // preset's file size; per_destination, the time of ConvertPreset divided by the destinations
 // it wrote.
 
-#include "BenchPresets.h"
+#include "GeneratedPresets.h"
 
 #include "NativePresetConversionServer.h"
 #include "PresetConversionServerApp.h"
@@ -113,13 +113,13 @@ const tagSUBJECT& Subject(int nSize) {
     std::unique_ptr<tagSUBJECT>& pSubject = subjects[nSize];
     if (pSubject == nullptr) {
         pSubject = std::make_unique<tagSUBJECT>();
-        const auto nKind = static_cast<CBenchPresets::Size>(nSize);
-        CBenchPresets::Build(nKind, pSubject->preset);
-        pSubject->strFile = Folder().File(std::string(CBenchPresets::SizeName(nKind)) + ".vxb");
-        CBenchPresets::Save(pSubject->preset, pSubject->strFile);
-        pSubject->fileBytes = CBenchPresets::FileBytes(pSubject->preset);
+        const auto nKind = static_cast<CGeneratedPresets::Size>(nSize);
+        CGeneratedPresets::Build(nKind, pSubject->preset);
+        pSubject->strFile = Folder().File(std::string(CGeneratedPresets::SizeName(nKind)) + ".vxb");
+        CGeneratedPresets::Save(pSubject->preset, pSubject->strFile);
+        pSubject->fileBytes = CGeneratedPresets::FileBytes(pSubject->preset);
         pSubject->wireMessages = WireMessages(pSubject->fileBytes);
-        pSubject->targets = CBenchPresets::WritableTargets(pSubject->preset);
+        pSubject->targets = CGeneratedPresets::WritableTargets(pSubject->preset);
     }
     return *pSubject;
 }
@@ -128,7 +128,8 @@ void SetFileCounters(benchmark::State& state, const tagSUBJECT& subject) {
     const auto nBytes = static_cast<int64_t>(subject.fileBytes.size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * nBytes);
     state.counters["file_bytes"] = static_cast<double>(nBytes);
-    state.SetLabel(CBenchPresets::SizeName(static_cast<CBenchPresets::Size>(state.range(0))));
+    state.SetLabel(
+        CGeneratedPresets::SizeName(static_cast<CGeneratedPresets::Size>(state.range(0))));
 }
 
 void BM_DecodeMessages(benchmark::State& state) {
@@ -206,9 +207,9 @@ void BM_ConvertCopy(benchmark::State& state) {
         benchmark::DoNotOptimize(copy.m_modules.GetSize());
     }
     SetFileCounters(state, subject);
-    state.SetLabel(
-        std::string(CBenchPresets::SizeName(static_cast<CBenchPresets::Size>(state.range(0)))) +
-        " to " + ExtensionOf(nProduct));
+    state.SetLabel(std::string(CGeneratedPresets::SizeName(
+                       static_cast<CGeneratedPresets::Size>(state.range(0)))) +
+                   " to " + ExtensionOf(nProduct));
 }
 
 // The nine messages built and packed in memory, as Close does before it writes them.
@@ -254,7 +255,7 @@ void BM_ConvertPresetFile(benchmark::State& state) {
     for (int nProduct : subject.targets) {
         paths.push_back(
             Folder().File(std::string("converted-") +
-                          CBenchPresets::SizeName(static_cast<CBenchPresets::Size>(nSize)) +
+                          CGeneratedPresets::SizeName(static_cast<CGeneratedPresets::Size>(nSize)) +
                           ExtensionOf(nProduct)));
     }
     std::vector<const char*> destinations;
@@ -282,8 +283,9 @@ void BM_ConvertPresetFile(benchmark::State& state) {
     state.counters["per_destination"] = benchmark::Counter(
         static_cast<double>(nCount),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.SetLabel(std::string(CBenchPresets::SizeName(static_cast<CBenchPresets::Size>(nSize))) +
-                   (bReplace ? ", replacing" : ", new files"));
+    state.SetLabel(
+        std::string(CGeneratedPresets::SizeName(static_cast<CGeneratedPresets::Size>(nSize))) +
+        (bReplace ? ", replacing" : ", new files"));
 }
 
 // The system's own work for one preset of a batch (scripts/perf-batch.sh), in memory: its nine
@@ -302,10 +304,10 @@ const std::vector<tagBATCH_PRESET>& BatchPresets() {
         std::vector<tagBATCH_PRESET> built(kBatchVariants);
         for (int n = 0; n < kBatchVariants; ++n) {
             CPreset variant;
-            const int nExamples = static_cast<int>(CBenchPresets::ExampleFiles().size());
-            CBenchPresets::BuildVariant(n % nExamples, static_cast<std::uint32_t>(n), variant);
-            built[n].wireMessages = WireMessages(CBenchPresets::FileBytes(variant));
-            built[n].targets = CBenchPresets::WritableTargets(variant);
+            const int nExamples = static_cast<int>(CGeneratedPresets::ExampleFiles().size());
+            CGeneratedPresets::BuildVariant(n % nExamples, static_cast<std::uint32_t>(n), variant);
+            built[n].wireMessages = WireMessages(CGeneratedPresets::FileBytes(variant));
+            built[n].targets = CGeneratedPresets::WritableTargets(variant);
         }
         return built;
     }();
@@ -342,7 +344,7 @@ void BM_BatchPresetInMemory(benchmark::State& state) {
 }
 
 void EachSize(benchmark::internal::Benchmark* pBenchmark) {
-    for (int nSize = CBenchPresets::kSmall; nSize <= CBenchPresets::kLargest; ++nSize) {
+    for (int nSize = CGeneratedPresets::kSmall; nSize <= CGeneratedPresets::kLargest; ++nSize) {
         pBenchmark->Arg(nSize);
     }
 }
@@ -350,7 +352,7 @@ void EachSize(benchmark::internal::Benchmark* pBenchmark) {
 // Each size to every other product; the largest preset's copy for 0x5A is converted though it
 // could not be written.
 void EachSizeAndTarget(benchmark::internal::Benchmark* pBenchmark) {
-    for (int nSize = CBenchPresets::kSmall; nSize <= CBenchPresets::kLargest; ++nSize) {
+    for (int nSize = CGeneratedPresets::kSmall; nSize <= CGeneratedPresets::kLargest; ++nSize) {
         for (int nProduct : {kProduct56, kProduct58, kProduct5A}) {
             pBenchmark->Args({nSize, nProduct});
         }
@@ -358,7 +360,7 @@ void EachSizeAndTarget(benchmark::internal::Benchmark* pBenchmark) {
 }
 
 void EachSizeNewAndReplacing(benchmark::internal::Benchmark* pBenchmark) {
-    for (int nSize = CBenchPresets::kSmall; nSize <= CBenchPresets::kLargest; ++nSize) {
+    for (int nSize = CGeneratedPresets::kSmall; nSize <= CGeneratedPresets::kLargest; ++nSize) {
         pBenchmark->Args({nSize, 0});
         pBenchmark->Args({nSize, 1});
     }

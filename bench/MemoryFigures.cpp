@@ -9,7 +9,7 @@
 //
 //   memory_figures [PRESETS]    (default 2000)
 
-#include "BenchPresets.h"
+#include "GeneratedPresets.h"
 #include "NativePresetConversionServer.h"
 #include "platform/TestSeams.h"
 
@@ -65,7 +65,7 @@ public:
     CScene(const CScene&) = delete;
     CScene& operator=(const CScene&) = delete;
 
-    void SetSource(const CPreset& preset) const { CBenchPresets::Save(preset, m_strSource); }
+    void SetSource(const CPreset& preset) const { CGeneratedPresets::Save(preset, m_strSource); }
     int Convert() const {
         for (const std::string& strPath : m_paths) {
             std::filesystem::remove(strPath);
@@ -92,7 +92,7 @@ void PrintFigures(const char* lpszWhat, std::size_t nBytesBefore, long nPeakBefo
 int main(int argc, char** argv) {
     const unsigned long nPresets = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : kDefaultPresets;
     const CScene scene;
-    const int nExamples = static_cast<int>(CBenchPresets::ExampleFiles().size());
+    const int nExamples = static_cast<int>(CGeneratedPresets::ExampleFiles().size());
 
     std::size_t nBytesBefore = 0;
     long nPeakBefore = 0;
@@ -102,8 +102,8 @@ int main(int argc, char** argv) {
             nPeakBefore = PeakKilobytes();
         }
         CPreset preset;
-        CBenchPresets::BuildVariant(static_cast<int>(i % nExamples), static_cast<std::uint32_t>(i),
-                                    preset);
+        CGeneratedPresets::BuildVariant(static_cast<int>(i % nExamples),
+                                        static_cast<std::uint32_t>(i), preset);
         scene.SetSource(preset);
         scene.Convert();
     }
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
                  nPeakBefore);
 
     CPreset preset;
-    CBenchPresets::BuildVariant(0, 0, preset);
+    CGeneratedPresets::BuildVariant(0, 0, preset);
     scene.SetSource(preset);
     SetAllocationHook(1); // what the first failure sets up once, such as the room for reports
     scene.Convert();

@@ -6,17 +6,17 @@
 # against `presetconv convert -j 1` on the same files, one after the other in each run, with
 # the browser's own reading of the files alone. Not a test: it fails only when it cannot run.
 # Usage: scripts/bench-web.sh [COUNT]   (1000 by default; BENCH_RUNS runs per figure, 3)
-# PRESETCONV_BUILD_DIR picks the native build folder (build/bench, as the perf scripts use).
+# The native presetconv and presetgen are the default preset's (scripts/build-web.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 count=${1:-1000}
-native=$(realpath -m "${PRESETCONV_BUILD_DIR:-build/bench}")
+native=$root/build/default
 work=$root/build/web-bench
 outputs=/dev/shm/presetconv-web-bench-$$
 trap 'rm -rf "$outputs"' EXIT
 
-scripts/build-web.sh "$native" >/dev/null
+scripts/build-web.sh >/dev/null
 
 web=build/wasm/web
 # LABEL FILE...: the files' size together, raw and gzipped.
@@ -39,7 +39,7 @@ size "the self-contained presetconv.html" "$web/presetconv.html"
 
 rm -rf "$work"
 mkdir -p "$work/presets"
-"$native/bench/bench_generate" --examples examples "$work/presets" "$count"
+"$native/presetgen/presetgen" --examples examples "$work/presets" "$count"
 cd web/test
 node bench-page.mjs --presetconv "$native/PresetConverter/presetconv/presetconv" \
     --site "$root/$web/page" --single "$root/$web/presetconv.html" \

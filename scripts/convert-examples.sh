@@ -1,27 +1,25 @@
 #!/usr/bin/env bash
-# Builds the command-line tool and converts every example preset to every other product, into
-# a folder of its own (converted/ unless named), then lists what was written.
+# Builds the command-line tool (the tool preset, in build/tool) and converts every example
+# preset to every other product, into a folder of its own (converted/ unless named), then lists
+# what was written and tells where the tool is. Installs only what the tool needs.
 # Usage: scripts/convert-examples.sh [FOLDER]
-# PRESETCONV_BUILD_DIR names the build folder (build/default unless set).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh tool
 
-build=${PRESETCONV_BUILD_DIR:-build/default}
+tool=build/tool/PresetConverter/presetconv/presetconv
 out=${1:-converted}
 extensions=(vxa vxb vxc vxd)
 
-echo "== building presetconv in $build"
+echo "== building presetconv in build/tool"
 # Quiet unless it fails: then the whole log is shown.
 quietly() {
     local log
     log=$("$@" 2>&1) || { echo "$log" >&2; echo "failed: $*" >&2; exit 1; }
 }
-quietly cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-quietly cmake --build "$build" --target presetconv_tool -j "$(nproc)"
-tool=$(find "$build" -path '*/CMakeFiles' -prune -o -type f -name presetconv -perm -u+x -print |
-       head -n 1)
-[ -n "$tool" ] || { echo "presetconv was not built in $build" >&2; exit 1; }
+quietly cmake --preset tool
+quietly cmake --build --preset tool -j "$(nproc)"
+[ -x "$tool" ] || { echo "presetconv was not built as $tool" >&2; exit 1; }
 
 mkdir -p "$out"
 shopt -s nullglob
@@ -38,3 +36,4 @@ done
 
 echo "== written into $out/"
 ls -l "$out"
+echo "== presetconv is $PWD/$tool"

@@ -7,7 +7,7 @@
 # Usage: scripts/memcheck.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh memcheck
 
 build=build/default
 cmake --preset default >/dev/null

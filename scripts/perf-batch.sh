@@ -17,20 +17,20 @@
 # C library).
 #
 # Usage: scripts/perf-batch.sh [COUNT]   (COUNT presets, 10000 by default)
-# PRESETCONV_BUILD_DIR picks the build folder (build/bench by default), PERF_RUNS the runs per
-# figure (3), PERF_FOLDERS the folders to run in ("/dev/shm BUILD/perf-batch").
+# Builds with the bench preset, in build/bench. PERF_RUNS gives the runs per figure (3),
+# PERF_FOLDERS the folders to run in ("/dev/shm build/bench/perf-batch").
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath -m "${PRESETCONV_BUILD_DIR:-$root/build/bench}")
+build=$root/build/bench
 count=${1:-10000}
 runs=${PERF_RUNS:-3}
 cores=$(nproc)
 folders=(${PERF_FOLDERS:-/dev/shm $build/perf-batch})
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRESETCONV_BUILD_BENCHMARKS=ON \
-    >/dev/null
-cmake --build "$build" -j8 --target presetconv_tool bench_generate conversion_benchmark >/dev/null
+(cd "$root" && scripts/setup.sh bench python3 && cmake --preset bench >/dev/null &&
+    cmake --build --preset bench -j "$(nproc)" \
+        --target presetconv_tool presetgen conversion_benchmark >/dev/null)
 tool=$build/PresetConverter/presetconv/presetconv
 
 # Seconds that a command takes, to the millisecond.
@@ -82,7 +82,7 @@ for base in "${folders[@]}"; do
     work=$(mktemp -d "$base/presetconv-batch-XXXXXX")
     fs=$(df -T "$work" | awk 'NR == 2 { print $2 }')
     mkdir "$work/in"
-    "$build/bench/bench_generate" "$work/in" "$count"
+    "$build/presetgen/presetgen" "$work/in" "$count"
     bytes=$(find "$work/in" -type f -printf '%s\n' | awk '{ n += $1 } END { print n }')
     echo "== $count presets ($bytes bytes) in $base ($fs): 3 copies each"
     copies=() singles=() parallels=()

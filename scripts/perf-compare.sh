@@ -7,27 +7,27 @@
 # faster) and each tool's median peak memory.
 #
 # Usage: scripts/perf-compare.sh FIRST_TOOL SECOND_TOOL [COUNT] [PAIRS]   (5000 presets, 7 pairs)
-# bench_generate comes from PRESETCONV_BUILD_DIR (build/bench by default), built when missing.
+# presetgen comes from the bench preset's build/bench, built when missing.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath -m "${PRESETCONV_BUILD_DIR:-$root/build/bench}")
+build=$root/build/bench
 first=$(realpath "$1")
 second=$(realpath "$2")
 count=${3:-5000}
 pairs=${4:-7}
 
-if [ ! -x "$build/bench/bench_generate" ]; then
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DPRESETCONV_BUILD_BENCHMARKS=ON >/dev/null
-    cmake --build "$build" -j8 --target bench_generate >/dev/null
+(cd "$root" && scripts/setup.sh bench time)
+if [ ! -x "$build/presetgen/presetgen" ]; then
+    (cd "$root" && cmake --preset bench >/dev/null &&
+        cmake --build --preset bench -j "$(nproc)" --target presetgen >/dev/null)
 fi
 folder=${PERF_FOLDER:-/dev/shm}
 mkdir -p "$folder"
 work=$(mktemp -d "$folder/presetconv-compare-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/in"
-"$build/bench/bench_generate" "$work/in" "$count"
+"$build/presetgen/presetgen" "$work/in" "$count"
 
 median() {
     printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'

@@ -2,7 +2,7 @@
 # Time and peak memory against the size of a preset file and against the number of presets;
 # both must grow linearly.
 #  - File size, 1 KB to 64 MB: a preset whose four raw blocks, which the format does not bound,
-#    are grown to make the file that long (bench_generate --bytes), converted by presetconv's
+#    are grown to make the file that long (presetgen --bytes), converted by presetconv's
 #    plain form to the three other products.
 #  - Number of presets, 1000 to 10000: variants of the examples converted by presetconv
 #    convert -j 1 to the three other products.
@@ -12,22 +12,20 @@
 # largest case's per-unit figures with the middle one's.
 #
 # Usage: scripts/perf-scaling.sh
-# PRESETCONV_BUILD_DIR picks the build folder (build/bench by default), PERF_RUNS the runs per
-# figure (3), PERF_FOLDER the folder to work in (/dev/shm: memory, so that the disk does not blur
-# the figures).
+# Builds with the bench preset, in build/bench. PERF_RUNS gives the runs per figure (3),
+# PERF_FOLDER the folder to work in (/dev/shm: memory, so that the disk does not blur the
+# figures).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath -m "${PRESETCONV_BUILD_DIR:-$root/build/bench}")
+build=$root/build/bench
 runs=${PERF_RUNS:-3}
 base=${PERF_FOLDER:-/dev/shm}
 
-"$root/scripts/setup.sh" time
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRESETCONV_BUILD_BENCHMARKS=ON \
-    >/dev/null
-cmake --build "$build" -j8 --target presetconv_tool bench_generate >/dev/null
+(cd "$root" && scripts/setup.sh bench time && cmake --preset bench >/dev/null &&
+    cmake --build --preset bench -j "$(nproc)" --target presetconv_tool presetgen >/dev/null)
 tool=$build/PresetConverter/presetconv/presetconv
-generate=$build/bench/bench_generate
+generate=$build/presetgen/presetgen
 
 work=$(mktemp -d "$base/presetconv-scaling-XXXXXX")
 trap 'rm -rf "$work"' EXIT

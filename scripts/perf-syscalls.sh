@@ -6,17 +6,14 @@
 # own. The script prints it beside the budget and fails when a count is over it.
 #
 # Usage: scripts/perf-syscalls.sh
-# PRESETCONV_BUILD_DIR picks the build folder (build/bench by default; configured with the
-# benchmarks and built when needed).
+# Builds convert_once with the bench preset, in build/bench.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath -m "${PRESETCONV_BUILD_DIR:-$root/build/bench}")
+build=$root/build/bench
 
-"$root/scripts/setup.sh" strace
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRESETCONV_BUILD_BENCHMARKS=ON \
-    >/dev/null
-cmake --build "$build" -j8 --target convert_once >/dev/null
+(cd "$root" && scripts/setup.sh bench strace && cmake --preset bench >/dev/null &&
+    cmake --build --preset bench -j "$(nproc)" --target convert_once >/dev/null)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

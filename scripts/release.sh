@@ -14,7 +14,7 @@ out=$root/build/release
 work=$root/build/release-work
 src=$work/source
 
-scripts/setup.sh g++-mingw-w64-i686 emscripten dpkg-dev file
+scripts/setup.sh tool g++-mingw-w64-i686 emscripten dpkg-dev file
 rm -rf "$out" "$work"
 mkdir -p "$out" "$src"
 if [ "${RELEASE_TREE:-head}" = worktree ]; then

@@ -7,8 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 port=${1:-8080}
 
-scripts/setup.sh emscripten
+scripts/setup.sh page
 cmake --preset wasm -Wno-dev >/dev/null
-cmake --build --preset wasm
+cmake --build --preset wasm -j "$(nproc)"
 echo "Serving the page on http://127.0.0.1:$port/ (Ctrl-C stops)"
 exec python3 -m http.server --bind 127.0.0.1 --directory build/wasm/web/page "$port"

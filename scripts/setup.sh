@@ -1,13 +1,47 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tool and the tests need, when any is missing.
-# Usage: scripts/setup.sh [extra-package ...]
+# Installs the Debian packages a job needs, when any is missing. Each word is a set of packages
+# or, when it names no set, a package itself:
+#   library   cmake, make and g++: the library alone
+#   tool      the library and the presetconv tool (CLI11, nlohmann-json)
+#   test      the tool and the tests (GoogleTest, pkg-config, Python with jsonschema)
+#   format    clang-format (and git, which lists the files)
+#   bench     the tool, the benchmarks (Google Benchmark) and presetgen
+#   fuzz      the tests' support and the fuzz targets (clang and its libFuzzer)
+#   memcheck  the tests and valgrind
+#   page      building and serving the browser page (emscripten, Python's web server)
+#   web       the page's tests: the page, the tests' native build, chromium and npm
+# Without a word: the developer's whole toolchain (test, format, bench, fuzz, memcheck).
+# Usage: scripts/setup.sh [SET|PACKAGE ...]
 set -euo pipefail
 
-packages=(cmake make g++ git googletest libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev
-          clang-format libbenchmark-dev pkg-config python3 python3-jsonschema
-          clang libclang-rt-14-dev valgrind "$@")
+# The packages of one set, or the word itself when it is no set's name.
+packages_of() {
+    case $1 in
+    library) echo cmake make g++ ;;
+    tool) echo "$(packages_of library) libcli11-dev nlohmann-json3-dev" ;;
+    test) echo "$(packages_of tool) googletest libgtest-dev libgmock-dev pkg-config python3" \
+        python3-jsonschema ;;
+    format) echo clang-format git ;;
+    bench) echo "$(packages_of tool) libbenchmark-dev" ;;
+    fuzz) echo "$(packages_of test) clang libclang-rt-14-dev" ;;
+    memcheck) echo "$(packages_of test) valgrind" ;;
+    page) echo cmake make emscripten python3 ;;
+    # npm comes with some builds of node; Debian's own is a package of its own.
+    web) echo "$(packages_of page) $(packages_of test) chromium" \
+        "$(command -v npm >/dev/null || echo npm)" ;;
+    *) echo "$1" ;;
+    esac
+}
+
+[ $# -gt 0 ] || set -- test format bench fuzz memcheck
+packages=()
+for word in "$@"; do
+    read -r -a words <<<"$(packages_of "$word")"
+    packages+=("${words[@]}")
+done
 missing=()
 for package in "${packages[@]}"; do
+    [[ " ${missing[*]} " == *" $package "* ]] && continue
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
         missing+=("$package")
 done

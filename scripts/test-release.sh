@@ -19,7 +19,7 @@ work=$root/build/release-test
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-scripts/setup.sh lintian dpkg-dev
+scripts/setup.sh tool pkg-config lintian dpkg-dev
 fail() {
     echo "release: $*"
     exit 1

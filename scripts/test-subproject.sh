@@ -5,7 +5,7 @@
 # through it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh library
 
 build=build/subproject
 rm -rf "$build"

@@ -7,7 +7,7 @@
 # Usage: scripts/test-tsan.sh [COUNT]   (COUNT presets for the batch, 3000 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh test
 count=${1:-3000}
 jobs=${JOBS:-$(nproc)}
 export TSAN_OPTIONS=halt_on_error=1
@@ -22,7 +22,7 @@ build=build/tsan
 work=$build/batch
 rm -rf "$work"
 mkdir -p "$work/presets"
-"$build/bench/bench_generate" "$work/presets" "$count"
+"$build/presetgen/presetgen" "$work/presets" "$count"
 # Every hundredth preset cut short, so that failures run beside the conversions.
 damaged=0
 shopt -s nullglob

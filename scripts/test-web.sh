@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # The browser page's tests. Builds the wasm preset (the library compiled to WebAssembly, and the
-# page) and, in build/bench as the perf scripts configure it, the native presetconv and the
-# preset generator (scripts/build-web.sh). Converts the examples and generated presets with the WebAssembly build in
+# page) and, with the default preset, the native presetconv and presetgen (scripts/build-web.sh). Converts the examples and generated presets with the WebAssembly build in
 # node and compares every output with the native tool's; then drives the system's chromium,
 # headless, with playwright-core against the served page and the self-contained file (see
 # web/test/browser-test.mjs). Installs emscripten, chromium and the npm packages (pinned by
@@ -11,11 +10,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-native=$(realpath -m "${PRESETCONV_BUILD_DIR:-build/bench}")
+native=$root/build/default
 work=$root/build/web-test
 screenshot=$(realpath -m "${PRESETCONV_WEB_SCREENSHOT:-$work/web-page.png}")
 
-scripts/build-web.sh "$native"
+scripts/build-web.sh
 tool=$native/PresetConverter/presetconv/presetconv
 cd web/test
 
@@ -23,7 +22,7 @@ cd web/test
 rm -rf "$work"
 mkdir -p "$work/presets"
 cp "$root"/examples/*.vx[abcd] "$work/presets/"
-"$native/bench/bench_generate" --examples "$root/examples" "$work/presets" 60
+"$native/presetgen/presetgen" --examples "$root/examples" "$work/presets" 60
 "$tool" convert --to all -j 1 -o "$work/native" "$work/presets" >/dev/null
 
 node convert-in-node.mjs "$root/build/wasm/web" "$work/native" "$work"/presets/*

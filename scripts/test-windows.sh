@@ -13,7 +13,7 @@ jobs=${JOBS:-$(nproc)}
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 dpkg --print-foreign-architectures | grep -qx i386 || "${sudo[@]}" dpkg --add-architecture i386
-scripts/setup.sh g++-mingw-w64-i686 wine wine32:i386
+scripts/setup.sh test g++-mingw-w64-i686 wine wine32:i386
 
 # Wine's prefix lives in the build folder; its first start makes it.
 export WINEPREFIX=$root/build/windows/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
@@ -23,9 +23,9 @@ cmake --build --preset windows -j "$jobs"
 ctest --preset windows
 
 echo "== windows: examples through the DLL and through the host's library"
-host=build/windows-host
-cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRESETCONV_BUILD_TESTS=OFF >/dev/null
-cmake --build "$host" --target NativePresetConversionServer -j "$jobs" >/dev/null
+host=build/default
+cmake --preset default >/dev/null
+cmake --build --preset default --target NativePresetConversionServer -j "$jobs" >/dev/null
 library=$host/PresetConverter/NativePresetConversionServer
 g++ -std=c++17 -Wall -Wextra -Werror -I PresetConverter/NativePresetConversionServer/include \
     tests/windows/ConvertFiles.cpp -o "$host/ConvertFiles" \

@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer) presets and runs them all, then the browser page's tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh test
 
 for preset in default asan; do
     echo "== $preset"

@@ -1,4 +1,4 @@
-#include "BenchPresets.h"
+#include "GeneratedPresets.h"
 
 #include "platform/File.h"
 #include "preset/Products.h"
@@ -101,11 +101,11 @@ bool FitsTheFormat(const CPreset& preset) {
 }
 } // namespace
 
-void CBenchPresets::SetExamplesFolder(const std::string& strFolder) {
+void CGeneratedPresets::SetExamplesFolder(const std::string& strFolder) {
     g_strExamples = strFolder;
 }
 
-const std::vector<std::string>& CBenchPresets::ExampleFiles() {
+const std::vector<std::string>& CGeneratedPresets::ExampleFiles() {
     static std::vector<std::string> files;
     files.clear();
     for (const char* lpszName : kExampleNames) {
@@ -114,7 +114,7 @@ const std::vector<std::string>& CBenchPresets::ExampleFiles() {
     return files;
 }
 
-const char* CBenchPresets::SizeName(Size nSize) {
+const char* CGeneratedPresets::SizeName(Size nSize) {
     switch (nSize) {
     case kSmall:
         return "small";
@@ -125,7 +125,7 @@ const char* CBenchPresets::SizeName(Size nSize) {
     }
 }
 
-void CBenchPresets::Build(Size nSize, CPreset& preset) {
+void CGeneratedPresets::Build(Size nSize, CPreset& preset) {
     Load(ExampleFiles()[kGrownExample], preset);
     switch (nSize) {
     case kSmall:
@@ -153,7 +153,7 @@ void CBenchPresets::Build(Size nSize, CPreset& preset) {
     }
 }
 
-void CBenchPresets::BuildVariant(int nExample, std::uint32_t nSeed, CPreset& preset) {
+void CGeneratedPresets::BuildVariant(int nExample, std::uint32_t nSeed, CPreset& preset) {
     const std::string& strFile = ExampleFiles().at(static_cast<std::size_t>(nExample));
     Load(strFile, preset);
     const std::size_t nTargets = WritableTargets(preset).size();
@@ -176,7 +176,7 @@ void CBenchPresets::BuildVariant(int nExample, std::uint32_t nSeed, CPreset& pre
     preset.m_strName = preset.m_strName + szSuffix;
 }
 
-void CBenchPresets::BuildPadded(long long nFileBytes, CPreset& preset) {
+void CGeneratedPresets::BuildPadded(long long nFileBytes, CPreset& preset) {
     Build(kTypical, preset);
     const long long nBase = static_cast<long long>(FileBytes(preset).size());
     // Each block's payload is packed seven bytes to eight.
@@ -191,7 +191,7 @@ void CBenchPresets::BuildPadded(long long nFileBytes, CPreset& preset) {
     }
 }
 
-std::vector<int> CBenchPresets::WritableTargets(const CPreset& preset) {
+std::vector<int> CGeneratedPresets::WritableTargets(const CPreset& preset) {
     std::vector<int> targets;
     for (int nProduct : {kProduct56, kProduct57, kProduct58, kProduct5A}) {
         if (nProduct == preset.m_nProductId || !preset.CanConvert(nProduct)) {
@@ -206,7 +206,7 @@ std::vector<int> CBenchPresets::WritableTargets(const CPreset& preset) {
     return targets;
 }
 
-void CBenchPresets::Load(const std::string& strPath, CPreset& preset) {
+void CGeneratedPresets::Load(const std::string& strPath, CPreset& preset) {
     CQuarnFile file;
     if (!file.Open(strPath.c_str(), CFile::shareDenyNone)) {
         Die("cannot open " + strPath);
@@ -215,7 +215,7 @@ void CBenchPresets::Load(const std::string& strPath, CPreset& preset) {
     file.Close();
 }
 
-void CBenchPresets::Save(const CPreset& preset, const std::string& strPath) {
+void CGeneratedPresets::Save(const CPreset& preset, const std::string& strPath) {
     CQuarnFile file;
     if (!file.Open(strPath.c_str(), CFile::modeCreate | CFile::modeWrite)) {
         Die("cannot create " + strPath);
@@ -224,7 +224,7 @@ void CBenchPresets::Save(const CPreset& preset, const std::string& strPath) {
     file.Close();
 }
 
-std::vector<BYTE> CBenchPresets::FileBytes(const CPreset& preset) {
+std::vector<BYTE> CGeneratedPresets::FileBytes(const CPreset& preset) {
     CQuarnFile file;
     if (!file.Open(kNowhere, CFile::modeCreate | CFile::modeWrite)) {
         Die(std::string("cannot open ") + kNowhere);

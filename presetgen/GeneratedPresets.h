@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-class CBenchPresets {
+class CGeneratedPresets {
 public:
     enum Size { kSmall, kTypical, kLargest };
 

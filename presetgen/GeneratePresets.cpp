@@ -1,14 +1,14 @@
 // Writes presets for the performance scripts.
 //
-//   bench_generate [--examples DIR] FOLDER COUNT
+//   presetgen [--examples DIR] FOLDER COUNT
 //       COUNT variants of the four example presets, in turn, as FOLDER/NNNNN-<example name>;
 //       each converts to the three other products.
-//   bench_generate [--examples DIR] --bytes N FILE
+//   presetgen [--examples DIR] --bytes N FILE
 //       one 0x57 preset of about N bytes (the typical preset, its blocks grown), as FILE.
-//   bench_generate [--examples DIR] --size small|typical|largest FILE
+//   presetgen [--examples DIR] --size small|typical|largest FILE
 //       one of the benchmark presets, as FILE.
 
-#include "BenchPresets.h"
+#include "GeneratedPresets.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,9 +19,9 @@ namespace {
 constexpr int kExitUsage = 2;
 
 int Usage() {
-    std::fprintf(stderr, "usage: bench_generate [--examples DIR] FOLDER COUNT\n"
-                         "       bench_generate [--examples DIR] --bytes N FILE\n"
-                         "       bench_generate [--examples DIR] --size small|typical|largest "
+    std::fprintf(stderr, "usage: presetgen [--examples DIR] FOLDER COUNT\n"
+                         "       presetgen [--examples DIR] --bytes N FILE\n"
+                         "       presetgen [--examples DIR] --size small|typical|largest "
                          "FILE\n");
     return kExitUsage;
 }
@@ -35,7 +35,7 @@ std::string FileName(const std::string& strPath) {
 int main(int argc, char** argv) {
     int i = 1;
     if (argc > i + 1 && std::strcmp(argv[i], "--examples") == 0) {
-        CBenchPresets::SetExamplesFolder(argv[i + 1]);
+        CGeneratedPresets::SetExamplesFolder(argv[i + 1]);
         i += 2;
     }
     if (argc != i + 2 && argc != i + 3) {
@@ -43,16 +43,16 @@ int main(int argc, char** argv) {
     }
     CPreset preset;
     if (argc == i + 3 && std::strcmp(argv[i], "--bytes") == 0) {
-        CBenchPresets::BuildPadded(std::atoll(argv[i + 1]), preset);
-        CBenchPresets::Save(preset, argv[i + 2]);
+        CGeneratedPresets::BuildPadded(std::atoll(argv[i + 1]), preset);
+        CGeneratedPresets::Save(preset, argv[i + 2]);
         return 0;
     }
     if (argc == i + 3 && std::strcmp(argv[i], "--size") == 0) {
-        for (auto nSize :
-             {CBenchPresets::kSmall, CBenchPresets::kTypical, CBenchPresets::kLargest}) {
-            if (std::strcmp(argv[i + 1], CBenchPresets::SizeName(nSize)) == 0) {
-                CBenchPresets::Build(nSize, preset);
-                CBenchPresets::Save(preset, argv[i + 2]);
+        for (auto nSize : {CGeneratedPresets::kSmall, CGeneratedPresets::kTypical,
+                           CGeneratedPresets::kLargest}) {
+            if (std::strcmp(argv[i + 1], CGeneratedPresets::SizeName(nSize)) == 0) {
+                CGeneratedPresets::Build(nSize, preset);
+                CGeneratedPresets::Save(preset, argv[i + 2]);
                 return 0;
             }
         }
@@ -63,15 +63,16 @@ int main(int argc, char** argv) {
     }
     const std::string strFolder = argv[i];
     const long nCount = std::atol(argv[i + 1]);
-    const auto& examples = CBenchPresets::ExampleFiles();
+    const auto& examples = CGeneratedPresets::ExampleFiles();
     for (long n = 0; n < nCount; ++n) {
         const int nExample = static_cast<int>(n % static_cast<long>(examples.size()));
         CPreset variant;
-        CBenchPresets::BuildVariant(nExample, static_cast<std::uint32_t>(n), variant);
+        CGeneratedPresets::BuildVariant(nExample, static_cast<std::uint32_t>(n), variant);
         char szNumber[32];
         std::snprintf(szNumber, sizeof szNumber, "%05ld-", n);
-        CBenchPresets::Save(variant, strFolder + "/" + szNumber +
-                                         FileName(examples[static_cast<std::size_t>(nExample)]));
+        CGeneratedPresets::Save(variant,
+                                strFolder + "/" + szNumber +
+                                    FileName(examples[static_cast<std::size_t>(nExample)]));
     }
     return 0;
 }
