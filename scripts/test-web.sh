@@ -23,6 +23,10 @@ rm -rf "$work"
 mkdir -p "$work/presets"
 cp "$root"/examples/*.vx[abcd] "$work/presets/"
 "$native/presetgen/presetgen" --examples "$root/examples" "$work/presets" 60
+# Two large ones: the page's links carry more than 4 KiB inline, and more than 64 KiB by a blob.
+for bytes in 5000 70000; do
+    "$native/presetgen/presetgen" --examples "$root/examples" --bytes $bytes "$work/presets/large-$bytes.vxb"
+done
 "$tool" convert --to all -j 1 -o "$work/native" "$work/presets" >/dev/null
 
 node convert-in-node.mjs "$root/build/wasm/web" "$work/native" "$work"/presets/*

@@ -45,6 +45,9 @@ EMSCRIPTEN_KEEPALIVE int web_start(const char* lpszInputs, const char* lpszOutpu
 EMSCRIPTEN_KEEPALIVE int web_put_file(const char* lpszPath, const std::uint8_t* pData,
                                       std::size_t nSize) {
     MakeFolderOf(lpszPath);
+    // The file system in WebAssembly keeps a file's old length when it is opened to be written
+    // again, so a shorter preset would keep the longer one's tail: the old file goes first.
+    std::remove(lpszPath);
     std::FILE* pFile = std::fopen(lpszPath, "wb");
     if (pFile == nullptr) {
         return 1;

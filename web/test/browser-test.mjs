@@ -135,6 +135,26 @@ for (const [name, bytes] of Object.entries(damaged)) {
     check(line.includes('INVALID'), `the native check refuses ${name}: ${line}`);
 }
 
+// The same name chosen twice, from two folders: first the longer preset of a product, then a
+// shorter one, which the page must read as it is, not with the first one's tail.
+const bySize = presetNames
+    .map((name) => ({ name, size: readFileSync(join(presetsDir, name)).length }))
+    .sort((a, b) => b.size - a.size);
+const longer = bySize.find((a) => bySize.some((b) => b.name.slice(-4) === a.name.slice(-4) && b.size < a.size));
+const shorter = bySize.findLast((b) => b.name.slice(-4) === longer.name.slice(-4));
+const redropName = `Pad${longer.name.slice(-4)}`;
+const redrop = {};
+for (const [folder, { name }] of [['A', longer], ['B', shorter]]) {
+    mkdirSync(join(work, 'redrop', folder), { recursive: true });
+    redrop[folder] = join(work, 'redrop', folder, redropName);
+    copyFileSync(join(presetsDir, name), redrop[folder]);
+}
+const redropNative = join(work, 'native-redrop');
+native(['convert', '--to', 'all', '-j', '1', '-o', redropNative, redropName], dirname(redrop.B));
+const redropOutputs = new Map(
+    readdirSync(redropNative).map((name) => [name, readFileSync(join(redropNative, name))]),
+);
+
 // --- The page -------------------------------------------------------------------------------
 
 const server = await serve(options.site);
@@ -291,6 +311,13 @@ async function testFolder(page, label) {
         check((await item(page, `${treeName}/${path}`).count()) === 1,
             `${label}: the dropped ${treeName}/${path} is listed`);
     }
+    // A download from a folder takes the plain name; the folders are the zip's.
+    const nested = page.locator('a.download', { hasText: `${treeName}/a/b/c/` }).first();
+    const nestedPath = await nested.textContent();
+    const file = await download(page, nested);
+    check(file.name === nestedPath.slice(nestedPath.lastIndexOf('/') + 1) &&
+        treeOutputs.get(nestedPath)?.equals(file.bytes),
+        `${label}: the download of ${nestedPath} is called ${file.name} and gives its bytes`);
     const zip = await download(page, page.locator('#zip'), true);
     check(zip.name === 'converted.zip', `${label}: the zip is called ${zip.name}`);
     const entries = unzipSync(new Uint8Array(zip.bytes));
@@ -316,6 +343,25 @@ async function testDamaged(page, label) {
         `${label}: the status counts the files that are not readable`);
 }
 
+async function testRedrop(page, label) {
+    const before = await page.locator('#presets > li').count();
+    await page.setInputFiles('#files', redrop.A);
+    await settled(page, before + 1);
+    await page.setInputFiles('#files', redrop.B);
+    await settled(page, before + 1);
+    const entry = item(page, redropName);
+    check((await entry.locator('.error').count()) === 0,
+        `${label}: ${redropName} chosen again, shorter, is read whole: ` +
+            `${await entry.locator('.error').allTextContents()}`);
+    const shown = new Map(
+        (await outputsOf(page)).filter((o) => o.path.startsWith('Pad.')).map((o) => [o.name, o.bytes]),
+    );
+    check(shown.size === redropOutputs.size, `${label}: ${redropName} again gives ${redropOutputs.size} outputs, not ${shown.size}`);
+    for (const [name, bytes] of redropOutputs) {
+        check(shown.get(name)?.equals(bytes), `${label}: ${name} of the shorter ${redropName} is the native output`);
+    }
+}
+
 const targets = [
     [`http://127.0.0.1:${server.address().port}/`, 'the served page'],
     [pathToFileURL(resolve(options.single)).href, 'the self-contained file'],
@@ -326,6 +372,7 @@ for (const [url, label] of targets) {
     await testPresets(page, label);
     await testFolder(page, label);
     await testDamaged(page, label);
+    await testRedrop(page, label);
     await page.context().close();
     console.log(`${label}: tested in ${((Date.now() - started) / 1000).toFixed(1)} s`);
 }
