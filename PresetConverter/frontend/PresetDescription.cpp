@@ -48,9 +48,7 @@ CPresetDescription::tagCONVERSION Conversion(const CPreset& preset, int nProduct
         const CConversionVerdict verdict = CConversionVerdict::Ask(preset, nProduct);
         entry.bConverts = verdict.Converts();
         if (!verdict.Converts()) {
-            entry.nRefuser = verdict.GetRefuser();
-            entry.nIndex = verdict.GetIndex();
-            entry.nLink = verdict.GetLink();
+            entry.refusal = verdict.GetRefusal();
             entry.strRefusal = verdict.Describe(preset);
         }
     } catch (...) {

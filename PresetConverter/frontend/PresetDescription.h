@@ -15,11 +15,9 @@ public:
     struct tagCONVERSION {
         int nProduct;
         bool bConverts = false;
-        CConversionVerdict::Refuser nRefuser = CConversionVerdict::kNoRefuser;
-        int nIndex = CConversionVerdict::kNoIndex; // the refusing module or modifier
-        int nLink = CConversionVerdict::kNoIndex;  // the refusing modifier's link, if any
-        std::string strRefusal;                    // the verdict's text, when it refuses
-        std::string strError;                      // asking failed: the system's text
+        CPreset::tagREFUSAL refusal; // the part that refuses, when one does
+        std::string strRefusal;      // the verdict's text, when it refuses
+        std::string strError;        // asking failed: the system's text
     };
 
     // For each product of the family, in product order.

@@ -1,5 +1,6 @@
 #include "PresetSource.h"
 
+#include "ConversionExplanation.h"
 #include "ProductTable.h"
 #include "ToolError.h"
 
@@ -90,6 +91,19 @@ CConversionVerdict CPresetSource::AskVerdict(int nProduct) const {
         "cannot tell whether the preset converts to " + CProductTable::Describe(nProduct);
     return CToolError::Translate(m_strPath, strProblem,
                                  [&] { return CConversionVerdict::Ask(m_preset, nProduct); });
+}
+
+std::vector<std::string> CPresetSource::Explain(int nProduct) const {
+    return CToolError::Translate(
+        m_strPath, "converting it to " + CProductTable::Describe(nProduct) + " failed",
+        [&] { return CConversionExplanation(m_preset, nProduct).GetLines(); });
+}
+
+std::vector<std::string> CPresetSource::ExplainConversion(int nProduct) const {
+    return CToolError::Translate(
+        m_strPath,
+        "converting " + m_strPath + " to " + CProductTable::Describe(nProduct) + " failed",
+        [&] { return CConversionExplanation(m_preset, nProduct).GetLines(); });
 }
 
 void CPresetSource::WriteConvertedCopy(int nProduct, const CPathStatus& destination) const {

@@ -6,6 +6,7 @@
 #include "preset/Preset.h"
 
 #include <string>
+#include <vector>
 
 // A source preset read from its file the way the converter's driver reads it: the whole file
 // loaded as messages, the preset read from them, the file closed.
@@ -28,6 +29,12 @@ public:
 
     // Whether the preset converts to nProduct; raises CToolError when the preset cannot tell.
     CConversionVerdict AskVerdict(int nProduct) const;
+    // What converting the preset to nProduct changes, one line per change, as `explain` tells
+    // it; raises CToolError naming the preset.
+    std::vector<std::string> Explain(int nProduct) const;
+    // The same for a run that converts a copy as the writer would: its failure is the
+    // conversion's of this preset.
+    std::vector<std::string> ExplainConversion(int nProduct) const;
     // The converter's writer of one converted copy, to the path of that status, which it takes
     // as it is; raises CToolError naming the destination.
     void WriteConvertedCopy(int nProduct, const CPathStatus& destination) const;

@@ -35,6 +35,16 @@ const std::vector<tagPRODUCT_ROW>& CProductTable::InProductOrder() {
     return rows;
 }
 
+std::vector<int> CProductTable::OthersThan(int nProduct) {
+    std::vector<int> products;
+    for (const tagPRODUCT_ROW& row : InProductOrder()) {
+        if (row.nProduct != nProduct) {
+            products.push_back(row.nProduct);
+        }
+    }
+    return products;
+}
+
 const tagPRODUCT_ROW* CProductTable::FindByEnding(const std::string& strPath) {
     return CExtensionTable::FindByEnding(strPath.c_str());
 }

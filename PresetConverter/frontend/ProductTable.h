@@ -15,6 +15,9 @@ public:
     static const std::vector<tagPRODUCT_ROW>& InExtensionOrder();
     // By product ID, 0x56 first.
     static const std::vector<tagPRODUCT_ROW>& InProductOrder();
+    // Every product but nProduct, in product order: what a preset of nProduct converts to when
+    // all products are asked for.
+    static std::vector<int> OthersThan(int nProduct);
 
     // The row whose extension equals the path's last four characters, lower-cased, as the
     // converter compares them; null when none does.

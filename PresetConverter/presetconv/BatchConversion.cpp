@@ -3,7 +3,6 @@
 #include "ExitStatus.h"
 #include "ProgressBar.h"
 
-#include "frontend/ConversionExplanation.h"
 #include "frontend/ProductTable.h"
 #include "frontend/ToolError.h"
 #include "platform/ToolHost.h"
@@ -26,16 +25,6 @@ const char* const kDetailIndent = "    ";
 std::string Counted(int nCount, const std::string& strNoun) {
     return std::to_string(nCount) + " " + strNoun + (nCount == 1 ? "" : "s");
 }
-
-// Converts a copy as the writer would, for a run that writes nothing, and tells what the
-// conversion does when asked to.
-std::vector<std::string> ConvertCopy(const CPresetSource& source, int nProduct) {
-    const std::string strProblem =
-        "converting " + source.GetPath() + " to " + CProductTable::Describe(nProduct) + " failed";
-    return CToolError::Translate(source.GetPath(), strProblem, [&] {
-        return CConversionExplanation(source.GetPreset(), nProduct).GetLines();
-    });
-}
 } // namespace
 
 CBatchConversion::CBatchConversion(tagBATCH_OPTIONS options) : m_options(std::move(options)) {}
@@ -52,25 +41,17 @@ int CBatchConversion::Run() {
 
     RunParallel(
         [](tagJOB& job) {
-            job.pSource = std::make_unique<CPresetSource>(job.strPath);
+            job.pSource = std::make_unique<CPresetSource>(job.preset.strPath);
             try {
                 job.pSource->Load();
             } catch (const CToolError& error) {
                 job.strFailure = error.what();
                 job.pSource.reset();
             }
+            job.preset.pSource = job.pSource.get();
         },
         [](tagJOB&) {});
-    for (tagJOB& job : m_jobs) {
-        if (job.pSource != nullptr) {
-            m_sounds[job.strSound].push_back(&job);
-            const CFileIdentity& identity = job.pSource->GetIdentity();
-            m_readFiles.emplace(identity.m_nVolume, identity.m_nIndex);
-        }
-    }
-    for (tagJOB& job : m_jobs) {
-        PlanOutputs(job);
-    }
+    PlanOutputs();
 
     const bool bShowProgress = !m_options.bQuiet && CProgressBar::CanShow(stderr);
     CProgressBar progress(stderr, bShowProgress, static_cast<int>(m_jobs.size()));
@@ -182,136 +163,56 @@ void CBatchConversion::AddInput(const fs::path& file, bool bMaybeLink,
         return; // named twice: converted once
     }
     tagJOB job;
-    job.strPath = TextOf(file);
+    job.preset.strPath = TextOf(file);
+    job.preset.strKey = strCanonical;
+    job.preset.targets = m_options.targets;
+    job.preset.bAllTargets = m_options.bAllTargets;
     job.strOutputFolder =
         m_options.strOutputDir.empty()
             ? TextOf(file.parent_path())
             : TextOf((PathOf(m_options.strOutputDir) / relativeFolder).lexically_normal());
-    job.strSound = NameKey(TextOf(PathOf(strFolder) / file.stem()));
+    job.preset.strSound = NameKey(TextOf(PathOf(strFolder) / file.stem()));
     m_jobs.push_back(std::move(job));
 }
 
-bool CBatchConversion::IsReadInRun(const CPathStatus& status,
-                                   const std::string& strCanonical) const {
-    if (m_inputPaths.count(strCanonical) != 0) {
-        return true;
-    }
-    return status.m_lOsError == 0 && status.m_bExists &&
-           m_readFiles.count({status.m_identity.m_nVolume, status.m_identity.m_nIndex}) != 0;
-}
-
-std::vector<const CBatchConversion::tagJOB*> CBatchConversion::Candidates(const tagJOB& job,
-                                                                          int nProduct) const {
-    std::vector<const tagJOB*> candidates;
-    for (const tagJOB* pMember : m_sounds.at(job.strSound)) {
-        if (pMember->pSource->GetPreset().m_nProductId != nProduct) {
-            candidates.push_back(pMember);
-        }
-    }
-    return candidates;
-}
-
-std::string CBatchConversion::CandidatesText(const std::vector<const tagJOB*>& candidates) {
-    std::string strFiles;
-    std::string strProducts;
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        const char* lpszSeparator = i == 0 ? "" : i + 1 == candidates.size() ? " or " : ", ";
-        strFiles += lpszSeparator + candidates[i]->strPath;
-        const tagPRODUCT_ROW* pRow =
-            CProductTable::FindByProduct(candidates[i]->pSource->GetPreset().m_nProductId);
-        strProducts += lpszSeparator + std::string(pRow->lpszExtension + 1);
-    }
-    return "its source could be " + strFiles +
-           ", one preset in several products; --from names the original's product (" + strProducts +
-           ")";
-}
-
-// Decides every output of one preset, in order: what is written, what is skipped and why.
-void CBatchConversion::PlanOutputs(tagJOB& job) {
-    if (job.pSource == nullptr) {
-        return;
-    }
-    const CPresetSource& source = *job.pSource;
-    std::vector<int> targets = m_options.targets;
-    if (m_options.bAllTargets) {
-        targets.clear();
-        for (const tagPRODUCT_ROW& row : CProductTable::InProductOrder()) {
-            if (row.nProduct != source.GetPreset().m_nProductId) {
-                targets.push_back(row.nProduct);
-            }
-        }
-    }
-    const fs::path sourcePath = PathOf(job.strPath);
+CBatchPlan::tagPLACE CBatchConversion::Locate(const tagJOB& job, const tagPRODUCT_ROW& row) {
+    CBatchPlan::tagPLACE place;
     const fs::path folder = PathOf(job.strOutputFolder);
-    const bool bOneOfASound = m_sounds.at(job.strSound).size() > 1;
-    for (int nProduct : targets) {
-        tagOUTPUT output;
-        output.nProduct = nProduct;
-        const std::string strName =
-            TextOf(sourcePath.stem()) + CProductTable::FindByProduct(nProduct)->lpszExtension;
-        output.strPath = TextOf(folder / PathOf(strName));
-        output.nStatus = kSkipped;
-        // One status query tells whether the output is the source or in the way, and serves
-        // the writer; only a link makes its canonical path other than its folder's and name.
-        CFile::GetStatus(output.strPath.c_str(), output.status);
-        const CPathStatus& status = output.status;
-        const std::string strCanonical =
-            NameKey(status.m_bLink ? Canonical(output.strPath)
-                                   : TextOf(PathOf(CanonicalFolder(folder)) / PathOf(strName)));
-        // A path the system cannot tell about counts as in the way.
-        const bool bInTheWay = status.m_bExists || status.m_bLink || status.m_lOsError != 0;
-        const auto found = m_decided.find(strCanonical);
-        if (found != m_decided.end() && found->second.pFirst->strSound == job.strSound) {
-            continue; // said for another preset of the sound already
-        }
-        const bool bIsSource = source.IsSourceFile(status);
-        if (bIsSource && bOneOfASound) {
-            continue; // another preset of the sound has it as its output
-        }
-        tagDECISION& decision =
-            m_decided.emplace(strCanonical, tagDECISION{&job, nullptr}).first->second;
-        try {
-            if (bIsSource) {
-                output.strText = "it is the source preset itself";
-                output.bSettled = true;
-            } else if (IsReadInRun(status, strCanonical)) {
-                output.strText = "it exists, and this run reads it (--from chooses the sources)";
-                output.bUpToDate = true;
-            } else if (const std::vector<const tagJOB*> candidates = Candidates(job, nProduct);
-                       candidates.size() > 1) {
-                output.strText = CandidatesText(candidates);
-                output.bOfTheSound = true;
-            } else if (const CConversionVerdict verdict = source.AskVerdict(nProduct);
-                       !verdict.Converts()) {
-                output.strText = verdict.Describe(source.GetPreset());
-                output.bSettled = true;
-            } else if (decision.pWriter != nullptr) {
-                output.nStatus = kFailed;
-                output.strText = CToolError(output.strPath,
-                                            "converted from " + decision.pWriter->strPath +
-                                                " in this run already, so not from " + job.strPath,
-                                            "")
-                                     .what();
-            } else if (bInTheWay && !m_options.bForce) {
-                output.strText = "it exists (--force replaces it)";
-                output.bUpToDate = true;
-            } else {
-                output.nStatus = kWritten;
-                output.bReplaces = bInTheWay;
-                decision.pWriter = &job;
+    const std::string strName = TextOf(PathOf(job.preset.strPath).stem()) + row.lpszExtension;
+    place.strPath = TextOf(folder / PathOf(strName));
+    // One status query tells whether the output is the source or in the way, and serves the
+    // writer; only a link makes its canonical path other than its folder's and name.
+    CFile::GetStatus(place.strPath.c_str(), place.status);
+    place.strKey =
+        NameKey(place.status.m_bLink ? Canonical(place.strPath)
+                                     : TextOf(PathOf(CanonicalFolder(folder)) / PathOf(strName)));
+    return place;
+}
+
+// Decides every output, in the order of the presets: what is written, what is skipped and why;
+// makes the folders of those written.
+void CBatchConversion::PlanOutputs() {
+    std::vector<CBatchPlan::tagPRESET> presets;
+    presets.reserve(m_jobs.size());
+    for (const tagJOB& job : m_jobs) {
+        presets.push_back(job.preset);
+    }
+    std::vector<std::vector<tagOUTPUT>> outputs = CBatchPlan::Decide(
+        presets, m_options.bForce,
+        [this](std::size_t i, const tagPRODUCT_ROW& row) { return Locate(m_jobs[i], row); });
+    for (std::size_t i = 0; i < m_jobs.size(); ++i) {
+        m_jobs[i].outputs = std::move(outputs[i]);
+        for (tagOUTPUT& output : m_jobs[i].outputs) {
+            if (output.nStatus == CBatchPlan::kWritten) {
                 MakeFolder(output);
             }
-        } catch (const CToolError& failure) {
-            output.nStatus = kFailed;
-            output.strText = failure.what();
         }
-        job.outputs.push_back(std::move(output));
     }
 }
 
 // The output's folder, below the output folder, when the run writes.
 void CBatchConversion::MakeFolder(tagOUTPUT& output) {
-    const fs::path folder = PathOf(output.strPath).parent_path();
+    const fs::path folder = PathOf(output.place.strPath).parent_path();
     if (m_options.bDryRun || m_options.strOutputDir.empty() || folder.empty() ||
         m_madeFolders.count(TextOf(folder)) != 0) {
         return;
@@ -321,27 +222,16 @@ void CBatchConversion::MakeFolder(tagOUTPUT& output) {
     if (!error) {
         m_madeFolders.insert(TextOf(folder));
     } else {
-        output.nStatus = kFailed;
-        output.strText =
-            CToolError(TextOf(folder), "the output folder cannot be made", error.message()).what();
+        output.Fail(
+            CToolError(TextOf(folder), "the output folder cannot be made", error.message()));
     }
 }
 
 void CBatchConversion::WriteOutputs(tagJOB& job) const {
     for (tagOUTPUT& output : job.outputs) {
-        if (output.nStatus != kWritten) {
-            continue;
-        }
-        try {
-            if (!m_options.bDryRun) {
-                job.pSource->WriteConvertedCopy(output.nProduct, output.status);
-            }
-            if (m_options.bDryRun || m_options.bExplain) {
-                output.explanation = ConvertCopy(*job.pSource, output.nProduct);
-            }
-        } catch (const CToolError& failure) {
-            output.nStatus = kFailed;
-            output.strText = failure.what();
+        if (output.nStatus == CBatchPlan::kWritten) {
+            CBatchPlan::Write(*job.pSource, output, !m_options.bDryRun,
+                              m_options.bDryRun || m_options.bExplain);
         }
     }
 }
@@ -355,11 +245,11 @@ std::vector<CBatchConversion::tagLINE> CBatchConversion::Report(const tagJOB& jo
     }
     ++m_nPresets;
     for (const tagOUTPUT& output : job.outputs) {
-        const std::string strWhere = output.bOfTheSound
-                                         ? output.strPath + ": "
-                                         : job.strPath + " -> " + output.strPath + ": ";
+        const std::string& strPath = output.place.strPath;
+        const std::string strWhere =
+            output.bOfTheSound ? strPath + ": " : job.preset.strPath + " -> " + strPath + ": ";
         switch (output.nStatus) {
-        case kWritten: {
+        case CBatchPlan::kWritten: {
             ++m_nWritten;
             m_nReplaced += output.bReplaces ? 1 : 0;
             if (m_options.bQuiet) {
@@ -377,7 +267,7 @@ std::vector<CBatchConversion::tagLINE> CBatchConversion::Report(const tagJOB& jo
             }
             break;
         }
-        case kSkipped:
+        case CBatchPlan::kSkipped:
             ++m_nSkipped;
             m_nUpToDate += output.bUpToDate ? 1 : 0;
             m_nSettled += output.bSettled ? 1 : 0;
@@ -385,9 +275,10 @@ std::vector<CBatchConversion::tagLINE> CBatchConversion::Report(const tagJOB& jo
                 lines.push_back({stdout, strWhere + "skipped: " + output.strText + "\n"});
             }
             break;
-        case kFailed:
+        case CBatchPlan::kFailed:
             ++m_nFailed;
-            lines.push_back({stderr, "presetconv: " + output.strText + "\n"});
+            lines.push_back(
+                {stderr, "presetconv: " + output.strFailedFile + ": " + output.strText + "\n"});
             break;
         }
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include "frontend/BatchPlan.h"
 #include "frontend/PresetSource.h"
 
 #include <cstdio>
@@ -26,12 +27,9 @@ struct tagBATCH_OPTIONS {
 };
 
 // presetconv convert: many presets to many products. The presets are read first, then every
-// output is decided in order (so that two presets never write one file and no preset the run
-// reads is written), then the outputs are written, in parallel, by the converter's writer.
-// Presets of one folder with one stem are one sound in several products: an output of such a
-// sound is made only when one of them alone can be its source, since a converted copy has
-// lost material that its original still holds. The report comes in the order of the presets,
-// whatever the order of the work.
+// output is decided by the run's plan, then the outputs are written, in parallel, by the
+// converter's writer. The report comes in the order of the presets, whatever the order of the
+// work.
 class CBatchConversion {
 public:
     explicit CBatchConversion(tagBATCH_OPTIONS options);
@@ -42,20 +40,7 @@ public:
     int Run();
 
 private:
-    enum Status { kWritten, kSkipped, kFailed };
-
-    struct tagOUTPUT {
-        int nProduct;
-        std::string strPath;
-        Status nStatus;
-        std::string strText;      // why skipped; the failure
-        bool bOfTheSound = false; // said of the output alone, not of one source
-        bool bReplaces = false;   // a file was there
-        bool bUpToDate = false;   // skipped because it exists
-        bool bSettled = false;    // skipped for good: no run can make it
-        std::vector<std::string> explanation;
-        CPathStatus status; // what the plan found at the path; the writer takes it as it is
-    };
+    using tagOUTPUT = CBatchPlan::tagOUTPUT;
 
     // One line of the report, for standard output or standard error.
     struct tagLINE {
@@ -64,9 +49,8 @@ private:
     };
 
     struct tagJOB {
-        std::string strPath;
-        std::string strOutputFolder; // where its outputs go
-        std::string strSound;        // its canonical folder and stem
+        CBatchPlan::tagPRESET preset; // its path, its file's and its sound's name keys
+        std::string strOutputFolder;  // where its outputs go
         std::unique_ptr<CPresetSource> pSource;
         std::string strFailure; // the source could not be read
         std::vector<tagOUTPUT> outputs;
@@ -79,16 +63,12 @@ private:
     // its name); its outputs go into the output folder, below it the relative folder.
     void AddInput(const std::filesystem::path& file, bool bMaybeLink,
                   const std::filesystem::path& relativeFolder);
-    // Whether the path is one of the run's presets: by its canonical path, or, however it is
-    // spelled (another letter case, a hard link), as the file of a preset read.
-    bool IsReadInRun(const CPathStatus& status, const std::string& strCanonical) const;
     // Whether --from lets the run read the file as a source.
     bool IsSourceProduct(const std::filesystem::path& file) const;
-    // The presets of the job's sound that could be the source of its product's output.
-    std::vector<const tagJOB*> Candidates(const tagJOB& job, int nProduct) const;
-    static std::string CandidatesText(const std::vector<const tagJOB*>& candidates);
+    // Where the job's output in a product goes, what is there, and its name key.
+    CBatchPlan::tagPLACE Locate(const tagJOB& job, const tagPRODUCT_ROW& row);
     bool PrepareOutputFolder();
-    void PlanOutputs(tagJOB& job);
+    void PlanOutputs();
     void MakeFolder(tagOUTPUT& output);
     void WriteOutputs(tagJOB& job) const;
     // Counts the job's outcomes and says them.
@@ -107,17 +87,8 @@ private:
     std::vector<tagJOB> m_jobs;
     std::vector<std::string> m_inputFailures; // inputs that are neither a file nor a folder
     std::set<std::string> m_inputPaths;       // canonical paths of the run's presets
-    std::set<std::pair<ULONGLONG, ULONGLONG>> m_readFiles; // the presets read: volume, index
     std::map<std::string, std::string> m_canonicalFolders;
     std::set<std::string> m_madeFolders; // output folders made, each asked for once
-    // An output decided on, by canonical path: the preset whose decision came first, of the
-    // sound the output is of, and the preset that writes it, if one does.
-    struct tagDECISION {
-        const tagJOB* pFirst;
-        const tagJOB* pWriter;
-    };
-    std::map<std::string, tagDECISION> m_decided;
-    std::map<std::string, std::vector<const tagJOB*>> m_sounds; // the presets read, by sound
     std::mutex m_mutex;
     int m_nPresets = 0; // read as sources
     int m_nReadFailures = 0;

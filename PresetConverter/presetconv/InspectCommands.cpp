@@ -3,7 +3,6 @@
 #include "ExitStatus.h"
 #include "PresetJson.h"
 
-#include "frontend/ConversionExplanation.h"
 #include "frontend/PresetDescription.h"
 #include "frontend/PresetSource.h"
 #include "frontend/PresetText.h"
@@ -18,14 +17,6 @@ constexpr int kJsonIndent = 2;
 void Fail(const std::string& strText) {
     std::fflush(stdout);
     std::fprintf(stderr, "presetconv: %s\n", strText.c_str());
-}
-
-std::vector<std::string> Explain(const CPresetSource& source, int nProduct) {
-    const std::string strProblem =
-        "converting it to " + CProductTable::Describe(nProduct) + " failed";
-    return CToolError::Translate(source.GetPath(), strProblem, [&] {
-        return CConversionExplanation(source.GetPreset(), nProduct).GetLines();
-    });
 }
 } // namespace
 
@@ -98,14 +89,8 @@ int RunExplain(const std::string& strSource, const std::vector<int>& targets, bo
         return kExitFailure;
     }
     const CPreset& preset = source.GetPreset();
-    std::vector<int> products = targets;
-    if (bAllTargets) {
-        for (const tagPRODUCT_ROW& row : CProductTable::InProductOrder()) {
-            if (row.nProduct != preset.m_nProductId) {
-                products.push_back(row.nProduct);
-            }
-        }
-    }
+    const std::vector<int> products =
+        bAllTargets ? CProductTable::OthersThan(preset.m_nProductId) : targets;
     int nStatus = kExitSuccess;
     for (int nProduct : products) {
         std::printf("%s: %s to %s\n", strSource.c_str(),
@@ -117,7 +102,7 @@ int RunExplain(const std::string& strSource, const std::vector<int>& targets, bo
                 std::printf("  does not convert: %s\n", verdict.Describe(preset).c_str());
                 continue;
             }
-            for (const std::string& strLine : Explain(source, nProduct)) {
+            for (const std::string& strLine : source.Explain(nProduct)) {
                 std::printf("  %s\n", strLine.c_str());
             }
         } catch (const CToolError& error) {

@@ -64,15 +64,15 @@ json ConversionJson(const CPresetDescription::tagCONVERSION& conversion) {
         entry["converts"] = false;
         entry["error"] = conversion.strError;
     } else if (!conversion.bConverts) {
-        const bool bModule = conversion.nRefuser == CConversionVerdict::kModuleRefuses;
-        const bool bModifier = conversion.nRefuser == CConversionVerdict::kModifierRefuses;
+        const CPreset::tagREFUSAL& refusal = conversion.refusal;
+        const bool bModule = refusal.nPart == CPreset::tagREFUSAL::kModule;
+        const bool bModifier = refusal.nPart == CPreset::tagREFUSAL::kModifier;
         entry["refused_by"] = {
             {"element", bModule     ? json("module")
                         : bModifier ? json("modifier")
                                     : json(nullptr)},
-            {"index", bModule || bModifier ? json(conversion.nIndex) : json(nullptr)},
-            {"link", conversion.nLink != CConversionVerdict::kNoIndex ? json(conversion.nLink)
-                                                                      : json(nullptr)},
+            {"index", bModule || bModifier ? json(refusal.nIndex) : json(nullptr)},
+            {"link", refusal.nLink != CModifier::kNoLink ? json(refusal.nLink) : json(nullptr)},
             {"text", conversion.strRefusal}};
     }
     return entry;

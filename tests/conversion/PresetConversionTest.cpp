@@ -192,6 +192,53 @@ TEST(PresetCanConvertTest, AcceptingARefusalNeedsModule4) {
     EXPECT_TRUE(preset.CanConvert(kProduct5A));
 }
 
+// The part that decides a refusal, which the verdicts word: the first module to refuse, or the
+// first modifier with its first link that cannot follow, and none where CanConvert says yes.
+TEST(PresetCanConvertTest, FindRefusalNamesThePartThatDecides) {
+    using Part = CPreset::tagREFUSAL::Part;
+    struct Case {
+        const char* what;
+        std::function<void(CPreset&)> build;
+        Part nPart;
+        int nIndex;
+        int nLink;
+    };
+    const int kNone = CPreset::tagREFUSAL::kNoIndex;
+    const Case cases[] = {
+        {"a module with its flag set, then a modifier linking a flag",
+         [](CPreset& p) {
+             SetModule(p, 5, kTypeD, kEffect2000, {0, 1});
+             SetModule(p, 7, kTypeS, kEffect2000, {0, 1});
+             AddModifier(p, kKind7, {{7, 1}});
+         },
+         CPreset::tagREFUSAL::kModule, 5, CModifier::kNoLink},
+        {"the second link of the second modifier cannot follow",
+         [](CPreset& p) {
+             SetModule(p, 7, kTypeS, kEffect2000, {0, 1, 2});
+             AddModifier(p, kKind7, {{7, 0}});
+             AddModifier(p, kKind7, {{7, 2}, {7, 1}, {7, 1}});
+         },
+         CPreset::tagREFUSAL::kModifier, 1, 1},
+        {"kind 130 before a modifier linking a flag",
+         [](CPreset& p) {
+             SetModule(p, 7, kTypeS, kEffect2000, {0, 1});
+             AddModifier(p, kModifierKind130, {});
+             AddModifier(p, kKind7, {{7, 1}});
+         },
+         CPreset::tagREFUSAL::kNoPart, kNone, CModifier::kNoLink},
+    };
+    for (const Case& c : cases) {
+        CPreset preset;
+        FillPreset(preset, kProduct5A, 14);
+        c.build(preset);
+        const CPreset::tagREFUSAL refusal = preset.FindRefusal(kProduct56);
+        EXPECT_EQ(refusal.nPart, c.nPart) << c.what;
+        EXPECT_EQ(refusal.nIndex, c.nIndex) << c.what;
+        EXPECT_EQ(refusal.nLink, c.nLink) << c.what;
+        EXPECT_EQ(preset.CanConvert(kProduct56), c.nPart == CPreset::tagREFUSAL::kNoPart) << c.what;
+    }
+}
+
 // ---- Structural edits -------------------------------------------------------------------------
 
 TEST(PresetConvertTest, From56Or58To57InsertsTwoModules) {

@@ -15,14 +15,18 @@ bool CModifier::CanConvert(int nProduct) const {
     if (m_nType == kModifierKind130) {
         return false;
     }
+    return FirstLinkThatCannotFollow(nProduct) == kNoLink;
+}
+
+int CModifier::FirstLinkThatCannotFollow(int nProduct) const {
     for (int i = 0; i < m_links.GetSize(); ++i) {
         const tagPARAM_LINK& link = m_links.GetAt(i);
         if (link.nModule != tagPARAM_LINK::kUnassigned &&
             !m_pPreset->CanConvertLink(link.nModule, link.nParam, nProduct)) {
-            return false;
+            return i;
         }
     }
-    return true;
+    return kNoLink;
 }
 
 void CModifier::Convert(int nProduct) {

@@ -40,19 +40,34 @@ std::unique_ptr<CFxModule> NewModule(int nProductId, BYTE nType, WORD nEffectId,
 } // namespace
 
 bool CPreset::CanConvert(int nProduct) const {
+    return FindRefusal(nProduct).nPart == tagREFUSAL::kNoPart;
+}
+
+CPreset::tagREFUSAL CPreset::FindRefusal(int nProduct) const {
+    tagREFUSAL refusal;
     for (int i = 0; i < m_modules.GetSize(); ++i) {
         const CFxModule& module = *m_modules.GetAt(i);
         if (!module.CanConvert(nProduct)) {
-            return CProductPair::For(m_nProductId, nProduct).AcceptsRefusal(*this, module);
+            if (!CProductPair::For(m_nProductId, nProduct).AcceptsRefusal(*this, module)) {
+                refusal.nPart = tagREFUSAL::kModule;
+                refusal.nIndex = i;
+            }
+            return refusal;
         }
     }
     for (int i = 0; i < m_modifiers.GetSize(); ++i) {
         const CModifier& modifier = *m_modifiers.GetAt(i);
-        if (!modifier.CanConvert(nProduct)) {
-            return modifier.m_nType == kModifierKind130;
+        if (modifier.CanConvert(nProduct)) {
+            continue;
         }
+        if (modifier.m_nType != kModifierKind130) {
+            refusal.nPart = tagREFUSAL::kModifier;
+            refusal.nIndex = i;
+            refusal.nLink = modifier.FirstLinkThatCannotFollow(nProduct);
+        }
+        return refusal;
     }
-    return true;
+    return refusal;
 }
 
 void CPreset::Convert(int nProduct) {

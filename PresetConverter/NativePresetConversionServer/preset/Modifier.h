@@ -26,8 +26,12 @@ public:
     void ReadSysEx(CSysExFile<CQuarnSysExMsg>& file) override;
     void WriteSysEx(CSysExFile<CQuarnSysExMsg>& file) const override;
 
+    static constexpr int kNoLink = -1;
+
     void Convert(int nProduct) override;
     bool CanConvert(int nProduct) const override;
+    // The first assigned link that cannot follow a conversion to nProduct, or kNoLink.
+    int FirstLinkThatCannotFollow(int nProduct) const;
 
     BYTE m_nType;
     CPreset* m_pPreset;

@@ -37,11 +37,25 @@ public:
     void ReadSysEx(CSysExFile<CQuarnSysExMsg>& file) override;
     void WriteSysEx(CSysExFile<CQuarnSysExMsg>& file) const override;
 
+    // The part whose refusal decides that the preset does not convert to a product: the
+    // first module to refuse, unless the pair of products accepts its refusal; when no module
+    // refuses, the first modifier to refuse, unless it is one the conversion drops. For a
+    // refusing modifier, its first link that cannot follow, if any.
+    struct tagREFUSAL {
+        enum Part { kNoPart, kModule, kModifier };
+        static constexpr int kNoIndex = -1;
+        Part nPart = kNoPart;
+        int nIndex = kNoIndex;
+        int nLink = CModifier::kNoLink;
+    };
+
     void Convert(int nProduct) override;
     // The same conversion, which also writes what it does to the lists into pRecord (none
     // when null).
     void Convert(int nProduct, CConversionRecord* pRecord);
+    // Whether FindRefusal finds none.
     bool CanConvert(int nProduct) const override;
+    tagREFUSAL FindRefusal(int nProduct) const;
 
     // Structural edits of a conversion, each written into pRecord when there is one.
     void InsertNewDModule(int nIndex, CConversionRecord* pRecord = nullptr);

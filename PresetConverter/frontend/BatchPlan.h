@@ -1,0 +1,66 @@
+#pragma once
+#include "PresetSource.h"
+#include "ProductTable.h"
+#include "ToolError.h"
+
+#include "platform/PathStatus.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+// What a run of many presets to many products does with each output, decided in order before
+// anything is written, so that two presets never write one file and no preset the run reads is
+// written. Presets of one folder with one stem are one sound in several products: an output of
+// such a sound is made only when one of them alone can be its source, since a converted copy
+// has lost material that its original still holds. The plan knows no file system: the caller
+// names each output and tells what is at its path.
+class CBatchPlan {
+public:
+    // One preset of the run, as the caller found it.
+    struct tagPRESET {
+        std::string strPath;          // as the user names it
+        std::string strKey;           // its file, as the run compares paths
+        std::string strSound;         // its folder and stem, as the run compares paths
+        std::vector<int> targets;     // the products asked for, when not all of them
+        bool bAllTargets = false;     // every product but the preset's own
+        const CPresetSource* pSource; // null when it could not be read
+    };
+
+    // An output's path, what a status query (CFile::GetStatus) found there, and the path as
+    // the run compares paths.
+    struct tagPLACE {
+        std::string strPath;
+        CPathStatus status;
+        std::string strKey;
+    };
+    // The place of the output of a preset (by its index among the run's) in a product.
+    using Locate = std::function<tagPLACE(std::size_t nPreset, const tagPRODUCT_ROW& row)>;
+
+    enum Status { kWritten, kSkipped, kFailed };
+    struct tagOUTPUT {
+        int nProduct;
+        tagPLACE place;
+        Status nStatus = kSkipped; // kWritten: to be written
+        std::string strText;       // why skipped; the failure, without its file
+        std::string strFailedFile; // the file a failure names
+        bool bOfTheSound = false;  // said of the output alone, not of one source
+        bool bReplaces = false;    // a file is there
+        bool bUpToDate = false;    // skipped because it exists
+        bool bSettled = false;     // skipped for good: no run can make it
+        std::vector<std::string> explanation;
+
+        // Takes the failure: its file and what is wrong.
+        void Fail(const CToolError& error);
+    };
+
+    // The outputs of each preset, in the order of the presets and of each one's products.
+    static std::vector<std::vector<tagOUTPUT>> Decide(const std::vector<tagPRESET>& presets,
+                                                      bool bForce, const Locate& locate);
+
+    // Writes an output decided to be written, when bWrite, to the path of its place, which the
+    // writer takes as it is; when bExplain, converts a copy as the writer would and keeps what
+    // it changes. A failure makes the output failed.
+    static void Write(const CPresetSource& source, tagOUTPUT& output, bool bWrite, bool bExplain);
+};
