@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The browser page's tests. Builds the wasm preset (the library compiled to WebAssembly, and the
-# page) and, with the default preset, the native presetconv and presetgen (scripts/build-web.sh). Converts the examples and generated presets with the WebAssembly build in
-# node and compares every output with the native tool's; then drives the system's chromium,
-# headless, with playwright-core against the served page and the self-contained file (see
+# page) and, with the default preset, the native presetconv and presetgen
+# (scripts/build-web.sh). Converts the examples and generated presets with the WebAssembly build
+# in node and compares every output with the native tool's, and the plans of a few folders
+# (web/test/same-plan.mjs); then drives the system's chromium, headless, with playwright-core
+# against the served page and the self-contained file (see
 # web/test/browser-test.mjs). Installs emscripten, chromium and the npm packages (pinned by
 # web/test/package-lock.json) when missing; no browser is downloaded.
 # PRESETCONV_WEB_SCREENSHOT names the screenshot the test takes (build/web-test/web-page.png;
@@ -30,6 +32,8 @@ done
 "$tool" convert --to all -j 1 -o "$work/native" "$work/presets" >/dev/null
 
 node convert-in-node.mjs "$root/build/wasm/web" "$work/native" "$work"/presets/*
+# The page's plan of a folder is the tool's: sounds in several products, stems in two folders.
+node same-plan.mjs "$tool" "$root/build/wasm/web" "$root/examples" "$work/same-plan"
 node browser-test.mjs --presetconv "$tool" --site "$root/build/wasm/web/page" \
     --single "$root/build/wasm/web/presetconv.html" --presets "$work/presets" \
     --work "$work/browser" --screenshot "$screenshot"

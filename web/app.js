@@ -24,8 +24,9 @@
     let converter = null; // the WebAssembly module, once loaded
     let sizeCell = 0; // where the converter tells the size of a file taken out
     let products = []; // the family's products, by ID
-    const presets = new Map(); // by path: {path, element, targets, error, summary, outputs}
-    const claims = new Map(); // output path: the preset path that writes it
+    // By path: {path, element, targets, error, summary, outputs, made}; made holds the outputs
+    // written from the preset, by product, until it is replaced.
+    const presets = new Map();
     let zipUrl = null;
 
     function tell(text, state) {
@@ -100,50 +101,73 @@
         return `data:application/octet-stream;base64,${btoa(binary)}`;
     }
 
-    function releaseOutputs(preset) {
-        for (const output of preset.outputs) {
-            if (output.url?.startsWith('blob:')) {
-                URL.revokeObjectURL(output.url);
-            }
-            if (claims.get(output.path) === preset.path) {
-                claims.delete(output.path);
-            }
+    function forget(made) {
+        if (made.url?.startsWith('blob:')) {
+            URL.revokeObjectURL(made.url);
         }
-        preset.outputs = [];
     }
 
-    // An output that another preset of the page writes already stays that preset's.
-    function takeOutput(preset, output) {
-        const path = output.path.slice(kOutputFolder.length + 1);
-        const result = { ...output, path };
-        if (output.status === 'written') {
-            const bytes = takeFile(output.path);
-            const owner = claims.get(path);
-            if (owner === undefined) {
-                claims.set(path, preset.path);
-                result.bytes = bytes;
-                result.url = linkAddress(bytes);
-            } else {
-                result.status = 'failed';
-                result.text = `converted from ${owner} already, so not from ${preset.path}`;
-            }
+    // The converted copy, into the outputs' folder of the file system and out again.
+    function write(preset, output) {
+        const destination = `${kOutputFolder}/${output.path}`;
+        const answer = call('web_write', preset.path, output.product, destination);
+        if (answer.status !== 'written') {
+            return answer;
         }
-        preset.outputs.push(result);
+        const bytes = takeFile(destination);
+        return { ...answer, bytes, url: linkAddress(bytes) };
     }
 
-    // Converts the preset to the products ticked for it, every product but its own at first.
-    function convert(preset) {
-        releaseOutputs(preset);
-        if (preset.targets === '') {
-            return;
+    // The order in which the tool takes the presets of a folder: by path, folder by folder.
+    function toolOrder(a, b) {
+        const x = a.path.split('/');
+        const y = b.path.split('/');
+        for (let i = 0; i < Math.min(x.length, y.length); i++) {
+            if (x[i] !== y[i]) {
+                return x[i] < y[i] ? -1 : 1;
+            }
         }
-        const stem = `${kOutputFolder}/${folderOf(preset.path)}${stemOf(preset.path)}`;
-        const answer = call('web_convert', preset.path, stem, preset.targets ?? 'all');
-        preset.error = answer.error;
-        preset.summary = answer.preset;
-        for (const output of answer.outputs ?? []) {
-            takeOutput(preset, output);
+        return x.length - y.length;
+    }
+
+    // The plan of the tool's run over all the page's presets, each output beside its source as
+    // the zip puts it: one sound per folder and stem, no output written twice. An output the
+    // preset wrote already is kept. Returns the presets whose outputs changed.
+    function plan() {
+        const ordered = [...presets.values()].sort(toolOrder);
+        converter.ccall('web_plan_clear', null, [], []);
+        for (const preset of ordered) {
+            const types = ['string', 'string'];
+            converter.ccall('web_plan_add', null, types, [preset.path, preset.targets ?? 'all']);
         }
+        const answers = call('web_plan');
+        const changed = [];
+        ordered.forEach((preset, i) => {
+            const answer = answers[i];
+            preset.error = answer.error;
+            preset.summary = answer.preset;
+            const made = new Map();
+            const outputs = (answer.outputs ?? []).map((output) => {
+                if (output.status !== 'written') {
+                    return output;
+                }
+                const written = preset.made.get(output.product) ?? write(preset, output);
+                made.set(output.product, written);
+                return { ...output, ...written, path: output.path };
+            });
+            for (const [product, written] of preset.made) {
+                if (made.get(product) !== written) {
+                    forget(written);
+                }
+            }
+            preset.made = made;
+            const shown = (list) => JSON.stringify(list.map((o) => [o.path, o.status, o.text, o.url]));
+            if (shown(outputs) !== shown(preset.outputs)) {
+                changed.push(preset);
+            }
+            preset.outputs = outputs;
+        });
+        return changed;
     }
 
     // The explanation is asked for the first time it is opened.
@@ -219,7 +243,13 @@
         details.addEventListener('toggle', () => details.open && describe(preset, holds));
         const targets = element('fieldset', 'targets');
         targets.append(element('legend', '', 'Convert to'));
-        const ticked = new Set(preset.outputs.map((output) => output.product));
+        const ticked = new Set(
+            preset.targets === undefined
+                ? products.filter((product) => product.id !== s.product).map((product) => product.id)
+                : products
+                      .filter((product) => preset.targets.split(',').includes(product.extension))
+                      .map((product) => product.id),
+        );
         for (const product of products) {
             const label = element('label');
             const box = element('input');
@@ -229,8 +259,7 @@
             box.addEventListener('change', () => {
                 const boxes = targets.querySelectorAll('input:checked');
                 preset.targets = [...boxes].map((checked) => checked.value).join(',');
-                convert(preset);
-                showOutputs(preset);
+                plan().forEach(showOutputs);
                 tell(`${summarise()}.`, 'done');
             });
             label.append(box, ` ${product.text}`);
@@ -240,21 +269,23 @@
         showOutputs(preset);
     }
 
+    // A preset given again replaces the one of its path, and is converted to every product
+    // but its own again.
     function addPreset(path, bytes, added) {
         let preset = presets.get(path);
         if (preset) {
-            releaseOutputs(preset);
+            preset.made.forEach(forget);
+            preset.made.clear();
             preset.targets = undefined;
         } else {
             const item = element('li', 'preset');
             item.id = `preset-${presets.size}`;
-            preset = { path, element: item, outputs: [] };
+            preset = { path, element: item, outputs: [], made: new Map() };
             presets.set(path, preset);
             added.append(item);
         }
         putFile(path, bytes);
-        convert(preset);
-        showPreset(preset);
+        return preset;
     }
 
     function summarise() {
@@ -308,14 +339,18 @@
         const started = performance.mark('presetconv-files-given').startTime;
         tell(`Reading ${plural(files.length, 'file')}…`, 'busy');
         try {
-            // All are read at once, and each converted as soon as it and those before it are
-            // in: the browser reads the files while the page converts. The new presets join
-            // the list together at the end.
+            // All are read at once, and each given to the converter as soon as it is in; then
+            // the run is planned over every preset of the page, as the tool plans a folder,
+            // and converted. The new presets join the list together at the end.
             const reads = files.map(({ file }) => file.arrayBuffer());
             const added = document.createDocumentFragment();
+            const given = new Set();
             for (let i = 0; i < files.length; i++) {
-                addPreset(files[i].path, new Uint8Array(await reads[i]), added);
+                given.add(addPreset(files[i].path, new Uint8Array(await reads[i]), added));
             }
+            const changed = plan();
+            given.forEach(showPreset);
+            changed.filter((preset) => !given.has(preset)).forEach(showOutputs);
             list.append(added);
             const done = performance.mark('presetconv-files-converted').startTime;
             const seconds = ((done - started) / 1000).toFixed(2);

@@ -48,6 +48,7 @@ EMSCRIPTEN_KEEPALIVE int web_put_file(const char* lpszPath, const std::uint8_t* 
     // The file system in WebAssembly keeps a file's old length when it is opened to be written
     // again, so a shorter preset would keep the longer one's tail: the old file goes first.
     std::remove(lpszPath);
+    CWebConverter::Forget(lpszPath);
     std::FILE* pFile = std::fopen(lpszPath, "wb");
     if (pFile == nullptr) {
         return 1;
@@ -81,11 +82,23 @@ EMSCRIPTEN_KEEPALIVE const char* web_version() {
     return Give(CWebConverter::Version());
 }
 
-// The outputs' folder is made first, as the tool makes its output folder.
-EMSCRIPTEN_KEEPALIVE const char* web_convert(const char* lpszSource, const char* lpszOutputStem,
-                                             const char* lpszTargets) {
-    MakeFolderOf(lpszOutputStem);
-    return Give(CWebConverter::Convert(lpszSource, lpszOutputStem, lpszTargets));
+EMSCRIPTEN_KEEPALIVE void web_plan_clear() {
+    CWebConverter::PlanClear();
+}
+
+EMSCRIPTEN_KEEPALIVE void web_plan_add(const char* lpszSource, const char* lpszTargets) {
+    CWebConverter::PlanAdd(lpszSource, lpszTargets);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* web_plan() {
+    return Give(CWebConverter::Plan());
+}
+
+// The output's folder is made first, as the tool makes its output folder.
+EMSCRIPTEN_KEEPALIVE const char* web_write(const char* lpszSource, int nProduct,
+                                           const char* lpszDestination) {
+    MakeFolderOf(lpszDestination);
+    return Give(CWebConverter::Write(lpszSource, nProduct, lpszDestination));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* web_describe(const char* lpszSource) {

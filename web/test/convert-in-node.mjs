@@ -45,18 +45,25 @@ function takeFile(path) {
 
 let compared = 0;
 const faults = [];
+const given = [];
 for (const preset of presets) {
-    const name = basename(preset);
-    const stem = name.replace(/\.[^.]*$/, '');
-    if (!putFile(name, readFileSync(preset))) {
+    if (putFile(basename(preset), readFileSync(preset))) {
+        given.push(basename(preset));
+    } else {
         faults.push(`${preset}: cannot be given to the converter`);
-        continue;
     }
-    const conversion = answer('web_convert', name, `/out/${stem}`, 'all');
-    if (conversion.error) {
-        faults.push(`${preset}: ${conversion.error}`);
+}
+// One plan over all of them, in the tool's order, as the page plans its presets.
+given.sort();
+converter.ccall('web_plan_clear', null, [], []);
+for (const name of given) {
+    converter.ccall('web_plan_add', null, ['string', 'string'], [name, 'all']);
+}
+for (const planned of answer('web_plan')) {
+    if (planned.error) {
+        faults.push(`${planned.path}: ${planned.error}`);
     }
-    for (const output of conversion.outputs ?? []) {
+    for (const output of planned.outputs ?? []) {
         const native = join(nativeDir, basename(output.path));
         if (output.status !== 'written') {
             if (existsSync(native)) {
@@ -64,7 +71,11 @@ for (const preset of presets) {
             }
             continue;
         }
-        if (!existsSync(native) || !takeFile(output.path).equals(readFileSync(native))) {
+        const destination = `/out/${output.path}`;
+        const written = answer('web_write', planned.path, output.product, destination);
+        if (written.status !== 'written') {
+            faults.push(`${output.path}: ${written.status}: ${written.text}`);
+        } else if (!existsSync(native) || !takeFile(destination).equals(readFileSync(native))) {
             faults.push(`${output.path}: differs from ${native}`);
         }
         ++compared;

@@ -1,0 +1,119 @@
+// The page and the tool plan a folder alike: for a folder with an original and its converted
+// copy, two presets of one stem in one folder, and one stem in two folders, the WebAssembly
+// build in node plans the presets as the page does (each output beside its source, as the zip
+// puts it), the native tool converts a copy of the folder, and every output's decision and
+// text must be the same, in the same order.
+//
+//   node same-plan.mjs TOOL WASM_DIR EXAMPLES_DIR WORK_DIR
+import { execFileSync } from 'node:child_process';
+import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { join, relative, resolve } from 'node:path';
+
+const [tool, wasmDir, examples, work] = process.argv.slice(2).map((arg) => resolve(arg));
+if (!work) {
+    console.error('usage: node same-plan.mjs TOOL WASM_DIR EXAMPLES_DIR WORK_DIR');
+    process.exit(2);
+}
+const example = (name) => join(examples, name);
+
+// Each case: the files of its folder, from the examples or converted from one by the tool.
+const cases = {
+    'original-and-copy': [
+        ['Pad.vxc', example('ambient-pad.vxc')],
+        ['Pad.vxb', { convert: example('ambient-pad.vxc') }],
+    ],
+    'one-stem-twice': [
+        ['Lead.vxa', example('studio-hall.vxa')],
+        ['Lead.vxd', example('clean-chorus.vxd')],
+    ],
+    'stem-in-two-folders': [
+        ['x/Hall.vxa', example('studio-hall.vxa')],
+        ['y/Hall.vxb', example('stage-lead.vxb')],
+    ],
+};
+
+function filesBelow(folder) {
+    return readdirSync(folder, { recursive: true, withFileTypes: true })
+        .filter((entry) => entry.isFile())
+        .map((entry) => relative(folder, join(entry.parentPath ?? entry.path, entry.name)));
+}
+
+// The tool's report, one [output, decision, text] per output.
+function toolPlan(folder, name) {
+    let report;
+    try {
+        report = execFileSync(tool, ['convert', '--to', 'all', '-j', '1', name], {
+            cwd: folder,
+            encoding: 'utf8',
+            stdio: ['ignore', 'pipe', 'pipe'],
+        });
+    } catch (error) {
+        report = `${error.stdout}${error.stderr}`;
+    }
+    const decisions = [];
+    for (const line of report.split('\n')) {
+        let match = /^(?:.+ -> )?(.+?): (skipped): (.+)$/.exec(line) ??
+            /^.+ -> (.+?): (written), (for .+)$/.exec(line);
+        if (match) {
+            decisions.push([match[1], match[2], match[3]]);
+        } else if ((match = /^presetconv: (.+?): (.+)$/.exec(line))) {
+            decisions.push([match[1], 'failed', match[2]]);
+        }
+    }
+    return decisions;
+}
+
+const createPresetConverter = createRequire(import.meta.url)(resolve(wasmDir, 'presetconv.js'));
+const converter = await createPresetConverter({
+    wasmBinary: readFileSync(join(wasmDir, 'presetconv.wasm')),
+});
+const call = (name, ...args) =>
+    JSON.parse(converter.ccall(name, 'string', args.map((a) => typeof a), args));
+if (converter.ccall('web_start', 'number', ['string', 'string'], ['/in', '/out']) !== 0) {
+    throw new Error('the converter cannot make its folders');
+}
+
+// The page's plan of the same files, as dropped: the folder's name leads every path.
+function pagePlan(folder, name) {
+    const paths = filesBelow(join(folder, name)).map((path) => `${name}/${path}`);
+    converter.ccall('web_plan_clear', null, [], []);
+    for (const path of paths.sort()) {
+        const bytes = readFileSync(join(folder, path));
+        const data = converter._malloc(Math.max(bytes.length, 1));
+        converter.HEAPU8.set(bytes, data);
+        const types = ['string', 'number', 'number'];
+        converter.ccall('web_put_file', 'number', types, [path, data, bytes.length]);
+        converter._free(data);
+        converter.ccall('web_plan_add', null, ['string', 'string'], [path, 'all']);
+    }
+    return call('web_plan').flatMap((preset) =>
+        (preset.outputs ?? []).map((output) => [output.path, output.status, output.text]),
+    );
+}
+
+rmSync(work, { recursive: true, force: true });
+let faults = 0;
+for (const [name, files] of Object.entries(cases)) {
+    const folder = join(work, name);
+    for (const [path, from] of files) {
+        mkdirSync(join(folder, name, path, '..'), { recursive: true });
+        if (from.convert) {
+            execFileSync(tool, [from.convert, join(folder, name, path)], { stdio: 'ignore' });
+        } else {
+            copyFileSync(from, join(folder, name, path));
+        }
+        if (!existsSync(join(folder, name, path))) {
+            throw new Error(`${name}/${path} could not be made`);
+        }
+    }
+    const page = pagePlan(folder, name);
+    const native = toolPlan(folder, name);
+    if (JSON.stringify(page) !== JSON.stringify(native) || native.length === 0) {
+        ++faults;
+        console.error(`FAILED: ${name}: the page and the tool plan differently`);
+        console.error(`  page: ${JSON.stringify(page, null, 1)}\n  tool: ${JSON.stringify(native, null, 1)}`);
+    }
+}
+console.log(faults === 0 ? 'the same plan: ok' : `the same plan: ${faults} cases differ`);
+process.exit(faults === 0 ? 0 : 1);
