@@ -85,14 +85,14 @@ bool ReadModules(tagFIELDS_MESSAGE& message) {
     }
     message.nCount = reader.Byte();
     for (int i = 0; i < message.nCount && !reader.Failed(); ++i) {
-        tagFIELDS_MODULE module;
-        module.nType = reader.Byte();
-        module.nPosition = reader.Byte();
+        CModuleSpec module;
+        module.m_nType = reader.Byte();
+        module.m_nPosition = reader.Byte();
         const BYTE nHigh = reader.Byte();
-        module.nEffectId = static_cast<WORD>((nHigh << kBitsPerByte) | reader.Byte());
+        module.m_nEffectId = static_cast<WORD>((nHigh << kBitsPerByte) | reader.Byte());
         const int nParams = reader.Byte();
         for (int k = 0; k < nParams && !reader.Failed(); ++k) {
-            module.params.push_back(reader.Param());
+            module.m_params.push_back(reader.Param());
         }
         message.modules.push_back(module);
     }
@@ -107,11 +107,11 @@ bool ReadModifiers(tagFIELDS_MESSAGE& message) {
     }
     message.nCount = reader.Byte();
     for (int i = 0; i < message.nCount && !reader.Failed(); ++i) {
-        tagFIELDS_MODIFIER modifier;
-        modifier.nKind = reader.Byte();
+        CModifierSpec modifier;
+        modifier.m_nType = reader.Byte();
         const int nParams = reader.Byte();
         for (int k = 0; k < nParams && !reader.Failed(); ++k) {
-            modifier.params.push_back(reader.Param());
+            modifier.m_params.push_back(reader.Param());
         }
         const int nLinks = reader.Byte();
         for (int k = 0; k < nLinks && !reader.Failed(); ++k) {
@@ -120,7 +120,7 @@ bool ReadModifiers(tagFIELDS_MESSAGE& message) {
             link.nParam = reader.Byte();
             link.value1 = reader.Param();
             link.value2 = reader.Param();
-            modifier.links.push_back(link);
+            modifier.m_links.push_back(link);
         }
         message.modifiers.push_back(modifier);
     }
@@ -153,24 +153,24 @@ WireBytes PayloadOf(const tagFIELDS_MESSAGE& message) {
     }
     WireBytes out = message.listHead;
     out.push_back(message.nCount);
-    for (const tagFIELDS_MODULE& module : message.modules) {
-        out.push_back(module.nType);
-        out.push_back(module.nPosition);
-        out.push_back(static_cast<BYTE>(module.nEffectId >> kBitsPerByte));
-        out.push_back(static_cast<BYTE>(module.nEffectId));
-        out.push_back(static_cast<BYTE>(module.params.size()));
-        for (const tagPARAM& param : module.params) {
+    for (const CModuleSpec& module : message.modules) {
+        out.push_back(module.m_nType);
+        out.push_back(module.m_nPosition);
+        out.push_back(static_cast<BYTE>(module.m_nEffectId >> kBitsPerByte));
+        out.push_back(static_cast<BYTE>(module.m_nEffectId));
+        out.push_back(static_cast<BYTE>(module.m_params.size()));
+        for (const tagPARAM& param : module.m_params) {
             PutParam(out, param);
         }
     }
-    for (const tagFIELDS_MODIFIER& modifier : message.modifiers) {
-        out.push_back(modifier.nKind);
-        out.push_back(static_cast<BYTE>(modifier.params.size()));
-        for (const tagPARAM& param : modifier.params) {
+    for (const CModifierSpec& modifier : message.modifiers) {
+        out.push_back(modifier.m_nType);
+        out.push_back(static_cast<BYTE>(modifier.m_params.size()));
+        for (const tagPARAM& param : modifier.m_params) {
             PutParam(out, param);
         }
-        out.push_back(static_cast<BYTE>(modifier.links.size()));
-        for (const tagPARAM_LINK& link : modifier.links) {
+        out.push_back(static_cast<BYTE>(modifier.m_links.size()));
+        for (const tagPARAM_LINK& link : modifier.m_links) {
             out.push_back(link.nModule);
             out.push_back(link.nParam);
             PutParam(out, link.value1);

@@ -6,24 +6,10 @@
 // fuzzers' own, not the library's, so that a fault in the library's packing cannot hide itself.
 
 #include "WireRepair.h"
-#include "preset/Modifier.h"
-#include "preset/Param.h"
+#include "support/PresetBuilder.h"
 
 #include <cstddef>
 #include <vector>
-
-struct tagFIELDS_MODULE {
-    BYTE nType;
-    BYTE nPosition;
-    WORD nEffectId;
-    std::vector<tagPARAM> params;
-};
-
-struct tagFIELDS_MODIFIER {
-    BYTE nKind;
-    std::vector<tagPARAM> params;
-    std::vector<tagPARAM_LINK> links;
-};
 
 struct tagFIELDS_MESSAGE {
     WireBytes manufacturerId; // one byte, or three starting with 0x00
@@ -36,8 +22,8 @@ struct tagFIELDS_MESSAGE {
     WireBytes payload;  // without records: the whole payload
     WireBytes listHead; // with records: the lead byte and the two repeated bytes
     BYTE nCount;        // with records: the count byte, normally the number of records
-    std::vector<tagFIELDS_MODULE> modules;
-    std::vector<tagFIELDS_MODIFIER> modifiers;
+    std::vector<CModuleSpec> modules;
+    std::vector<CModifierSpec> modifiers;
     WireBytes rest; // with records: bytes after the last record
 };
 

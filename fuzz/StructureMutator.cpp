@@ -125,12 +125,11 @@ tagFIELDS_MESSAGE* CStructureMutator::ModifierList(CPresetFields& fields) {
     return lists.empty() ? nullptr : lists[Below(static_cast<int>(lists.size()))];
 }
 
-tagFIELDS_MODULE CStructureMutator::NewModule() {
-    tagFIELDS_MODULE module{
-        Pick(kTypes), static_cast<BYTE>(Pick(kModuleIndices)), Pick(kEffects), {}};
-    module.params.resize(static_cast<std::size_t>(Below(8)), tagPARAM{1, 0});
-    if (!module.params.empty()) {
-        module.params[0] = Value();
+CModuleSpec CStructureMutator::NewModule() {
+    CModuleSpec module{Pick(kTypes), static_cast<BYTE>(Pick(kModuleIndices)), Pick(kEffects), {}};
+    module.m_params.resize(static_cast<std::size_t>(Below(8)), tagPARAM{1, 0});
+    if (!module.m_params.empty()) {
+        module.m_params[0] = Value();
     }
     return module;
 }
@@ -140,19 +139,19 @@ tagPARAM_LINK CStructureMutator::NewLink() {
                          static_cast<BYTE>(Pick(kParamIndices)), Value(), Value()};
 }
 
-tagFIELDS_MODIFIER CStructureMutator::NewModifier() {
-    tagFIELDS_MODIFIER modifier{Pick(kModifierKinds), {Value()}, {}};
-    modifier.links.push_back(NewLink());
+CModifierSpec CStructureMutator::NewModifier() {
+    CModifierSpec modifier{Pick(kModifierKinds), {Value()}, {}};
+    modifier.m_links.push_back(NewLink());
     return modifier;
 }
 
 bool CStructureMutator::ChangeValue(CPresetFields& fields) {
     tagFIELDS_MESSAGE* pModules = ModuleList(fields);
     if (pModules != nullptr && !pModules->modules.empty() && OneIn(4) == false) {
-        std::vector<tagFIELDS_MODULE>& modules = pModules->modules;
-        tagFIELDS_MODULE& module = modules[ModuleIndex(static_cast<int>(modules.size()))];
-        if (!module.params.empty()) {
-            module.params[ParamIndex(static_cast<int>(module.params.size()))] = Value();
+        std::vector<CModuleSpec>& modules = pModules->modules;
+        CModuleSpec& module = modules[ModuleIndex(static_cast<int>(modules.size()))];
+        if (!module.m_params.empty()) {
+            module.m_params[ParamIndex(static_cast<int>(module.m_params.size()))] = Value();
             return true;
         }
     }
@@ -160,17 +159,17 @@ bool CStructureMutator::ChangeValue(CPresetFields& fields) {
     if (pModifiers == nullptr || pModifiers->modifiers.empty()) {
         return false;
     }
-    tagFIELDS_MODIFIER& modifier =
+    CModifierSpec& modifier =
         pModifiers->modifiers[Below(static_cast<int>(pModifiers->modifiers.size()))];
-    if (!modifier.links.empty() && OneIn(2)) {
-        tagPARAM_LINK& link = modifier.links[Below(static_cast<int>(modifier.links.size()))];
+    if (!modifier.m_links.empty() && OneIn(2)) {
+        tagPARAM_LINK& link = modifier.m_links[Below(static_cast<int>(modifier.m_links.size()))];
         (OneIn(2) ? link.value1 : link.value2) = Value();
         return true;
     }
-    if (modifier.params.empty()) {
+    if (modifier.m_params.empty()) {
         return false;
     }
-    modifier.params[Below(static_cast<int>(modifier.params.size()))] = Value();
+    modifier.m_params[Below(static_cast<int>(modifier.m_params.size()))] = Value();
     return true;
 }
 
@@ -179,37 +178,37 @@ bool CStructureMutator::ChangeModule(CPresetFields& fields, int nWhat) {
     if (pList == nullptr || pList->modules.empty()) {
         return false;
     }
-    tagFIELDS_MODULE& module = pList->modules[ModuleIndex(static_cast<int>(pList->modules.size()))];
+    CModuleSpec& module = pList->modules[ModuleIndex(static_cast<int>(pList->modules.size()))];
     switch (nWhat) {
     case kTypeField:
-        module.nType = OneIn(6) ? static_cast<BYTE>(Below(256)) : Pick(kTypes);
+        module.m_nType = OneIn(6) ? static_cast<BYTE>(Below(256)) : Pick(kTypes);
         break;
     case kEffectField:
-        module.nEffectId = OneIn(6) ? static_cast<WORD>(Below(0x10000)) : Pick(kEffects);
+        module.m_nEffectId = OneIn(6) ? static_cast<WORD>(Below(0x10000)) : Pick(kEffects);
         break;
     case kPositionField:
-        module.nPosition = static_cast<BYTE>(Pick(kModuleIndices));
+        module.m_nPosition = static_cast<BYTE>(Pick(kModuleIndices));
         break;
     case kKindField: {
         // A module that the rules single out, whole: its kind, its flag parameter zero or not,
         // and a value at a limit in parameter 0, the one that the merge and the split shift.
         const tagKIND kind = Pick(kKinds);
-        module.nType = kind.nType;
-        module.nEffectId = kind.nEffectId;
-        if (module.params.size() <= kLastFlagIndex) {
-            module.params.resize(kLastFlagIndex + 1, tagPARAM{0, 0});
+        module.m_nType = kind.nType;
+        module.m_nEffectId = kind.nEffectId;
+        if (module.m_params.size() <= kLastFlagIndex) {
+            module.m_params.resize(kLastFlagIndex + 1, tagPARAM{0, 0});
         }
-        module.params[kLastFlagIndex] = OneIn(2) ? tagPARAM{0, 0} : tagPARAM{1, 0};
-        module.params[0] = Value();
+        module.m_params[kLastFlagIndex] = OneIn(2) ? tagPARAM{0, 0} : tagPARAM{1, 0};
+        module.m_params[0] = Value();
         break;
     }
     default: {
         // A flag parameter, zero or not, grown into the list when it is short.
         const auto nFlag = static_cast<std::size_t>(Below(kLastFlagIndex + 1));
-        if (module.params.size() <= nFlag) {
-            module.params.resize(nFlag + 1, tagPARAM{0, 0});
+        if (module.m_params.size() <= nFlag) {
+            module.m_params.resize(nFlag + 1, tagPARAM{0, 0});
         }
-        module.params[nFlag] = OneIn(2) ? tagPARAM{0, 0} : OneIn(2) ? tagPARAM{1, 0} : Value();
+        module.m_params[nFlag] = OneIn(2) ? tagPARAM{0, 0} : OneIn(2) ? tagPARAM{1, 0} : Value();
         break;
     }
     }
@@ -225,12 +224,11 @@ bool CStructureMutator::ChangeLink(CPresetFields& fields, bool bModule) {
         pList->modifiers.push_back(NewModifier());
         pList->nCount = static_cast<BYTE>(pList->modifiers.size());
     }
-    tagFIELDS_MODIFIER& modifier =
-        pList->modifiers[Below(static_cast<int>(pList->modifiers.size()))];
-    if (modifier.links.empty()) {
-        modifier.links.push_back(NewLink());
+    CModifierSpec& modifier = pList->modifiers[Below(static_cast<int>(pList->modifiers.size()))];
+    if (modifier.m_links.empty()) {
+        modifier.m_links.push_back(NewLink());
     }
-    tagPARAM_LINK& link = modifier.links[Below(static_cast<int>(modifier.links.size()))];
+    tagPARAM_LINK& link = modifier.m_links[Below(static_cast<int>(modifier.m_links.size()))];
     if (bModule) {
         link.nModule = static_cast<BYTE>(OneIn(6) ? Below(256) : Pick(kModuleIndices));
     } else {
@@ -244,7 +242,7 @@ bool CStructureMutator::ChangeModifierKind(CPresetFields& fields) {
     if (pList == nullptr || pList->modifiers.empty()) {
         return false;
     }
-    pList->modifiers[Below(static_cast<int>(pList->modifiers.size()))].nKind =
+    pList->modifiers[Below(static_cast<int>(pList->modifiers.size()))].m_nType =
         OneIn(6) ? static_cast<BYTE>(Below(256)) : Pick(kModifierKinds);
     return true;
 }
@@ -283,21 +281,21 @@ bool CStructureMutator::ChangeRecordCount(CPresetFields& fields) {
     const auto nCount = static_cast<std::size_t>(Pick(kRecordCounts));
     tagFIELDS_MESSAGE* pModules = ModuleList(fields);
     if (pModules != nullptr && !pModules->modules.empty() && OneIn(2)) {
-        tagFIELDS_MODULE& module =
+        CModuleSpec& module =
             pModules->modules[ModuleIndex(static_cast<int>(pModules->modules.size()))];
-        Resize(module.params, nCount, tagPARAM{0, 0});
+        Resize(module.m_params, nCount, tagPARAM{0, 0});
         return true;
     }
     tagFIELDS_MESSAGE* pModifiers = ModifierList(fields);
     if (pModifiers == nullptr || pModifiers->modifiers.empty()) {
         return false;
     }
-    tagFIELDS_MODIFIER& modifier =
+    CModifierSpec& modifier =
         pModifiers->modifiers[Below(static_cast<int>(pModifiers->modifiers.size()))];
     if (OneIn(2)) {
-        Resize(modifier.params, nCount, tagPARAM{0, 0});
+        Resize(modifier.m_params, nCount, tagPARAM{0, 0});
     } else {
-        Resize(modifier.links, nCount, NewLink());
+        Resize(modifier.m_links, nCount, NewLink());
     }
     return true;
 }
@@ -340,19 +338,20 @@ bool CStructureMutator::MoveRecord(CPresetFields& fields, int nMove) {
     };
     bool bDone = false;
     if (pList->nProcedureId == CPresetFields::kModuleListProcedure) {
-        std::vector<tagFIELDS_MODULE>& modules = pList->modules;
+        std::vector<CModuleSpec>& modules = pList->modules;
         const int nAt = ModuleIndex(static_cast<int>(modules.size()) + 1);
         if (!modules.empty() && OneIn(4)) {
-            std::vector<tagPARAM>& params = modules[Below(static_cast<int>(modules.size()))].params;
+            std::vector<tagPARAM>& params =
+                modules[Below(static_cast<int>(modules.size()))].m_params;
             bDone = edit(params, Value(), ParamIndex(static_cast<int>(params.size()) + 1));
         } else {
             bDone = edit(modules, NewModule(), nAt);
         }
     } else {
-        std::vector<tagFIELDS_MODIFIER>& modifiers = pList->modifiers;
+        std::vector<CModifierSpec>& modifiers = pList->modifiers;
         if (!modifiers.empty() && OneIn(2)) {
             std::vector<tagPARAM_LINK>& links =
-                modifiers[Below(static_cast<int>(modifiers.size()))].links;
+                modifiers[Below(static_cast<int>(modifiers.size()))].m_links;
             bDone = edit(links, NewLink(), Below(static_cast<int>(links.size()) + 1));
         } else {
             bDone = edit(modifiers, NewModifier(), Below(static_cast<int>(modifiers.size()) + 1));

@@ -46,8 +46,8 @@ private:
 
     tagFIELDS_MESSAGE* ModuleList(CPresetFields& fields);
     tagFIELDS_MESSAGE* ModifierList(CPresetFields& fields);
-    tagFIELDS_MODULE NewModule();
-    tagFIELDS_MODIFIER NewModifier();
+    CModuleSpec NewModule();
+    CModifierSpec NewModifier();
     tagPARAM_LINK NewLink();
 
     std::minstd_rand m_random;

@@ -1,6 +1,7 @@
 // Writes the example presets: one of each product, each a realistic preset that converts to
-// every product. The presets are described below and written by the library's own preset
-// writer, so a file made here reads back as the preset described.
+// every product. The presets are described below as the tests describe theirs (CPresetSpec),
+// built by the tests' support and written by the library's own preset writer, so a file made
+// here reads back as the preset described.
 //
 // Usage: GenerateExamples FOLDER
 
@@ -9,12 +10,12 @@
 #include "platform/File.h"
 #include "preset/Preset.h"
 #include "preset/Products.h"
+#include "support/PresetBuilder.h"
 #include "sysex/QuarnSysExMsg.h"
 #include "sysex/SysExFile.h"
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 namespace {
 constexpr int kExitOk = 0;
@@ -51,78 +52,54 @@ constexpr BYTE kUnassigned = tagPARAM_LINK::kUnassigned;
 // The value every header holds in its second byte after the name.
 constexpr BYTE kHeaderTail1 = CPreset::kHeaderTail1;
 
-struct ModuleRow {
-    BYTE nType;
-    WORD nEffectId;
-    std::vector<tagPARAM> params;
-};
-
-struct ModifierRow {
-    BYTE nType;
-    std::vector<tagPARAM> params;
-    std::vector<tagPARAM_LINK> links;
-};
-
+// An example: its file's name and the preset, described as the tests describe theirs.
 struct ExampleRow {
     const char* lpszFileName;
-    BYTE nProductId;
-    BYTE nDeviceId;
-    const char* lpszName;
-    BYTE nHeaderLead;
-    BYTE nSharedByte1;
-    BYTE nSharedByte2;
-    BYTE tail[4];
-    BYTE nModuleListLead;
-    BYTE nModifierListLead;
-    BYTE nTrailerByte;
-    std::vector<ModuleRow> modules;
-    std::vector<ModifierRow> modifiers;
-    std::vector<BYTE> blocks[CPreset::kBlockCount];
-    std::vector<BYTE> stored;
+    CPresetSpec spec;
 };
 
 // Four blocks whose byte 4 holds the value the product's own presets hold there: first + k.
-void AddBlocks(ExampleRow& row, BYTE nFirst) {
-    row.blocks[0] = {0x10, 0x20, 0x81, 0xFF, nFirst, 0x00, 0x7F, 0x42};
-    row.blocks[1] = {0x11, 0x00, 0x00, 0x90, static_cast<BYTE>(nFirst + 1)};
-    row.blocks[2] = {0x12, 0x01, 0x02, 0x03, static_cast<BYTE>(nFirst + 2), 0xC0, 0x05, 0x06,
-                     0x07, 0x08, 0xF7, 0x09};
-    row.blocks[3] = {0x13, 0x40, 0x40, 0x40, static_cast<BYTE>(nFirst + 3), 0xA5};
+void AddBlocks(CPresetSpec& spec, BYTE nFirst) {
+    spec.m_blocks[0] = {0x10, 0x20, 0x81, 0xFF, nFirst, 0x00, 0x7F, 0x42};
+    spec.m_blocks[1] = {0x11, 0x00, 0x00, 0x90, static_cast<BYTE>(nFirst + 1)};
+    spec.m_blocks[2] = {0x12, 0x01, 0x02, 0x03, static_cast<BYTE>(nFirst + 2), 0xC0, 0x05, 0x06,
+                        0x07, 0x08, 0xF7, 0x09};
+    spec.m_blocks[3] = {0x13, 0x40, 0x40, 0x40, static_cast<BYTE>(nFirst + 3), 0xA5};
 }
 
 ExampleRow StudioHall() {
-    ExampleRow row{"studio-hall.vxa",
-                   kProduct56,
-                   0x10,
-                   "Studio Hall",
-                   0x01,
-                   0x02,
-                   0x03,
-                   {0x00, kHeaderTail1, 0x01, 0x00},
-                   0x04,
-                   0x05,
-                   0x06,
-                   {},
-                   {},
-                   {},
-                   {}};
-    row.modules = {
-        {kType14, kEffect100, {{64, 0}, {200, 1}, {1000, 2}, {0x012345, 3}, {-2, 4}}},
-        {kTypeInput, 10, {{100, 0}, {0, 0}, {127, 0}}},
-        {kTypeQ, 310, {{20, 0}, {1, 0}, {300, 2}}},
-        {kTypeR, 320, {{1, 0}, {45, 0}}},
-        {kTypeDelay, 410, {{8, 0}, {255, 1}}},
-        {kTypeFilter, kEffect600, {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {50, 0}, {99, 0}}},
-        {kTypeT, 520, {{3, 0}, {1, 0}, {70000, 3}}},
-        {kTypeEq, 530, {{90, 0}, {1200, 2}, {7, 0}}},
-        {kTypeU, 540, {{0, 0}, {0, 0}}},
-        {kTypeChorus, 700, {{16, 0}, {100000, 4}}},
-        {kTypeV, 710, {{2, 0}, {1, 0}, {250, 1}}},
-        {kTypeReverb, 800, {{60, 0}, {2000, 2}, {3, 0}, {4, 0}}},
-        {kTypeW, 810, {{5, 0}, {0, 0}}},
-        {kTypeOutput, 20, {{127, 0}, {64, 0}}},
+    ExampleRow row{"studio-hall.vxa", {}};
+    CPresetSpec& spec = row.spec;
+    spec.m_nProductId = kProduct56;
+    spec.m_nDeviceId = 0x10;
+    spec.m_strName = "Studio Hall";
+    spec.m_nHeaderLead = 0x01;
+    spec.m_nSharedByte1 = 0x02;
+    spec.m_nSharedByte2 = 0x03;
+    spec.m_tail = {0x00, kHeaderTail1, 0x01, 0x00};
+    spec.m_nModuleListLead = 0x04;
+    spec.m_nModifierListLead = 0x05;
+    spec.m_nTrailerByte = 0x06;
+    spec.m_modules = {
+        {kType14, 0, kEffect100, {{64, 0}, {200, 1}, {1000, 2}, {0x012345, 3}, {-2, 4}}},
+        {kTypeInput, 1, 10, {{100, 0}, {0, 0}, {127, 0}}},
+        {kTypeQ, 2, 310, {{20, 0}, {1, 0}, {300, 2}}},
+        {kTypeR, 3, 320, {{1, 0}, {45, 0}}},
+        {kTypeDelay, 4, 410, {{8, 0}, {255, 1}}},
+        {kTypeFilter,
+         5,
+         kEffect600,
+         {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {50, 0}, {99, 0}}},
+        {kTypeT, 6, 520, {{3, 0}, {1, 0}, {70000, 3}}},
+        {kTypeEq, 7, 530, {{90, 0}, {1200, 2}, {7, 0}}},
+        {kTypeU, 8, 540, {{0, 0}, {0, 0}}},
+        {kTypeChorus, 9, 700, {{16, 0}, {100000, 4}}},
+        {kTypeV, 10, 710, {{2, 0}, {1, 0}, {250, 1}}},
+        {kTypeReverb, 11, 800, {{60, 0}, {2000, 2}, {3, 0}, {4, 0}}},
+        {kTypeW, 12, 810, {{5, 0}, {0, 0}}},
+        {kTypeOutput, 13, 20, {{127, 0}, {64, 0}}},
     };
-    row.modifiers = {
+    spec.m_modifiers = {
         {kModifierLfo,
          {{2, 0}, {500, 2}},
          {{0, 4, {0, 0}, {127, 0}},
@@ -134,47 +111,44 @@ ExampleRow StudioHall() {
          {{1, 0}, {3, 0}, {70000, 4}},
          {{0, 2, {1, 0}, {2, 0}}, {2, 1, {0, 0}, {1, 0}}}},
     };
-    AddBlocks(row, 6);
-    row.stored = {0x01, 0x02, 0x83, 0x40, 0x00, 0xF0, 0x7F};
+    AddBlocks(spec, 6);
+    spec.m_stored = {0x01, 0x02, 0x83, 0x40, 0x00, 0xF0, 0x7F};
     return row;
 }
 
 ExampleRow StageLead() {
-    ExampleRow row{"stage-lead.vxb",
-                   kProduct57,
-                   0x20,
-                   "Stage Lead",
-                   0x11,
-                   0x12,
-                   0x13,
-                   {0x01, kHeaderTail1, 0x00, 0x02},
-                   0x14,
-                   0x15,
-                   0x16,
-                   {},
-                   {},
-                   {},
-                   {}};
-    row.modules = {
-        {kType14, kEffect102, {{30, 0}, {180, 1}, {2500, 2}, {77, 0}, {0x020304, 3}, {5, 0}}},
-        {kTypeInput, 10, {{90, 0}, {1, 0}}},
-        {kTypeQ, 310, {{4, 0}, {0, 0}, {640, 2}}},
-        {kTypeEq, 530, {{50, 0}, {3000, 2}}},
-        {kTypeS, kEffect900, {{10, 0}, {0, 0}, {20, 0}, {300, 2}, {0, 0}}},
+    ExampleRow row{"stage-lead.vxb", {}};
+    CPresetSpec& spec = row.spec;
+    spec.m_nProductId = kProduct57;
+    spec.m_nDeviceId = 0x20;
+    spec.m_strName = "Stage Lead";
+    spec.m_nHeaderLead = 0x11;
+    spec.m_nSharedByte1 = 0x12;
+    spec.m_nSharedByte2 = 0x13;
+    spec.m_tail = {0x01, kHeaderTail1, 0x00, 0x02};
+    spec.m_nModuleListLead = 0x14;
+    spec.m_nModifierListLead = 0x15;
+    spec.m_nTrailerByte = 0x16;
+    spec.m_modules = {
+        {kType14, 0, kEffect102, {{30, 0}, {180, 1}, {2500, 2}, {77, 0}, {0x020304, 3}, {5, 0}}},
+        {kTypeInput, 1, 10, {{90, 0}, {1, 0}}},
+        {kTypeQ, 2, 310, {{4, 0}, {0, 0}, {640, 2}}},
+        {kTypeEq, 3, 530, {{50, 0}, {3000, 2}}},
+        {kTypeS, 4, kEffect900, {{10, 0}, {0, 0}, {20, 0}, {300, 2}, {0, 0}}},
         // Drive and noise gate off: a unit without them plays the preset the same.
-        {kTypeD, kEffect2000, {{12, 0}, {0, 0}, {40, 0}, {90, 0}, {1, 0}}},
-        {kTypeFilter, kEffect601, {{15, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {60, 0}}},
-        {kTypeT, 520, {{3, 0}, {1, 0}, {70000, 3}}},
-        {kTypeDelay, 410, {{8, 0}, {255, 1}}},
-        {kTypeU, 540, {{1, 0}, {1, 0}}},
-        {kTypeChorus, 700, {{16, 0}, {100000, 4}}},
-        {kTypeReverb, 800, {{60, 0}, {2000, 2}, {3, 0}}},
-        {kTypeN, kEffect2100, {{0, 0}, {35, 0}}},
-        {kTypeV, 710, {{2, 0}, {1, 0}, {250, 1}}},
-        {kTypeW, 810, {{5, 0}, {1, 0}}},
-        {kTypeOutput, 20, {{127, 0}, {64, 0}}},
+        {kTypeD, 5, kEffect2000, {{12, 0}, {0, 0}, {40, 0}, {90, 0}, {1, 0}}},
+        {kTypeFilter, 6, kEffect601, {{15, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {60, 0}}},
+        {kTypeT, 7, 520, {{3, 0}, {1, 0}, {70000, 3}}},
+        {kTypeDelay, 8, 410, {{8, 0}, {255, 1}}},
+        {kTypeU, 9, 540, {{1, 0}, {1, 0}}},
+        {kTypeChorus, 10, 700, {{16, 0}, {100000, 4}}},
+        {kTypeReverb, 11, 800, {{60, 0}, {2000, 2}, {3, 0}}},
+        {kTypeN, 12, kEffect2100, {{0, 0}, {35, 0}}},
+        {kTypeV, 13, 710, {{2, 0}, {1, 0}, {250, 1}}},
+        {kTypeW, 14, 810, {{5, 0}, {1, 0}}},
+        {kTypeOutput, 15, 20, {{127, 0}, {64, 0}}},
     };
-    row.modifiers = {
+    spec.m_modifiers = {
         {kModifierLfo,
          {{1, 0}, {400, 2}},
          {{0, 3, {0, 0}, {100, 0}},
@@ -186,47 +160,44 @@ ExampleRow StageLead() {
          {{5, 0, {0, 0}, {127, 0}}, {0, 4, {1, 0}, {2, 0}}, {14, 1, {0, 0}, {300, 2}}}},
         {kModifierKind130, {{0, 0}}, {{2, 2, {0, 0}, {127, 0}}}},
     };
-    AddBlocks(row, 7);
-    row.stored = {0x21, 0x00, 0x90, 0x91};
+    AddBlocks(spec, 7);
+    spec.m_stored = {0x21, 0x00, 0x90, 0x91};
     return row;
 }
 
 ExampleRow AmbientPad() {
-    ExampleRow row{"ambient-pad.vxc",
-                   kProduct5A,
-                   0x30,
-                   "Ambient Pad",
-                   0x21,
-                   0x22,
-                   0x23,
-                   {0x02, kHeaderTail1, 0x03, 0x04},
-                   0x24,
-                   0x25,
-                   0x26,
-                   {},
-                   {},
-                   {},
-                   {}};
-    row.modules = {
-        {kType14, kEffect102, {{25, 0}, {150, 1}, {4000, 2}, {11, 0}, {0x030201, 3}, {-100, 4}}},
-        {kTypeInput, 10, {{80, 0}, {0, 0}}},
-        {kTypeR, 320, {{0, 0}, {45, 0}, {900, 2}}},
-        {kTypeEq, 530, {{70, 0}, {1500, 2}}},
-        {kTypeS, kEffect2100, {{9, 0}, {1, 0}, {33, 0}}},
-        {kTypeD, kEffect2000, {{6, 0}, {0, 0}, {30, 0}, {60, 0}, {2, 0}}},
-        {kTypeFilter, kEffect601, {{40, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}}},
-        {kTypeDelay, 410, {{8, 0}, {200, 1}}},
-        {kTypeT, 520, {{2, 0}, {0, 0}, {80000, 3}}},
-        {kTypeChorus, 700, {{16, 0}, {123456, 4}}},
-        {kTypeU, 540, {{1, 0}, {0, 0}}},
-        {kTypeReverb, 800, {{60, 0}, {2000, 2}, {3, 0}}},
-        {kTypeV, 710, {{2, 0}, {1, 0}, {250, 1}}},
-        {kTypeW, 810, {{5, 0}, {1, 0}, {12, 0}}},
-        {kTypeOutput, 20, {{127, 0}, {64, 0}}},
+    ExampleRow row{"ambient-pad.vxc", {}};
+    CPresetSpec& spec = row.spec;
+    spec.m_nProductId = kProduct5A;
+    spec.m_nDeviceId = 0x30;
+    spec.m_strName = "Ambient Pad";
+    spec.m_nHeaderLead = 0x21;
+    spec.m_nSharedByte1 = 0x22;
+    spec.m_nSharedByte2 = 0x23;
+    spec.m_tail = {0x02, kHeaderTail1, 0x03, 0x04};
+    spec.m_nModuleListLead = 0x24;
+    spec.m_nModifierListLead = 0x25;
+    spec.m_nTrailerByte = 0x26;
+    spec.m_modules = {
+        {kType14, 0, kEffect102, {{25, 0}, {150, 1}, {4000, 2}, {11, 0}, {0x030201, 3}, {-100, 4}}},
+        {kTypeInput, 1, 10, {{80, 0}, {0, 0}}},
+        {kTypeR, 2, 320, {{0, 0}, {45, 0}, {900, 2}}},
+        {kTypeEq, 3, 530, {{70, 0}, {1500, 2}}},
+        {kTypeS, 4, kEffect2100, {{9, 0}, {1, 0}, {33, 0}}},
+        {kTypeD, 5, kEffect2000, {{6, 0}, {0, 0}, {30, 0}, {60, 0}, {2, 0}}},
+        {kTypeFilter, 6, kEffect601, {{40, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}}},
+        {kTypeDelay, 7, 410, {{8, 0}, {200, 1}}},
+        {kTypeT, 8, 520, {{2, 0}, {0, 0}, {80000, 3}}},
+        {kTypeChorus, 9, 700, {{16, 0}, {123456, 4}}},
+        {kTypeU, 10, 540, {{1, 0}, {0, 0}}},
+        {kTypeReverb, 11, 800, {{60, 0}, {2000, 2}, {3, 0}}},
+        {kTypeV, 12, 710, {{2, 0}, {1, 0}, {250, 1}}},
+        {kTypeW, 13, 810, {{5, 0}, {1, 0}, {12, 0}}},
+        {kTypeOutput, 14, 20, {{127, 0}, {64, 0}}},
     };
     // No link reaches an on/off switch, so that the preset converts to every product; the
     // macro modifier, which the other products lack, is dropped on the way.
-    row.modifiers = {
+    spec.m_modifiers = {
         {kModifierLfo,
          {{3, 0}, {250, 1}},
          {{0, 4, {0, 0}, {127, 0}},
@@ -240,46 +211,44 @@ ExampleRow AmbientPad() {
           {kUnassigned, 0, {0, 0}, {0, 0}},
           {kUnassigned, 0, {0, 0}, {0, 0}}}},
     };
-    AddBlocks(row, 7);
-    row.stored = {};
+    AddBlocks(spec, 7);
+    spec.m_stored = {};
     return row;
 }
 
 ExampleRow CleanChorus() {
-    ExampleRow row{"clean-chorus.vxd",
-                   kProduct58,
-                   0x40,
-                   "Clean Chorus",
-                   0x31,
-                   0x32,
-                   0x33,
-                   {0x03, kHeaderTail1, 0x05, 0x06},
-                   0x34,
-                   0x35,
-                   0x36,
-                   {},
-                   {},
-                   {},
-                   {}};
-    row.modules = {
+    ExampleRow row{"clean-chorus.vxd", {}};
+    CPresetSpec& spec = row.spec;
+    spec.m_nProductId = kProduct58;
+    spec.m_nDeviceId = 0x40;
+    spec.m_strName = "Clean Chorus";
+    spec.m_nHeaderLead = 0x31;
+    spec.m_nSharedByte1 = 0x32;
+    spec.m_nSharedByte2 = 0x33;
+    spec.m_tail = {0x03, kHeaderTail1, 0x05, 0x06};
+    spec.m_nModuleListLead = 0x34;
+    spec.m_nModifierListLead = 0x35;
+    spec.m_nTrailerByte = 0x36;
+    spec.m_modules = {
         {kType14,
+         0,
          kEffect101,
          {{50, 0}, {220, 1}, {1800, 2}, {44, 0}, {0x040506, 3}, {9, 0}, {66, 0}}},
-        {kTypeInput, 10, {{110, 0}, {1, 0}}},
-        {kTypeQ, 310, {{6, 0}, {1, 0}, {512, 2}}},
-        {kTypeEq, 530, {{40, 0}, {2200, 2}}},
-        {kTypeS, kEffect2100, {{3, 0}, {0, 0}, {17, 0}}},
-        {kTypeFilter, kEffect601, {{35, 0}, {7, 0}, {6, 0}, {5, 0}, {4, 0}, {3, 0}, {2, 0}}},
-        {kTypeT, 520, {{4, 0}, {1, 0}, {90000, 3}}},
-        {kTypeDelay, 410, {{8, 0}, {128, 1}}},
-        {kTypeU, 540, {{0, 0}, {1, 0}}},
-        {kTypeChorus, 700, {{16, 0}, {-1, 4}}},
-        {kTypeV, 710, {{2, 0}, {0, 0}, {199, 1}}},
-        {kTypeReverb, 800, {{60, 0}, {2400, 2}, {3, 0}}},
-        {kTypeW, 810, {{5, 0}, {0, 0}}},
-        {kTypeOutput, 20, {{127, 0}, {64, 0}}},
+        {kTypeInput, 1, 10, {{110, 0}, {1, 0}}},
+        {kTypeQ, 2, 310, {{6, 0}, {1, 0}, {512, 2}}},
+        {kTypeEq, 3, 530, {{40, 0}, {2200, 2}}},
+        {kTypeS, 4, kEffect2100, {{3, 0}, {0, 0}, {17, 0}}},
+        {kTypeFilter, 5, kEffect601, {{35, 0}, {7, 0}, {6, 0}, {5, 0}, {4, 0}, {3, 0}, {2, 0}}},
+        {kTypeT, 6, 520, {{4, 0}, {1, 0}, {90000, 3}}},
+        {kTypeDelay, 7, 410, {{8, 0}, {128, 1}}},
+        {kTypeU, 8, 540, {{0, 0}, {1, 0}}},
+        {kTypeChorus, 9, 700, {{16, 0}, {-1, 4}}},
+        {kTypeV, 10, 710, {{2, 0}, {0, 0}, {199, 1}}},
+        {kTypeReverb, 11, 800, {{60, 0}, {2400, 2}, {3, 0}}},
+        {kTypeW, 12, 810, {{5, 0}, {0, 0}}},
+        {kTypeOutput, 13, 20, {{127, 0}, {64, 0}}},
     };
-    row.modifiers = {
+    spec.m_modifiers = {
         {kModifierLfo,
          {{4, 0}, {700, 2}},
          {{0, 3, {0, 0}, {127, 0}},
@@ -290,62 +259,9 @@ ExampleRow CleanChorus() {
         {kModifierKind130, {{0, 0}}, {{4, 1, {0, 0}, {1, 0}}, {kUnassigned, 0, {0, 0}, {0, 0}}}},
         {kModifierRandom, {{2, 0}, {300, 2}, {70000, 4}}, {{0, 4, {1, 0}, {2, 0}}}},
     };
-    AddBlocks(row, 6);
-    row.stored = {0x55, 0xAA, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07};
+    AddBlocks(spec, 6);
+    spec.m_stored = {0x55, 0xAA, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07};
     return row;
-}
-
-// The stored message as a read preset holds it: decoded, its payload in its byte array.
-void SetStoredPayload(CPreset& preset, const std::vector<BYTE>& payload) {
-    CQuarnSysExMsg wire;
-    wire.SetHeader(preset.m_nDeviceId, preset.m_nProductId, CPreset::kStoredProcedure, nullptr, 0);
-    wire.EncodeData(payload.data(), static_cast<int>(payload.size()));
-    const CQuarnSysExMsg decoded(*wire.m_pBytes);
-    preset.m_storedMsg = decoded;
-}
-
-void BuildPreset(const ExampleRow& row, CPreset& preset) {
-    preset.m_nDeviceId = row.nDeviceId;
-    preset.m_nProductId = row.nProductId;
-    preset.m_nHeaderLead = row.nHeaderLead;
-    preset.m_nSharedByte1 = row.nSharedByte1;
-    preset.m_nSharedByte2 = row.nSharedByte2;
-    preset.m_strName = row.lpszName;
-    preset.m_nHeaderTail0 = row.tail[0];
-    preset.m_nHeaderTail1 = row.tail[1];
-    preset.m_nHeaderTail2 = row.tail[2];
-    preset.m_nHeaderTail3 = row.tail[3];
-    preset.m_nModuleListLead = row.nModuleListLead;
-    preset.m_nModifierListLead = row.nModifierListLead;
-    preset.m_nTrailerByte = row.nTrailerByte;
-    for (const ModuleRow& moduleRow : row.modules) {
-        CFxModule* pModule = new CFxModule;
-        preset.m_modules.Add(pModule);
-        pModule->m_nProductId = row.nProductId;
-        pModule->m_nPosition = static_cast<BYTE>(preset.m_modules.GetSize() - 1);
-        pModule->m_nType = moduleRow.nType;
-        pModule->m_nEffectId = moduleRow.nEffectId;
-        for (const tagPARAM& param : moduleRow.params) {
-            pModule->m_params.Add(param);
-        }
-    }
-    for (const ModifierRow& modifierRow : row.modifiers) {
-        CModifier* pModifier = new CModifier(&preset);
-        preset.m_modifiers.Add(pModifier);
-        pModifier->m_nProductId = row.nProductId;
-        pModifier->m_nType = modifierRow.nType;
-        for (const tagPARAM& param : modifierRow.params) {
-            pModifier->m_params.Add(param);
-        }
-        for (tagPARAM_LINK link : modifierRow.links) {
-            pModifier->m_links.Add(link);
-        }
-    }
-    for (int k = 0; k < CPreset::kBlockCount; ++k) {
-        const std::vector<BYTE>& bytes = row.blocks[k];
-        preset.m_blocks[k].m_bytes.Append(bytes.data(), static_cast<int>(bytes.size()));
-    }
-    SetStoredPayload(preset, row.stored);
 }
 
 void WritePreset(const CPreset& preset, const std::string& strPath) {
@@ -362,7 +278,7 @@ void WritePreset(const CPreset& preset, const std::string& strPath) {
 
 bool Generate(const ExampleRow& row, const std::string& strFolder) {
     CPreset preset;
-    BuildPreset(row, preset);
+    BuildPreset(row.spec, preset);
     for (int nProduct : kProducts) {
         if (!preset.CanConvert(nProduct)) {
             std::fprintf(stderr, "%s: does not convert to product %s\n", row.lpszFileName,
