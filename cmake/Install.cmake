@@ -42,6 +42,9 @@ if(TARGET presetconv_tool)
     install(TARGETS presetconv_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES ${CMAKE_CURRENT_LIST_DIR}/../PresetConverter/presetconv/presetconv.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    # Where bash-completion looks a command's completion up, by the command's name.
+    install(FILES ${CMAKE_CURRENT_LIST_DIR}/../PresetConverter/presetconv/presetconv-completion.bash
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME presetconv)
     # Where info --help points: the JSON form's schema, and the README that describes it: the
     # tool's manual, which is the user's README (the sources' README is the developer's).
     install(FILES ${CMAKE_CURRENT_LIST_DIR}/../docs/presetconv-info.schema.json

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,9 @@ void StartToolHost();
 
 // Whether a stream is written to a terminal, where a person watches it.
 bool IsTerminal(std::FILE* pStream);
+// The number of columns of the terminal a stream is written to; 0 when it is none, or does not
+// say.
+std::size_t TerminalWidth(std::FILE* pStream);
 
 // A path as the command line and the system's narrow calls spell it (in the process's ANSI code
 // page on Windows, which the tool's manifest makes UTF-8), to the standard library's path and

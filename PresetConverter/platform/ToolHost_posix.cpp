@@ -1,5 +1,6 @@
 #include "ToolHost.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 // Nothing to ready: the terminal takes UTF-8 as it is, and a signal's default ends the run.
@@ -7,6 +8,11 @@ void StartToolHost() {}
 
 bool IsTerminal(std::FILE* pStream) {
     return ::isatty(::fileno(pStream)) != 0;
+}
+
+std::size_t TerminalWidth(std::FILE* pStream) {
+    struct winsize size = {};
+    return ::ioctl(::fileno(pStream), TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 }
 
 // The bytes as they are: a path is bytes here.

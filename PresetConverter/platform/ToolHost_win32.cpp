@@ -39,6 +39,15 @@ bool IsTerminal(std::FILE* pStream) {
     return ::_isatty(::_fileno(pStream)) != 0;
 }
 
+std::size_t TerminalWidth(std::FILE* pStream) {
+    const HANDLE hStream = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(pStream)));
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!::GetConsoleScreenBufferInfo(hStream, &info)) {
+        return 0;
+    }
+    return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+}
+
 // The standard library's path is wide here; the command line and the system's narrow calls
 // spell it in the process's ANSI code page, UTF-8 by the tool's manifest where Windows takes that
 // (older versions keep the system's ANSI code page, which then bounds the names reached).

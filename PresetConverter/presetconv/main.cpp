@@ -2,7 +2,9 @@
 // shows what a preset holds, checks preset files and tells what a conversion changes.
 
 #include "BatchConversion.h"
+#include "CommandWords.h"
 #include "ExitStatus.h"
+#include "HelpFormatter.h"
 #include "InspectCommands.h"
 #include "PlainConversion.h"
 
@@ -27,23 +29,28 @@ const char* const kExitStatusText = "Exit status:\n"
                                     "     check: a file is not a valid preset\n"
                                     "  2  the command line is wrong\n";
 
+// A paragraph to a line: help is wrapped to the terminal.
 const char* const kPlainFormText =
     "Plain form:\n"
     "  presetconv SOURCE DEST...\n"
-    "  converts SOURCE as the library's ConvertPreset does: every DEST whose ending\n"
-    "  (.vxa 0x56, .vxb 0x57, .vxc 0x5A, .vxd 0x58, in any letter case) names a product the\n"
-    "  preset converts to receives a converted copy, replacing a file that is there; the\n"
-    "  others are skipped. One line per DEST says what became of it. After a failure the\n"
-    "  later DESTs are not processed.\n"
-    "Files are named by path; '-' (standard input) is not read: name ./- for a file so named.\n";
+    "  converts SOURCE as the library's ConvertPreset does: every DEST whose ending (.vxa 0x56, "
+    ".vxb 0x57, .vxc 0x5A, .vxd 0x58, in any letter case) names a product the preset converts to "
+    "receives a converted copy, replacing a file that is there; the others are skipped. One line "
+    "per DEST says what became of it. After a failure the later DESTs are not processed.\n"
+    "Files are named by path; '-' (standard input) is not read: name ./- for a file so named, and "
+    "a file whose name begins with '-' after '--', which ends the options.\n";
+
+const char* const kVersionText = "presetconv " PRESETCONV_VERSION "\n"
+                                 "Copyright (c) the presetconv authors\n"
+                                 "Licence: MIT. This is free software: you may use, change and "
+                                 "pass it on; it comes with no warranty.";
 
 const char* const kTargetsText =
     "products to convert to, comma-separated: vxa, vxb, vxc, vxd, 0x56, 0x57, 0x58, 0x5A, or "
     "all (every product but the source's own)";
 
 const char* const kStandardInput = "-";
-// A mistyped subcommand is told apart from a source file when it is this close to a name.
-constexpr std::size_t kMaxTypoDistance = 2;
+const char* const kHelpWord = "help";
 
 // The help pointer after every command-line error.
 int UsageError(const std::string& strText, const std::string& strCommand = std::string()) {
@@ -85,44 +92,19 @@ int StandardInputRefused(const std::string& strCommand) {
                       strCommand);
 }
 
-// Edits (insertions, deletions, replacements, swaps of neighbours) from one word to the other.
-std::size_t Distance(const std::string& a, const std::string& b) {
-    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
-    for (std::size_t i = 0; i <= a.size(); ++i) {
-        d[i][0] = i;
-    }
-    for (std::size_t j = 0; j <= b.size(); ++j) {
-        d[0][j] = j;
-    }
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t nCost = a[i - 1] == b[j - 1] ? 0 : 1;
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + nCost});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-            }
-        }
-    }
-    return d[a.size()][b.size()];
-}
-
 // The subcommand a first word that names no file is a slip for, if any.
 std::string CloseCommand(const CLI::App& app, const std::string& strWord) {
     std::error_code error;
     if (strWord.empty() || strWord[0] == '-' || std::filesystem::exists(PathOf(strWord), error)) {
         return std::string();
     }
-    std::vector<std::string> names = {"help"};
-    for (const CLI::App* pCommand : app.get_subcommands([](const CLI::App*) { return true; })) {
-        names.push_back(pCommand->get_name());
-    }
-    for (const std::string& strName : names) {
-        const std::size_t nDistance = Distance(strWord, strName);
-        if (nDistance > 0 && nDistance <= std::min(kMaxTypoDistance, strWord.size() / 2)) {
-            return strName;
-        }
-    }
-    return std::string();
+    return CCommandWords::CloseName(strWord, CCommandWords::CommandNames(app));
+}
+
+// "unknown command", with the name meant when there is one.
+int UnknownCommand(const std::string& strWord, const std::string& strClose) {
+    return UsageError("unknown command '" + strWord + "'" +
+                      (strClose.empty() ? std::string() : "; did you mean '" + strClose + "'?"));
 }
 
 struct tagCOMMANDS {
@@ -151,7 +133,9 @@ struct tagCOMMANDS {
 
 void AddPlainForm(tagCOMMANDS& commands) {
     CLI::App& app = commands.app;
-    app.set_version_flag("--version", "presetconv " PRESETCONV_VERSION);
+    // Before the subcommands, which take it over.
+    app.formatter(std::make_shared<CHelpFormatter>(CHelpFormatter::HelpWidth()));
+    app.set_version_flag("--version", kVersionText);
     app.footer(std::string(kPlainFormText) + "\n" + kExitStatusText);
     app.require_subcommand(0, 1);
     app.add_option("SOURCE", commands.strSource, "the preset to convert (plain form)");
@@ -192,8 +176,7 @@ void AddConvert(tagCOMMANDS& commands) {
         pConvert->add_flag("--explain", batch.bExplain, "say what each conversion changes");
     pConvert
         ->add_flag("-q,--quiet", batch.bQuiet,
-                   "no progress bar and no line per output; failures and the summary only (not "
-                   "with --explain)")
+                   "no progress bar and no line per output; failures and the summary only")
         ->excludes(pExplain);
     pConvert
         ->add_option("FILE_OR_FOLDER", batch.inputs,
@@ -281,7 +264,13 @@ int RunPlainForm(const tagCOMMANDS& commands) {
         return StandardInputRefused(std::string());
     }
     if (commands.destinations.empty()) {
-        return UsageError("no DEST given for " + commands.strSource);
+        std::error_code error;
+        const bool bFolder = std::filesystem::is_directory(PathOf(commands.strSource), error);
+        return UsageError("no DEST given for " + commands.strSource +
+                          (bFolder ? "; a folder is converted by: presetconv convert --to "
+                                     "TARGETS " +
+                                         commands.strSource
+                                   : std::string()));
     }
     return CPlainConversion::Run(commands.strSource, commands.destinations);
 }
@@ -290,7 +279,7 @@ int RunPlainForm(const tagCOMMANDS& commands) {
 std::vector<std::string> Arguments(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::error_code error;
-    if (!args.empty() && args[0] == "help" && !std::filesystem::exists(PathOf(args[0]), error)) {
+    if (!args.empty() && args[0] == kHelpWord && !std::filesystem::exists(PathOf(args[0]), error)) {
         args.erase(args.begin());
         args.resize(std::min<std::size_t>(args.size(), 1));
         args.push_back("--help");
@@ -310,9 +299,22 @@ int Run(int argc, char** argv) {
     if (argc > 1) {
         const std::string strClose = CloseCommand(commands.app, argv[1]);
         if (!strClose.empty()) {
-            return UsageError("unknown command '" + std::string(argv[1]) + "'; did you mean '" +
-                              strClose + "'?");
+            return UnknownCommand(argv[1], strClose);
         }
+    }
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    std::error_code error;
+    if (words.size() > 1 && words[0] == kHelpWord &&
+        !std::filesystem::exists(PathOf(words[0]), error)) {
+        const std::vector<std::string> names = CCommandWords::CommandNames(commands.app);
+        if (std::find(names.begin(), names.end(), words[1]) == names.end()) {
+            return UnknownCommand(words[1], CCommandWords::CloseName(words[1], names));
+        }
+    }
+    std::string strCommand;
+    const std::string strUnknown = CCommandWords::UnknownOption(commands.app, words, strCommand);
+    if (!strUnknown.empty()) {
+        return UsageError(strUnknown, strCommand);
     }
     std::vector<std::string> args = Arguments(argc, argv);
     try {

@@ -31,6 +31,7 @@ foreach(installed
         bin/presetconv
         include/NativePresetConversionServer.h
         share/man/man1/presetconv.1
+        share/bash-completion/completions/presetconv
         share/doc/presetconv/presetconv-info.schema.json
         share/doc/presetconv/README.md)
     if(NOT EXISTS ${prefix}/${installed})

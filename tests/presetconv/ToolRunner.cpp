@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,14 +93,20 @@ CToolResult RunTool(const std::vector<std::string>& args, const std::string& str
     return RunProgram(ToolPath(), args, strWorkDir);
 }
 
-CToolResult RunToolOnTerminal(const std::vector<std::string>& args, const char* lpszTerm) {
+CToolResult RunToolOnTerminal(const std::vector<std::string>& args, const char* lpszTerm,
+                              unsigned short nColumns) {
     std::string strTool = ToolPath();
     std::vector<char*> argv = ArgumentVector(strTool, args);
     int nMaster = -1;
-    const pid_t pid = ::forkpty(&nMaster, nullptr, nullptr, nullptr);
+    struct winsize size = {};
+    size.ws_col = nColumns;
+    const pid_t pid = ::forkpty(&nMaster, nullptr, nullptr, nColumns != 0 ? &size : nullptr);
     if (pid == 0) {
         if (lpszTerm != nullptr) {
             ::setenv("TERM", lpszTerm, 1);
+        }
+        if (nColumns != 0) {
+            ::unsetenv("COLUMNS");
         }
         ::execv(argv[0], argv.data());
         ::_exit(kExecFailed);

@@ -20,8 +20,10 @@ CToolResult RunProgramTo(const std::string& strProgram, const std::vector<std::s
 CToolResult RunTool(const std::vector<std::string>& args,
                     const std::string& strWorkDir = std::string());
 // Standard output and error both on a new pseudo-terminal, of the terminal type given or the
-// test's own; m_strOut holds all that came there.
-CToolResult RunToolOnTerminal(const std::vector<std::string>& args, const char* lpszTerm = nullptr);
+// test's own, and of nColumns columns (COLUMNS then unset) or the system's default; m_strOut
+// holds all that came there.
+CToolResult RunToolOnTerminal(const std::vector<std::string>& args, const char* lpszTerm = nullptr,
+                              unsigned short nColumns = 0);
 
 // Whether a JSON text holds to a JSON schema file, by Python's jsonschema; the validator's
 // complaint when it does not.

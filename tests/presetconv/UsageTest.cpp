@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
+#include <sstream>
 
 namespace {
 constexpr int kSuccess = 0;
@@ -30,6 +32,7 @@ TEST_P(UsageTest, ExitStatusAndMessage) {
     const std::string strPreset = folder.Path("song.vxa");
     WritePreset(strPreset, Preset56());
     WritePreset(folder.Path("inof"), Preset56());
+    WritePreset(folder.Path("-lead.vxa"), Preset56());
     std::vector<std::string> args;
     for (const std::string& strArg : GetParam().args) {
         args.push_back(strArg == "$P" ? strPreset : strArg == "$D" ? folder.Path() : strArg);
@@ -54,9 +57,18 @@ const UsageCase kUsageCases[] = {
     {"HelpListsSubcommands", {"--help"}, kSuccess, "explain"},
     {"SubcommandHelp", {"convert", "--help"}, kSuccess, "--dry-run"},
     {"SubcommandHelpListsExitStatus", {"info", "--help"}, kSuccess, "2  the command line is wrong"},
-    {"Version", {"--version"}, kSuccess, "presetconv " PRESETCONV_VERSION},
+    {"Version", {"--version"}, kSuccess, "presetconv " PRESETCONV_VERSION "\n"},
+    {"VersionCopyrightAndLicence",
+     {"--version"},
+     kSuccess,
+     "\nCopyright (c) the presetconv authors\nLicence: MIT."},
     {"HelpWord", {"help"}, kSuccess, "Exit status:\n  0  success"},
     {"HelpWordOfACommand", {"help", "convert"}, kSuccess, "--dry-run"},
+    {"HelpWordOfNoCommand", {"help", "foo"}, kUsage, "presetconv: unknown command 'foo'\n"},
+    {"HelpWordOfAMistypedCommand",
+     {"help", "chekc"},
+     kUsage,
+     "unknown command 'chekc'; did you mean 'check'?"},
     {"MistypedCommand",
      {"chek", "$P"},
      kUsage,
@@ -65,7 +77,28 @@ const UsageCase kUsageCases[] = {
     {"SwappedLetters", {"explian", "$P", "--to", "vxb"}, kUsage, "did you mean 'explain'?"},
     {"NothingGiven", {}, kUsage, "no SOURCE preset given"},
     {"NoDestination", {"$P"}, kUsage, "no DEST given"},
+    {"NoDestinationForAFolder",
+     {"$D"},
+     kUsage,
+     "; a folder is converted by: presetconv convert --to TARGETS /"},
     {"UnknownOption", {"--frobnicate"}, kUsage, "--frobnicate"},
+    {"MistypedOption",
+     {"convert", "--forse", "--to", "vxb", "$P"},
+     kUsage,
+     "unknown option '--forse'; did you mean '--force'?"},
+    {"LongOptionWithOneDash", {"convert", "-force", "--to", "vxb", "$P"}, kUsage, "'--force'?"},
+    {"MistypedOptionWithItsValue", {"convert", "--too=vxb", "$P"}, kUsage, "mean '--to'?"},
+    {"FileNamedLikeAnOption",
+     {"check", "-lead.vxa"},
+     kUsage,
+     "unknown option '-lead.vxa'; a file whose name begins with '-' goes after '--', which ends "
+     "the options: presetconv check [OPTIONS] -- -lead.vxa"},
+    {"DestinationNamedLikeAnOption", {"$P", "-out.vxb"}, kUsage, "presetconv -- -out.vxb"},
+    {"FileNamedLikeAnOptionAfterTheOptions", {"check", "--", "-lead.vxa"}, kSuccess, "OK (0x56"},
+    {"OptionsJoinedAndWithValues",
+     {"convert", "--to=vxb", "-nq", "-j1", "$P"},
+     kSuccess,
+     "1 would be written"},
     {"ConvertWithoutTargets", {"convert", "$P"}, kUsage, "--to"},
     {"ConvertWithoutFiles", {"convert", "--to", "all"}, kUsage, "FILE_OR_FOLDER"},
     {"UnknownTarget", {"convert", "--to", "vxb,vxz", "$P"}, kUsage, "\"vxz\" names no product"},
@@ -121,6 +154,57 @@ TEST(StandardOutput, FailedWritesFailAndAClosedPipeEndsQuietly) {
                                 "' info '" + strPreset + "'; echo \"status $?\" >&2) | true";
     const CToolResult piped = RunProgram("/bin/sh", {"-c", strPipe});
     EXPECT_EQ("status 1\n", piped.m_strErr);
+}
+
+// The longest line of a text that could have been broken, carriage returns aside: a word
+// longer than the width stands alone.
+std::size_t LongestLine(const std::string& strText) {
+    std::size_t nLongest = 0;
+    std::istringstream lines(strText);
+    for (std::string strLine; std::getline(lines, strLine);) {
+        if (!strLine.empty() && strLine.back() == '\r') {
+            strLine.pop_back();
+        }
+        const std::size_t nText = strLine.find_first_not_of(' ');
+        if (nText != std::string::npos && strLine.find(' ', nText) != std::string::npos) {
+            nLongest = std::max(nLongest, strLine.size());
+        }
+    }
+    return nLongest;
+}
+
+// Help fits the width it is read at, COLUMNS's or the terminal's, and uses it; an option's
+// exclusions are said in its own description.
+TEST(Help, WrappedToTheWidthWithExclusionsInTheirOptionsText) {
+    for (const std::size_t nWidth : {40u, 64u, 132u}) {
+        for (const char* lpszCommand : {"", "convert", "info", "check", "explain"}) {
+            std::vector<std::string> args = {"COLUMNS=" + std::to_string(nWidth), ToolPath()};
+            if (*lpszCommand != '\0') {
+                args.push_back(lpszCommand);
+            }
+            args.push_back("--help");
+            const CToolResult help = RunProgram("/usr/bin/env", args);
+            ASSERT_EQ(kSuccess, help.m_nStatus) << help.m_strErr;
+            EXPECT_LE(LongestLine(help.m_strOut), nWidth) << lpszCommand << help.m_strOut;
+            EXPECT_EQ(std::string::npos, help.m_strOut.find("Excludes")) << help.m_strOut;
+        }
+    }
+    const CToolResult wide =
+        RunProgram("/usr/bin/env", {"COLUMNS=132", ToolPath(), "convert", "--help"});
+    EXPECT_GT(LongestLine(wide.m_strOut), 100u) << wide.m_strOut;
+    EXPECT_TRUE(std::regex_search(
+        wide.m_strOut,
+        std::regex("\n  --explain +say what each conversion changes \\(not with --quiet\\)\n")))
+        << wide.m_strOut;
+    EXPECT_TRUE(std::regex_search(
+        wide.m_strOut,
+        std::regex("\n  -q,--quiet +no progress bar[^\n]*\\(not with --explain\\)\n")))
+        << wide.m_strOut;
+
+    const CToolResult terminal = RunToolOnTerminal({"convert", "--help"}, nullptr, 50);
+    EXPECT_EQ(kSuccess, terminal.m_nStatus);
+    EXPECT_LE(LongestLine(terminal.m_strOut), 50u) << terminal.m_strOut;
+    EXPECT_GT(LongestLine(terminal.m_strOut), 40u) << terminal.m_strOut;
 }
 
 TEST(ProgressBar, NoneOnADumbTerminal) {
