@@ -179,6 +179,25 @@ TEST_F(DllFileTest, TheSourceIsSkippedHoweverItsPathIsSpelled) {
     }
 }
 
+// The export's narrow paths are in the ANSI code page of the program that loads the DLL, as
+// always (presetconv.exe's UTF-8 is its own): an accented name reaches the file of that name.
+TEST_F(DllFileTest, NamesAreInTheAnsiCodePageOfTheProgramThatLoadsIt) {
+    const std::wstring strWide = L"Caf\u00E9.vxa";
+    char szName[MAX_PATH];
+    BOOL bApproximated = FALSE;
+    const int nLength = ::WideCharToMultiByte(CP_ACP, 0, strWide.c_str(), -1, szName, MAX_PATH,
+                                              nullptr, &bApproximated);
+    if (nLength == 0 || bApproximated || ::GetACP() == CP_UTF8) {
+        GTEST_SKIP() << "the ANSI code page " << ::GetACP() << " holds no single-byte e-acute";
+    }
+    // Joined here: the standard library's paths would take the name as UTF-8.
+    const std::string strDestination = m_folder.Path() + "\\" + szName;
+    ASSERT_EQ(PRESETCONV_WROTE_0x56,
+              Dll().Convert(Path("source.vxc").c_str(), {strDestination.c_str()}));
+    const std::wstring strFolder(m_folder.Path().begin(), m_folder.Path().end());
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((strFolder + L"\\" + strWide).c_str()));
+}
+
 TEST_F(DllFileTest, AnExistingDestinationIsReplacedAndKeepsItsAttributes) {
     const std::string strDestination = Path("converted.vxa");
     WriteFileBytes(strDestination, Bytes(1000, 0x55));
