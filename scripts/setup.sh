@@ -8,8 +8,8 @@
 #   bench     the tool, the benchmarks (Google Benchmark) and presetgen
 #   fuzz      the tests' support and the fuzz targets (clang and its libFuzzer)
 #   memcheck  the tests and valgrind
-#   page      building and serving the browser page (emscripten, Python's web server)
-#   web       the page's tests: the page, the tests' native build, chromium and npm
+#   page      building and serving the browser page (emscripten, npm, Python's web server)
+#   web       the page's tests: the page, the tests' native build and chromium
 # Without a word: the developer's whole toolchain (test, format, bench, fuzz, memcheck).
 # Usage: scripts/setup.sh [SET|PACKAGE ...]
 set -euo pipefail
@@ -25,10 +25,9 @@ packages_of() {
     bench) echo "$(packages_of tool) libbenchmark-dev" ;;
     fuzz) echo "$(packages_of test) clang libclang-rt-14-dev" ;;
     memcheck) echo "$(packages_of test) valgrind" ;;
-    page) echo cmake make emscripten python3 ;;
     # npm comes with some builds of node; Debian's own is a package of its own.
-    web) echo "$(packages_of page) $(packages_of test) chromium" \
-        "$(command -v npm >/dev/null || echo npm)" ;;
+    page) echo cmake make emscripten python3 "$(command -v npm >/dev/null || echo npm)" ;;
+    web) echo "$(packages_of page) $(packages_of test) chromium" ;;
     *) echo "$1" ;;
     esac
 }

@@ -13,6 +13,9 @@
     // The endings a folder's presets have; a file chosen or dropped by itself is taken whatever
     // its name.
     const kPresetEnding = /\.vx[abcd]$/i;
+    // A zip pack chosen or dropped gives the presets inside it, below a folder of its name.
+    const kZipEnding = /\.zip$/i;
+    const kUnzipScript = 'unzip.js'; // fflate, which the self-contained page holds already
 
     const $ = (id) => document.getElementById(id);
     const status = $('status');
@@ -134,7 +137,9 @@
     // the zip puts it: one sound per folder and stem, no output written twice. An output the
     // preset wrote already is kept. Returns the presets whose outputs changed.
     function plan() {
-        const ordered = [...presets.values()].sort(toolOrder);
+        const ordered = [...presets.values()]
+            .filter((preset) => preset.unreadable === undefined)
+            .sort(toolOrder);
         converter.ccall('web_plan_clear', null, [], []);
         for (const preset of ordered) {
             const types = ['string', 'string'];
@@ -176,6 +181,7 @@
         if (!box) {
             const answer = call('web_explain', preset.path, output.product);
             box = element('pre', 'explanation', answer.error ?? answer.lines.join('\n'));
+            box.tabIndex = 0; // it scrolls sideways, by the keyboard too
             box.id = `explain-${preset.element.id}-${output.product}`;
             box.hidden = true;
             button.setAttribute('aria-controls', box.id);
@@ -222,9 +228,8 @@
         item.replaceChildren(element('h2', 'path', preset.path));
         item.classList.toggle('damaged', preset.error !== undefined);
         if (preset.error !== undefined) {
-            const error = element('p', 'error', `${preset.path}: ${preset.error}`);
-            error.setAttribute('role', 'alert');
-            item.append(error);
+            // Told in the list; the status, the page's one live region, counts it.
+            item.append(element('p', 'error', `${preset.path}: ${preset.error}`));
             return;
         }
         const s = preset.summary;
@@ -239,6 +244,7 @@
         );
         const details = element('details');
         const holds = element('pre', 'holds');
+        holds.tabIndex = 0; // it scrolls sideways, by the keyboard too
         details.append(element('summary', '', 'What it holds'), holds);
         details.addEventListener('toggle', () => details.open && describe(preset, holds));
         const targets = element('fieldset', 'targets');
@@ -255,6 +261,8 @@
             const box = element('input');
             box.type = 'checkbox';
             box.value = product.extension;
+            // Among hundreds of presets' boxes, each names its own.
+            box.setAttribute('aria-label', `${product.text} for ${preset.path}`);
             box.checked = ticked.has(product.id);
             box.addEventListener('change', () => {
                 const boxes = targets.querySelectorAll('input:checked');
@@ -270,8 +278,9 @@
     }
 
     // A preset given again replaces the one of its path, and is converted to every product
-    // but its own again.
-    function addPreset(path, bytes, added) {
+    // but its own again. unreadable: why the file holds no preset to give the converter, if it
+    // does not.
+    function addPreset(path, bytes, added, unreadable) {
         let preset = presets.get(path);
         if (preset) {
             preset.made.forEach(forget);
@@ -284,7 +293,11 @@
             presets.set(path, preset);
             added.append(item);
         }
-        putFile(path, bytes);
+        preset.unreadable = unreadable;
+        preset.error = unreadable;
+        if (unreadable === undefined) {
+            putFile(path, bytes);
+        }
         return preset;
     }
 
@@ -342,11 +355,15 @@
             // All are read at once, and each given to the converter as soon as it is in; then
             // the run is planned over every preset of the page, as the tool plans a folder,
             // and converted. The new presets join the list together at the end.
-            const reads = files.map(({ file }) => file.arrayBuffer());
+            const reads = files.map(({ path, file }) =>
+                file.arrayBuffer().then((buffer) => unpack(path, new Uint8Array(buffer))),
+            );
             const added = document.createDocumentFragment();
             const given = new Set();
-            for (let i = 0; i < files.length; i++) {
-                given.add(addPreset(files[i].path, new Uint8Array(await reads[i]), added));
+            for (const read of reads) {
+                for (const { path, bytes, unreadable } of await read) {
+                    given.add(addPreset(path, bytes, added, unreadable));
+                }
             }
             const changed = plan();
             given.forEach(showPreset);
@@ -358,6 +375,47 @@
             tell(`${summarise()} (in ${seconds} s).`, 'done');
         } catch (error) {
             fail(`The files could not be converted: ${error.message ?? error}`);
+        }
+    }
+
+    let unzipper = null;
+    function loadUnzipper() {
+        if (typeof fflate !== 'undefined') {
+            return Promise.resolve(fflate);
+        }
+        unzipper ??= new Promise((resolve, reject) => {
+            const script = element('script');
+            script.src = kUnzipScript;
+            script.onload = () => resolve(fflate);
+            script.onerror = () => reject(new Error('the zip reader could not be loaded'));
+            document.head.append(script);
+        });
+        return unzipper;
+    }
+
+    // A name inside a zip, as a path below the pack's folder: none climbs out of it, and the
+    // folders a system adds beside the files (__MACOSX) give nothing.
+    function packedPath(name) {
+        const parts = name.split('/').filter((part) => part !== '' && part !== '.');
+        const kept = parts.length > 0 && !parts.includes('..') && parts[0] !== '__MACOSX';
+        return kept && kPresetEnding.test(name) ? parts.join('/') : null;
+    }
+
+    // The presets a file gives: itself, or those of a zip pack, in the order of their paths.
+    async function unpack(path, bytes) {
+        if (!kZipEnding.test(path)) {
+            return [{ path, bytes }];
+        }
+        const folder = `${folderOf(path)}${stemOf(path)}`;
+        try {
+            const { unzipSync } = await loadUnzipper();
+            const entries = unzipSync(bytes, { filter: (file) => packedPath(file.name) !== null });
+            return Object.entries(entries)
+                .map(([name, data]) => ({ path: `${folder}/${packedPath(name)}`, bytes: data }))
+                .sort((a, b) => a.path.localeCompare(b.path));
+        } catch (error) {
+            const why = `not a zip pack that can be opened: ${error.message ?? error}`;
+            return [{ path, unreadable: why }];
         }
     }
 
@@ -454,6 +512,13 @@
             document.getElementById('version').textContent = `PresetConverter ${call('web_version')}`;
             picker.disabled = false;
             tell('Ready: choose presets, or drop files or folders here.', 'ready');
+        })
+        .then(() => {
+            // The served page is kept for use offline; the self-contained one is a file already.
+            if (typeof presetconvWasm !== 'string' && 'serviceWorker' in navigator) {
+                return navigator.serviceWorker.register('sw.js');
+            }
+            return undefined;
         })
         .catch((error) => fail(`The converter could not be loaded: ${error.message ?? error}`));
 })();

@@ -1,17 +1,22 @@
-// Puts the page together: the served page's files in SITE_DIR, and the same page as one HTML
-// file, its style, scripts and WebAssembly written into it, which works opened from the disk.
+// Puts the page together: the served page's files in SITE_DIR, with the service worker that
+// keeps them for use offline, and the same page as one HTML file, its style, scripts, icon and
+// WebAssembly written into it, which works opened from the disk.
 //
-//   node bundle.mjs PAGE_DIR WASM_DIR SITE_DIR SINGLE_FILE
+//   node bundle.mjs PAGE_DIR WASM_DIR UNZIP_SCRIPT SITE_DIR SINGLE_FILE
+// UNZIP_SCRIPT is fflate's browser build, which opens zip packs: the served page loads it when
+// a zip comes, the self-contained file holds it.
+import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-const [pageDir, wasmDir, siteDir, singleFile] = process.argv.slice(2);
+const [pageDir, wasmDir, unzipScript, siteDir, singleFile] = process.argv.slice(2);
 if (!singleFile) {
-    console.error('usage: node bundle.mjs PAGE_DIR WASM_DIR SITE_DIR SINGLE_FILE');
+    console.error('usage: node bundle.mjs PAGE_DIR WASM_DIR UNZIP_SCRIPT SITE_DIR SINGLE_FILE');
     process.exit(2);
 }
-const pageFiles = ['index.html', 'style.css', 'zip.js', 'app.js'];
+const pageFiles = ['index.html', 'style.css', 'zip.js', 'app.js', 'manifest.webmanifest', 'icon.svg'];
 const wasmFiles = ['presetconv.js', 'presetconv.wasm'];
+const kUnzipName = 'unzip.js';
 
 mkdirSync(siteDir, { recursive: true });
 for (const name of pageFiles) {
@@ -20,11 +25,31 @@ for (const name of pageFiles) {
 for (const name of wasmFiles) {
     copyFileSync(join(wasmDir, name), join(siteDir, name));
 }
+copyFileSync(unzipScript, join(siteDir, kUnzipName));
+
+// The service worker caches what the page loads, under a name that changes with any of it.
+const cached = [...pageFiles, ...wasmFiles, kUnzipName];
+const digest = createHash('sha256');
+for (const name of cached) {
+    digest.update(name).update(readFileSync(join(siteDir, name)));
+}
+let worker = readFileSync(join(pageDir, 'sw.js'), 'utf8');
+for (const [from, to] of [
+    ["'@CACHE@'", JSON.stringify(`presetconv-${digest.digest('hex').slice(0, 16)}`)],
+    ["'@FILES@'", JSON.stringify(['./', ...cached])],
+]) {
+    if (!worker.includes(from)) {
+        throw new Error(`sw.js has no ${from}`);
+    }
+    worker = worker.replace(from, to);
+}
+writeFileSync(join(siteDir, 'sw.js'), worker);
 
 const text = (name) => readFileSync(join(siteDir, name), 'utf8');
 // A script's text ends its element at the first "</script"; none may stand inside.
 const script = (code) => `<script>\n${code.replace(/<\/script/gi, '<\\/script')}\n</script>`;
 const wasm = readFileSync(join(siteDir, 'presetconv.wasm')).toString('base64');
+const icon = readFileSync(join(siteDir, 'icon.svg')).toString('base64');
 
 let html = text('index.html');
 const replace = (from, to) => {
@@ -33,8 +58,11 @@ const replace = (from, to) => {
     }
     html = html.replace(from, () => to);
 };
+// Opened from the disk, the page has no address to install from: no manifest.
+replace('<link rel="manifest" href="manifest.webmanifest">\n', '');
+replace('href="icon.svg"', `href="data:image/svg+xml;base64,${icon}"`);
 replace('<link rel="stylesheet" href="style.css">', `<style>\n${text('style.css')}</style>`);
-replace('<script src="zip.js"></script>', script(text('zip.js')));
+replace('<script src="zip.js"></script>', script(text('zip.js')) + '\n' + script(text(kUnzipName)));
 replace(
     '<script src="presetconv.js"></script>',
     script(`var presetconvWasm = "${wasm}";`) + '\n' + script(text('presetconv.js')),

@@ -12,8 +12,9 @@
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join, relative, resolve } from 'node:path';
+import { createRequire } from 'node:module';
 import { pathToFileURL } from 'node:url';
-import { unzipSync } from 'fflate';
+import { unzipSync, zipSync } from 'fflate';
 import { launchChromium, parseOptions, serve, settled } from './browser.mjs';
 
 const options = parseOptions(
@@ -153,6 +154,27 @@ const redropNative = join(work, 'native-redrop');
 native(['convert', '--to', 'all', '-j', '1', '-o', redropNative, redropName], dirname(redrop.B));
 const redropOutputs = new Map(
     readdirSync(redropNative).map((name) => [name, readFileSync(join(redropNative, name))]),
+);
+
+// A zip pack of presets in a folder, compressed as packs are, with what is no preset beside them:
+// a text, the folder a Mac adds, and a name that climbs out of the pack.
+const packDir = join(work, 'pack');
+mkdirSync(packDir);
+const packPresets = presetNames.slice(8, 11);
+const packFiles = Object.fromEntries(
+    packPresets.map((name) => [`Live/${name}`, readFileSync(join(presetsDir, name))]),
+);
+packFiles['Live/notes.txt'] = Buffer.from('not a preset\n');
+packFiles[`__MACOSX/Live/._${packPresets[0]}`] = Buffer.from('resource fork');
+packFiles[`../${packPresets[0]}`] = readFileSync(join(presetsDir, packPresets[0]));
+writeFileSync(join(packDir, 'pack.zip'), zipSync(packFiles, { level: 6 }));
+writeFileSync(join(packDir, 'broken.zip'), randomBytes);
+native(['convert', '--to', 'all', '-j', '1', '-o', join(work, 'native-pack'), ...packPresets], presetsDir);
+const packOutputs = new Map(
+    readdirSync(join(work, 'native-pack')).map((name) => [
+        `pack/Live/${name}`,
+        readFileSync(join(work, 'native-pack', name)),
+    ]),
 );
 
 // --- The page -------------------------------------------------------------------------------
@@ -336,7 +358,7 @@ async function testDamaged(page, label) {
     await page.setInputFiles('#files', Object.keys(damaged).map((name) => join(damagedDir, name)));
     await settled(page, before + damagedErrors.size);
     for (const [name, error] of damagedErrors) {
-        const shown = await item(page, name).locator('[role=alert]').textContent();
+        const shown = await item(page, name).locator('.error').textContent();
         check(shown === `${name}: ${error}`, `${label}: ${name} shows "${name}: ${error}", not "${shown}"`);
     }
     check((await page.locator('#status').textContent()).includes(`(${damagedErrors.size} not readable)`),
@@ -362,6 +384,96 @@ async function testRedrop(page, label) {
     }
 }
 
+async function testPack(page, label) {
+    const before = await page.locator('#presets > li').count();
+    await page.setInputFiles('#files', ['pack.zip', 'broken.zip'].map((name) => join(packDir, name)));
+    await settled(page, before + packPresets.length + 1);
+    for (const name of packPresets) {
+        check((await item(page, `pack/Live/${name}`).locator('.summary').count()) === 1,
+            `${label}: pack.zip gives pack/Live/${name}`);
+    }
+    const shown = new Map(
+        (await outputsOf(page)).filter((o) => o.path.startsWith('pack/')).map((o) => [o.path, o.bytes]),
+    );
+    check(JSON.stringify([...shown.keys()].sort()) === JSON.stringify([...packOutputs.keys()].sort()),
+        `${label}: pack.zip's presets give their outputs and nothing else: ${[...shown.keys()].join(' ')}`);
+    for (const [path, bytes] of packOutputs) {
+        check(shown.get(path)?.equals(bytes), `${label}: ${path} from the pack is the native output`);
+    }
+    const error = await item(page, 'broken.zip').locator('.error').textContent();
+    check(error.startsWith('broken.zip: not a zip pack that can be opened'),
+        `${label}: a broken zip is told as such: ${error}`);
+}
+
+// With presets listed, their details and explanations open, on a phone's width, in the light
+// and the dark scheme: no violation axe-core finds; one live region; every checkbox named with
+// its preset and at least 24 pixels square.
+const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+async function testAccessible(page, label) {
+    await page.addScriptTag({ path: axeScript });
+    const viewport = page.viewportSize();
+    await page.setViewportSize({ width: 390, height: 800 });
+    const background = {};
+    for (const colorScheme of ['light', 'dark']) {
+        await page.emulateMedia({ colorScheme });
+        background[colorScheme] = await page.evaluate(
+            () => getComputedStyle(document.documentElement).backgroundColor,
+        );
+        const violations = await page.evaluate(async () =>
+            (await axe.run(document)).violations.map(
+                (v) => `${v.id} (${v.nodes.length}): ${v.nodes[0].target.join(' ')}`,
+            ),
+        );
+        check(violations.length === 0, `${label}, ${colorScheme}: axe-core finds ${violations.join('; ')}`);
+    }
+    check(background.light !== background.dark, `${label}: the dark scheme has a background of its own`);
+    const regions = await page.locator('[aria-live], [role=alert], [role=status], [role=log]').count();
+    check(regions === 1, `${label}: one live region, not ${regions}`);
+    const boxes = await page.locator('#presets input[type=checkbox]').evaluateAll((all) =>
+        all.map((box) => {
+            const { width, height } = box.getBoundingClientRect();
+            const path = box.closest('li.preset').querySelector('h2').textContent;
+            return { named: (box.getAttribute('aria-label') ?? '').includes(path), width, height };
+        }),
+    );
+    check(boxes.length > 0 && boxes.every((box) => box.named),
+        `${label}: every checkbox is named with its preset`);
+    check(boxes.every((box) => box.width >= 24 && box.height >= 24),
+        `${label}: every checkbox is at least 24 by 24 pixels`);
+    await page.emulateMedia({ colorScheme: null });
+    await page.setViewportSize(viewport);
+    const accept = (await page.locator('#files').getAttribute('accept')) ?? '';
+    check(['.vxa', '.vxb', '.vxc', '.vxd', '.zip'].every((ending) => accept.split(',').includes(ending)),
+        `${label}: the file input offers presets and zips: ${accept}`);
+}
+
+// The served page, visited once, loads and converts with the network gone.
+async function testOffline() {
+    const site = await serve(options.site);
+    const url = `http://127.0.0.1:${site.address().port}/`;
+    const page = await openPage(url);
+    const manifest = await page.evaluate(async () => {
+        const link = document.querySelector('link[rel=manifest]');
+        return link && (await (await fetch(link.href)).json());
+    });
+    check(manifest?.name === 'PresetConverter' && manifest.icons?.length > 0,
+        'the served page has a manifest with its name and an icon');
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, {
+        timeout: 10000,
+    });
+    site.closeAllConnections();
+    await new Promise((done) => site.close(done));
+    await page.context().setOffline(true);
+    await page.reload();
+    await page.waitForSelector('#status[data-state=ready]');
+    await page.setInputFiles('#files', join(presetsDir, presetNames[0]));
+    await settled(page, 1);
+    const outputs = await outputsOf(page);
+    check(outputs.length > 0 && outputs.every((o) => nativeOutputs.get(o.name)?.equals(o.bytes)),
+        `offline: the page reloads and converts ${presetNames[0]} as the native tool does`);
+    await page.context().close();
+}
+
 const targets = [
     [`http://127.0.0.1:${server.address().port}/`, 'the served page'],
     [pathToFileURL(resolve(options.single)).href, 'the self-contained file'],
@@ -373,9 +485,13 @@ for (const [url, label] of targets) {
     await testFolder(page, label);
     await testDamaged(page, label);
     await testRedrop(page, label);
+    await testPack(page, label);
+    await testAccessible(page, label);
     await page.context().close();
     console.log(`${label}: tested in ${((Date.now() - started) / 1000).toFixed(1)} s`);
 }
+
+await testOffline();
 
 // The picture in docs/web.md: two presets, a damaged file between them, and what the conversion of
 // the last one to its first product changes.

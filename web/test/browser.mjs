@@ -10,9 +10,12 @@ const kMime = {
     '.js': 'text/javascript',
     '.css': 'text/css',
     '.wasm': 'application/wasm',
+    '.svg': 'image/svg+xml',
+    '.webmanifest': 'application/manifest+json',
 };
 
-// Serves the folder's files; resolves to the server, whose address() gives the port.
+// Serves the folder's files; resolves to the server, whose address() gives the port. Its
+// closeAllConnections() and close() take the page off the network.
 export async function serve(folder) {
     const site = resolve(folder);
     const server = createServer((request, response) => {
