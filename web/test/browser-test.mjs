@@ -196,7 +196,7 @@ async function openPage(url) {
     });
     await page.goto(url);
     await page.waitForSelector('#status[data-state=ready]');
-    const version = native(['--version'], work).trim().replace(/^presetconv /, '');
+    const version = native(['--version'], work).split('\n')[0].replace(/^presetconv /, '');
     check((await page.locator('#version').textContent()) === `PresetConverter ${version}`,
         `${url}: the page names the version ${version}`);
     return page;
