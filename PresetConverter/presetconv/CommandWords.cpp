@@ -1,6 +1,7 @@
 #include "CommandWords.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 // A word is a slip for a name when it is this close to it, and no closer than half its length.
@@ -88,8 +89,10 @@ std::string CCommandWords::UnknownOption(const CLI::App& app, const std::vector<
                 continue;
             }
         }
-        // A lone "-" is a name, which the commands refuse in words of their own.
-        if (strWord.size() < 2 || strWord[0] != '-' || IsOption(*pCommand, strWord)) {
+        // A lone "-" is a name, which the commands refuse in words of their own; "-1" is a
+        // number, an option's value.
+        if (strWord.size() < 2 || strWord[0] != '-' ||
+            std::isdigit(static_cast<unsigned char>(strWord[1])) || IsOption(*pCommand, strWord)) {
             continue;
         }
         // A long option's value after "=" is no part of its name.
