@@ -89,7 +89,8 @@ else
     # A failure below leaves no package behind.
     trap '"${sudo[@]}" apt-get remove --purge -y -qq presetconv >/dev/null 2>&1 || true' EXIT
 
-    [ "$(presetconv --version)" = "presetconv $version" ] ||
+    # The version's line first, then the copyright and the licence.
+    [ "$(presetconv --version | head -n 1)" = "presetconv $version" ] ||
         fail "presetconv --version says '$(presetconv --version)', not 'presetconv $version'"
     multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
     library=/usr/lib/$multiarch/libNativePresetConversionServer.so.$version
@@ -98,7 +99,8 @@ else
         /usr/lib/"$multiarch"/pkgconfig/NativePresetConversionServer.pc \
         /usr/share/man/man1/presetconv.1.gz /usr/share/doc/presetconv/copyright \
         /usr/share/doc/presetconv/changelog.gz /usr/share/doc/presetconv/README.md \
-        /usr/share/doc/presetconv/presetconv-info.schema.json; do
+        /usr/share/doc/presetconv/presetconv-info.schema.json \
+        /usr/share/bash-completion/completions/presetconv; do
         [ -f "$installed" ] || fail "the package did not install $installed"
     done
     soname=$(objdump -p "$library" | awk '$1 == "SONAME" { print $2 }')
@@ -163,7 +165,8 @@ else
     same_folders "$linux" "$work/wine-dll" ||
         fail "the DLL under Wine wrote other results or bytes than the Linux library"
     if [ -f "$folder/presetconv.exe" ]; then
-        [ "$(wine "$folder/presetconv.exe" --version </dev/null | tr -d '\r')" = "presetconv $version" ] ||
+        [ "$(wine "$folder/presetconv.exe" --version </dev/null | tr -d '\r' | head -n 1)" = \
+            "presetconv $version" ] ||
             fail "presetconv.exe --version does not say presetconv $version"
         tool_exe=(wine "$folder/presetconv.exe")
         convert_examples tool_exe "$work/wine-tool" "Z:"
