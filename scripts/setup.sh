@@ -2,8 +2,9 @@
 # Installs the Debian packages a job needs, when any is missing. Each word is a set of packages
 # or, when it names no set, a package itself:
 #   library   cmake, make and g++: the library alone
-#   tool      the library and the presetconv tool (CLI11, nlohmann-json)
-#   test      the tool and the tests (GoogleTest, pkg-config, Python with jsonschema)
+#   tool      the library and the presetconv tool (CLI11)
+#   test      the tool and the tests (GoogleTest, nlohmann-json, pkg-config, Python with
+#             jsonschema)
 #   format    clang-format (and git, which lists the files)
 #   bench     the tool, the benchmarks (Google Benchmark) and presetgen
 #   fuzz      the tests' support and the fuzz targets (clang and its libFuzzer)
@@ -18,9 +19,9 @@ set -euo pipefail
 packages_of() {
     case $1 in
     library) echo cmake make g++ ;;
-    tool) echo "$(packages_of library) libcli11-dev nlohmann-json3-dev" ;;
-    test) echo "$(packages_of tool) googletest libgtest-dev libgmock-dev pkg-config python3" \
-        python3-jsonschema ;;
+    tool) echo "$(packages_of library) libcli11-dev" ;;
+    test) echo "$(packages_of tool) googletest libgtest-dev libgmock-dev nlohmann-json3-dev" \
+        pkg-config python3 python3-jsonschema ;;
     format) echo clang-format git ;;
     bench) echo "$(packages_of tool) libbenchmark-dev" ;;
     fuzz) echo "$(packages_of test) clang libclang-rt-14-dev" ;;

@@ -1,8 +1,7 @@
 #include "WebConverter.h"
 
-#include "JsonText.h"
-
 #include "frontend/BatchPlan.h"
+#include "frontend/JsonValue.h"
 #include "frontend/PresetDescription.h"
 #include "frontend/PresetSource.h"
 #include "frontend/PresetText.h"
@@ -51,28 +50,37 @@ const tagREAD& Read(const std::string& strSource) {
 }
 
 std::string Failure(const std::string& strError) {
-    return CJsonText::Object({{"error", CJsonText::String(strError)}});
+    return CJsonValue::Object().Set("error", strError).Dump();
 }
 
-std::string Output(const CBatchPlan::tagOUTPUT& output) {
+CJsonValue Output(const CBatchPlan::tagOUTPUT& output) {
     const bool bWritten = output.nStatus == CBatchPlan::kWritten;
     const char* lpszStatus = bWritten                                 ? "written"
                              : output.nStatus == CBatchPlan::kSkipped ? "skipped"
                                                                       : "failed";
     const std::string strText =
         bWritten ? "for " + CProductTable::Describe(output.nProduct) : output.strText;
-    return CJsonText::Object({{"path", CJsonText::String(output.place.strPath)},
-                              {"product", CJsonText::Number(output.nProduct)},
-                              {"status", CJsonText::String(lpszStatus)},
-                              {"text", CJsonText::String(strText)}});
+    return CJsonValue::Object()
+        .Set("path", output.place.strPath)
+        .Set("product", output.nProduct)
+        .Set("status", lpszStatus)
+        .Set("text", strText);
 }
 
-std::string Summary(const CPreset& preset) {
-    return CJsonText::Object(
-        {{"name", CJsonText::String(CPresetText::ToUtf8(preset.m_strName.GetString()))},
-         {"product", CJsonText::Number(preset.m_nProductId)},
-         {"modules", CJsonText::Number(preset.m_modules.GetSize())},
-         {"modifiers", CJsonText::Number(preset.m_modifiers.GetSize())}});
+CJsonValue Summary(const CPreset& preset) {
+    return CJsonValue::Object()
+        .Set("name", CPresetText::ToUtf8(preset.m_strName.GetString()))
+        .Set("product", preset.m_nProductId)
+        .Set("modules", preset.m_modules.GetSize())
+        .Set("modifiers", preset.m_modifiers.GetSize());
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+    CJsonValue list = CJsonValue::Array();
+    for (const std::string& strLine : lines) {
+        list.Add(strLine);
+    }
+    return CJsonValue::Object().Set("lines", list).Dump();
 }
 
 // The page's folder and stem of a path, as it names the preset's outputs: "pad/Pad".
@@ -85,18 +93,18 @@ std::string SoundOf(const std::string& strPath) {
 } // namespace
 
 std::string CWebConverter::Products() {
-    std::vector<std::string> products;
+    CJsonValue products = CJsonValue::Array();
     for (const tagPRODUCT_ROW& row : CProductTable::InProductOrder()) {
-        products.push_back(CJsonText::Object(
-            {{"id", CJsonText::Number(row.nProduct)},
-             {"extension", CJsonText::String(row.lpszExtension)},
-             {"text", CJsonText::String(CProductTable::Describe(row.nProduct))}}));
+        products.Add(CJsonValue::Object()
+                         .Set("id", row.nProduct)
+                         .Set("extension", row.lpszExtension)
+                         .Set("text", CProductTable::Describe(row.nProduct)));
     }
-    return CJsonText::Array(products);
+    return products.Dump();
 }
 
 std::string CWebConverter::Version() {
-    return CJsonText::String(PRESETCONV_VERSION);
+    return CJsonValue(PRESETCONV_VERSION).Dump();
 }
 
 void CWebConverter::PlanClear() {
@@ -136,25 +144,24 @@ std::string CWebConverter::Plan() {
             place.strKey = place.strPath;
             return place;
         });
-    std::vector<std::string> items;
+    CJsonValue items = CJsonValue::Array();
     for (std::size_t i = 0; i < presets.size(); ++i) {
         const CBatchPlan::tagPRESET& preset = presets[i];
-        CJsonText::Members members = {{"path", CJsonText::String(preset.strPath)}};
+        CJsonValue item = CJsonValue::Object().Set("path", preset.strPath);
         if (!targetErrors[i].empty()) {
-            members.emplace_back("error", CJsonText::String(targetErrors[i]));
+            item.Set("error", targetErrors[i]);
         } else if (preset.pSource == nullptr) {
-            members.emplace_back("error", CJsonText::String(Read(preset.strPath).strError));
+            item.Set("error", Read(preset.strPath).strError);
         } else {
-            std::vector<std::string> planned;
+            CJsonValue planned = CJsonValue::Array();
             for (const CBatchPlan::tagOUTPUT& output : outputs[i]) {
-                planned.push_back(Output(output));
+                planned.Add(Output(output));
             }
-            members.emplace_back("preset", Summary(preset.pSource->GetPreset()));
-            members.emplace_back("outputs", CJsonText::Array(planned));
+            item.Set("preset", Summary(preset.pSource->GetPreset())).Set("outputs", planned);
         }
-        items.push_back(CJsonText::Object(members));
+        items.Add(item);
     }
-    return CJsonText::Array(items);
+    return items.Dump();
 }
 
 std::string CWebConverter::Write(const std::string& strSource, int nProduct,
@@ -169,7 +176,7 @@ std::string CWebConverter::Write(const std::string& strSource, int nProduct,
     output.place.strPath = strDestination;
     CFile::GetStatus(strDestination.c_str(), output.place.status);
     CBatchPlan::Write(*read.pSource, output, true, false);
-    return Output(output);
+    return Output(output).Dump();
 }
 
 void CWebConverter::Forget(const std::string& strSource) {
@@ -181,8 +188,9 @@ std::string CWebConverter::Describe(const std::string& strSource) {
     if (read.pSource == nullptr) {
         return Failure(read.strError);
     }
-    return CJsonText::Object({{"text", CJsonText::String(CPresetDescription::ToText(
-                                           strSource, read.pSource->GetPreset()))}});
+    return CJsonValue::Object()
+        .Set("text", CPresetDescription::ToText(strSource, read.pSource->GetPreset()))
+        .Dump();
 }
 
 std::string CWebConverter::Explain(const std::string& strSource, int nProduct) {
@@ -194,24 +202,22 @@ std::string CWebConverter::Explain(const std::string& strSource, int nProduct) {
     try {
         const CConversionVerdict verdict = source.AskVerdict(nProduct);
         if (!verdict.Converts()) {
-            return CJsonText::Object(
-                {{"lines", CJsonText::StringArray(
-                               {"does not convert: " + verdict.Describe(source.GetPreset())})}});
+            return Lines({"does not convert: " + verdict.Describe(source.GetPreset())});
         }
-        return CJsonText::Object({{"lines", CJsonText::StringArray(source.Explain(nProduct))}});
+        return Lines(source.Explain(nProduct));
     } catch (const CToolError& error) {
         return Failure(error.WhatIsWrong());
     }
 }
 
 std::string CWebConverter::ListFiles(const std::string& strFolder) {
-    std::vector<std::string> files;
+    CJsonValue files = CJsonValue::Array();
     std::error_code error;
     for (std::filesystem::recursive_directory_iterator it(strFolder, error), end;
          !error && it != end; it.increment(error)) {
         if (it->is_regular_file(error)) {
-            files.push_back(it->path().lexically_relative(strFolder).string());
+            files.Add(it->path().lexically_relative(strFolder).string());
         }
     }
-    return CJsonText::StringArray(files);
+    return files.Dump();
 }

@@ -1,9 +1,9 @@
 #include "InspectCommands.h"
 
 #include "ExitStatus.h"
-#include "PresetJson.h"
 
 #include "frontend/PresetDescription.h"
+#include "frontend/PresetJson.h"
 #include "frontend/PresetSource.h"
 #include "frontend/PresetText.h"
 #include "frontend/ProductTable.h"
@@ -21,7 +21,7 @@ void Fail(const std::string& strText) {
 } // namespace
 
 int RunInfo(const std::vector<std::string>& files, bool bJson) {
-    nlohmann::ordered_json descriptions = nlohmann::ordered_json::array();
+    CJsonValue descriptions = CJsonValue::Array();
     int nStatus = kExitSuccess;
     bool bFirst = true;
     for (const std::string& strFile : files) {
@@ -31,14 +31,14 @@ int RunInfo(const std::vector<std::string>& files, bool bJson) {
         } catch (const CToolError& error) {
             nStatus = kExitFailure;
             if (bJson) {
-                descriptions.push_back(CPresetJson::DescribeFailure(strFile, error.WhatIsWrong()));
+                descriptions.Add(CPresetJson::DescribeFailure(strFile, error.WhatIsWrong()));
             } else {
                 Fail(error.what());
             }
             continue;
         }
         if (bJson) {
-            descriptions.push_back(CPresetJson::Describe(strFile, source.GetPreset()));
+            descriptions.Add(CPresetJson::Describe(strFile, source.GetPreset()));
         } else {
             std::printf("%s%s", bFirst ? "" : "\n",
                         CPresetDescription::ToText(strFile, source.GetPreset()).c_str());
@@ -46,10 +46,7 @@ int RunInfo(const std::vector<std::string>& files, bool bJson) {
         }
     }
     if (bJson) {
-        std::printf("%s\n", descriptions
-                                .dump(kJsonIndent, ' ', false,
-                                      nlohmann::ordered_json::error_handler_t::replace)
-                                .c_str());
+        std::printf("%s\n", descriptions.Dump(kJsonIndent).c_str());
     }
     return nStatus;
 }

@@ -1,0 +1,16 @@
+#pragma once
+#include "JsonValue.h"
+
+#include "preset/Preset.h"
+
+#include <string>
+
+// A preset's description for programs, as `presetconv info --json` gives it and
+// docs/presetconv-info.schema.json tells it, from the same parts as the text form. Its members
+// keep the order told here.
+class CPresetJson {
+public:
+    static CJsonValue Describe(const std::string& strPath, const CPreset& preset);
+    // The entry for a file that cannot be read.
+    static CJsonValue DescribeFailure(const std::string& strPath, const std::string& strError);
+};
