@@ -11,8 +11,12 @@ BOOL CPresetFileReader::Read(const char* lpszPath, CPreset& preset, CFileIdentit
                              CFileException* pOpenError, tagPLACE* pPlace) {
     CSysExFile<CQuarnSysExMsg> file;
     try {
-        if (!file.Open(lpszPath, kSourceOpenFlags, pOpenError) && pOpenError != nullptr) {
+        const BOOL bOpened = file.Open(lpszPath, kSourceOpenFlags, pOpenError);
+        if (!bOpened && pOpenError != nullptr) {
             return FALSE;
+        }
+        if (pPlace != nullptr) {
+            pPlace->bSplit = bOpened != FALSE;
         }
         identity = file.GetIdentity();
         preset.ReadSysEx(file);
@@ -21,6 +25,11 @@ BOOL CPresetFileReader::Read(const char* lpszPath, CPreset& preset, CFileIdentit
         if (pPlace != nullptr) {
             pPlace->nMessages = file.m_messages.GetSize();
             pPlace->nCurrent = file.m_nCurrent;
+            pPlace->nPosition = file.m_nPosition;
+            const bool bInList = file.m_nCurrent < pPlace->nMessages;
+            const CQuarnSysExMsg* pMsg = bInList ? file.m_messages.GetAt(file.m_nCurrent) : nullptr;
+            pPlace->nDataSize =
+                pMsg != nullptr && pMsg->m_pBytes != nullptr ? pMsg->m_pBytes->GetSize() : 0;
         }
         throw;
     }

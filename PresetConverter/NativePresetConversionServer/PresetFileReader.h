@@ -7,11 +7,15 @@
 // loaded as messages, the preset read from them, the file closed.
 class CPresetFileReader {
 public:
-    // How far reading came when it failed: the messages the file was split into, and the
-    // message being read then.
+    // How far reading came when it failed: the messages the file was split into (all of the
+    // file, or as far as splitting came), and the message being read then, with the byte of
+    // its data being read and the size of that data.
     struct tagPLACE {
         int nMessages = 0;
+        bool bSplit = false;
         int nCurrent = 0;
+        int nPosition = 0;
+        int nDataSize = 0;
     };
 
     // Raises what reading raises. A file that cannot be opened holds no messages, so reading

@@ -122,7 +122,7 @@ std::vector<tagOUTPUT> CRun::Decide(std::size_t nPreset, bool bForce,
                        candidates.size() > 1) {
                 output.strText = CandidatesText(candidates);
                 output.bOfTheSound = true;
-            } else if (const CConversionVerdict verdict = source.AskVerdict(nProduct);
+            } else if (const CConversionVerdict verdict = source.AskVerdict(nProduct, strPath);
                        !verdict.Converts()) {
                 output.strText = verdict.Describe(source.GetPreset());
                 output.bSettled = true;

@@ -23,22 +23,16 @@ std::string ParamsText(const CArray<tagPARAM, tagPARAM>& params) {
     return strText.empty() ? "(none)" : strText;
 }
 
-// Control characters escaped, the rest as it is.
+// In quotes, its own quotes and backslashes escaped, then as any outside text is shown.
 std::string QuotedName(const std::string& strName) {
-    std::ostringstream text;
-    text << '"';
-    for (unsigned char c : strName) {
-        if (c < ' ' || c == 0x7F) {
-            text << "\\x" << std::hex << std::uppercase << std::setw(2) << std::setfill('0')
-                 << static_cast<int>(c) << std::dec;
-        } else if (c == '"' || c == '\\') {
-            text << '\\' << c;
-        } else {
-            text << c;
+    std::string strQuoted;
+    for (const char c : strName) {
+        if (c == '"' || c == '\\') {
+            strQuoted += '\\';
         }
+        strQuoted += c;
     }
-    text << '"';
-    return text.str();
+    return '"' + CPresetText::Shown(strQuoted) + '"';
 }
 
 CPresetDescription::tagCONVERSION Conversion(const CPreset& preset, int nProduct) {
@@ -101,7 +95,7 @@ CPresetDescription::Conversions(const CPreset& preset) {
 
 std::string CPresetDescription::ToText(const std::string& strPath, const CPreset& preset) {
     std::ostringstream text;
-    text << CPresetText::ToUtf8(strPath) << "\n";
+    text << CPresetText::Shown(strPath) << "\n";
     text << "  name:        " << QuotedName(CPresetText::ToUtf8(preset.m_strName.GetString()))
          << "\n";
     text << "  product:     " << CProductTable::Describe(preset.m_nProductId) << "\n";

@@ -100,7 +100,7 @@ CJsonValue CPresetJson::Describe(const std::string& strPath, const CPreset& pres
         conversions.Add(ConversionJson(conversion));
     }
     return CJsonValue::Object()
-        .Set("file", CPresetText::ToUtf8(strPath))
+        .Set("file", CPresetText::Utf8(strPath))
         .Set("name", CPresetText::ToUtf8(preset.m_strName.GetString()))
         .Set("product", ProductJson(preset.m_nProductId))
         .Set("device_id", preset.m_nDeviceId)
@@ -112,6 +112,6 @@ CJsonValue CPresetJson::Describe(const std::string& strPath, const CPreset& pres
 
 CJsonValue CPresetJson::DescribeFailure(const std::string& strPath, const std::string& strError) {
     return CJsonValue::Object()
-        .Set("file", CPresetText::ToUtf8(strPath))
-        .Set("error", CPresetText::ToUtf8(strError));
+        .Set("file", CPresetText::Utf8(strPath))
+        .Set("error", CPresetText::Utf8(strError));
 }

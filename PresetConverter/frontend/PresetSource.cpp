@@ -7,6 +7,7 @@
 #include "PresetConversionServerApp.h"
 #include "PresetFileReader.h"
 
+#include "conversion/ModuleCodes.h"
 #include "platform/CaughtFailure.h"
 #include "platform/MemoryException.h"
 #include "sysex/PresetException.h"
@@ -17,19 +18,33 @@
 #include <vector>
 
 namespace {
+// A seek that ran past the data of a message is the preset's content, not the disk, failing.
+bool IsSeekPastData(const CException* e) {
+    const auto* pFile = dynamic_cast<const CFileException*>(e);
+    return pFile != nullptr && pFile->m_cause == CFileException::badSeek &&
+           pFile->m_lOsError == CFileException::kNoOsError;
+}
+
 // Reading fails on a file error when the disk fails, on the memory error when memory does, and
 // otherwise on content that is not a preset's (a message cut short inside its header is an
 // invalid argument to the message reader).
 bool IsContentFailure(const CException* e) {
-    return dynamic_cast<const CFileException*>(e) == nullptr &&
-           dynamic_cast<const CMemoryException*>(e) == nullptr;
+    return IsSeekPastData(e) || (dynamic_cast<const CFileException*>(e) == nullptr &&
+                                 dynamic_cast<const CMemoryException*>(e) == nullptr);
 }
 
 const char* ProblemOf(const CException* e) {
-    if (dynamic_cast<const CFileException*>(e) != nullptr) {
-        return "cannot be read";
+    if (IsContentFailure(e)) {
+        return "is not a valid preset file";
     }
-    return IsContentFailure(e) ? "is not a valid preset file" : "cannot be read as a preset";
+    return dynamic_cast<const CFileException*>(e) != nullptr ? "cannot be read"
+                                                             : "cannot be read as a preset";
+}
+
+// Whether the file begins with a message's start byte; an empty one does not.
+bool BeginsWithMessage(const std::string& strPath) {
+    std::ifstream file(strPath, std::ios::binary);
+    return file.get() == CSysExMsg::kStart;
 }
 
 // Where in the file message nIndex (from 0) starts: after the end byte of each before it.
@@ -43,22 +58,45 @@ long MessageStart(const std::string& strPath, int nIndex) {
     return nOffset;
 }
 
+// What reading found where it stopped, beyond the system's text, when it can say more.
+std::string FoundText(const CException* e, const CPresetFileReader::tagPLACE& place,
+                      const CPreset& preset) {
+    if (IsSeekPastData(e)) {
+        return ": a seek from byte " + std::to_string(place.nPosition) +
+               " ran past the end of its " + CountText(place.nDataSize, "byte") + " of data";
+    }
+    const auto* pPreset = dynamic_cast<const CPresetException*>(e);
+    if (pPreset != nullptr && pPreset->m_nCause == CPresetException::wrongMessageCount) {
+        // With nine messages, it is the header's byte after the name that failed.
+        return ": the second byte after the name is " + std::to_string(preset.m_nHeaderTail1) +
+               ", where a preset has " + std::to_string(CPreset::kHeaderTail1);
+    }
+    return std::string();
+}
+
 // Where a preset that is not valid went wrong, in the file's own terms: " (message 3 of 9,
-// from byte 120)", or " (the file holds 8 messages; a preset has 9)".
+// from byte 120)", " (the file holds 8 messages; a preset has 9)", or " (data after the ninth
+// message at byte 383)".
 std::string PlaceText(const std::string& strPath, const CException* e,
-                      const CPresetFileReader::tagPLACE& place) {
+                      const CPresetFileReader::tagPLACE& place, const CPreset& preset) {
     const int kNine = CPreset::kMessageCount;
     int nMessage = place.nCurrent; // the preset's content failed, message by message
-    if (place.nMessages != kNine) {
-        if (dynamic_cast<const CPresetException*>(e) != nullptr) {
-            return " (the file holds " + std::to_string(place.nMessages) +
-                   " messages; a preset has " + std::to_string(kNine) + ")";
-        }
+    std::string strFound;
+    if (!place.bSplit) {
         nMessage = place.nMessages; // splitting the file into messages failed here
+        if (nMessage == kNine) {
+            return " (data after the ninth message at byte " +
+                   std::to_string(MessageStart(strPath, kNine)) + ")";
+        }
+    } else if (place.nMessages != kNine) {
+        return " (the file holds " + std::to_string(place.nMessages) + " messages; a preset has " +
+               std::to_string(kNine) + ")";
+    } else {
+        strFound = FoundText(e, place, preset);
     }
     const std::string strOf = nMessage < kNine ? " of " + std::to_string(kNine) : "";
     return " (message " + std::to_string(nMessage + 1) + strOf + ", from byte " +
-           std::to_string(MessageStart(strPath, nMessage)) + ")";
+           std::to_string(MessageStart(strPath, nMessage)) + strFound + ")";
 }
 } // namespace
 
@@ -75,8 +113,13 @@ void CPresetSource::Load() {
         }
     } catch (...) {
         CException* e = CaughtFailure(); // the tool's own error above goes on as it is
+        if (IsContentFailure(e) && !place.bSplit && !BeginsWithMessage(m_strPath)) {
+            throw CToolError(m_strPath,
+                             "is not a preset file: it does not begin with a SysEx message",
+                             CToolError::TakeText(e));
+        }
         const std::string strPlace =
-            IsContentFailure(e) ? PlaceText(m_strPath, e, place) : std::string();
+            IsContentFailure(e) ? PlaceText(m_strPath, e, place, m_preset) : std::string();
         const char* lpszProblem = ProblemOf(e);
         throw CToolError(m_strPath, lpszProblem, CToolError::TakeText(e) + strPlace);
     }
@@ -86,10 +129,12 @@ bool CPresetSource::IsSourceFile(const CPathStatus& status) const {
     return status.m_strPath == m_strPath.c_str() || status.Names(m_identity);
 }
 
-CConversionVerdict CPresetSource::AskVerdict(int nProduct) const {
+CConversionVerdict CPresetSource::AskVerdict(int nProduct, const std::string& strOutput) const {
+    const std::string strProduct = CProductTable::Describe(nProduct);
     const std::string strProblem =
-        "cannot tell whether the preset converts to " + CProductTable::Describe(nProduct);
-    return CToolError::Translate(m_strPath, strProblem,
+        strOutput.empty() ? "cannot tell whether the preset converts to " + strProduct
+                          : "cannot tell whether " + m_strPath + " converts to " + strProduct;
+    return CToolError::Translate(strOutput.empty() ? m_strPath : strOutput, strProblem,
                                  [&] { return CConversionVerdict::Ask(m_preset, nProduct); });
 }
 

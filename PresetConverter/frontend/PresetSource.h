@@ -27,8 +27,9 @@ public:
     // same spelling, or the same file.
     bool IsSourceFile(const CPathStatus& status) const;
 
-    // Whether the preset converts to nProduct; raises CToolError when the preset cannot tell.
-    CConversionVerdict AskVerdict(int nProduct) const;
+    // Whether the preset converts to nProduct; raises CToolError when the preset cannot tell,
+    // about the output it was asked for, when one is named.
+    CConversionVerdict AskVerdict(int nProduct, const std::string& strOutput = std::string()) const;
     // What converting the preset to nProduct changes, one line per change, as `explain` tells
     // it; raises CToolError naming the preset.
     std::vector<std::string> Explain(int nProduct) const;

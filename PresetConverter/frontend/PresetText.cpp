@@ -2,6 +2,8 @@
 
 #include "conversion/ModuleCodes.h"
 
+#include <cstdio>
+
 namespace {
 constexpr BYTE kFirstPrintable = 0x21;
 constexpr BYTE kLastPrintable = 0x7E;
@@ -10,6 +12,77 @@ constexpr unsigned char kUtf8TwoByteLead = 0xC0;
 constexpr unsigned char kUtf8Continuation = 0x80;
 constexpr unsigned char kUtf8PayloadMask = 0x3F;
 constexpr int kUtf8PayloadBits = 6;
+constexpr unsigned char kDelete = 0x7F;
+constexpr unsigned long kLastC1Control = 0x9F;
+constexpr unsigned long kFirstSurrogate = 0xD800;
+constexpr unsigned long kLastSurrogate = 0xDFFF;
+constexpr unsigned long kLastCodePoint = 0x10FFFF;
+
+// A UTF-8 lead byte: the sequence's length and the smallest code point it may carry, or 0.
+struct tagLEAD {
+    unsigned char nMask;
+    unsigned char nBits;
+    int nLength;
+    unsigned long nLeast;
+};
+constexpr tagLEAD kLeads[] = {
+    {0xE0, 0xC0, 2, 0x80}, {0xF0, 0xE0, 3, 0x800}, {0xF8, 0xF0, 4, 0x10000}};
+
+// The length of the UTF-8 sequence at nAt, its code point in nCode; 0 where it is none.
+int Utf8Sequence(const std::string& strText, std::size_t nAt, unsigned long& nCode) {
+    const auto c = static_cast<unsigned char>(strText[nAt]);
+    if (c < kFirstHighByte) {
+        nCode = c;
+        return 1;
+    }
+    for (const tagLEAD& lead : kLeads) {
+        if ((c & lead.nMask) != lead.nBits) {
+            continue;
+        }
+        if (nAt + lead.nLength > strText.size()) {
+            return 0;
+        }
+        nCode = c & static_cast<unsigned char>(~lead.nMask);
+        for (int i = 1; i < lead.nLength; ++i) {
+            const auto next = static_cast<unsigned char>(strText[nAt + i]);
+            if ((next & kUtf8TwoByteLead) != kUtf8Continuation) {
+                return 0;
+            }
+            nCode = (nCode << kUtf8PayloadBits) | (next & kUtf8PayloadMask);
+        }
+        const bool bSurrogate = nCode >= kFirstSurrogate && nCode <= kLastSurrogate;
+        return nCode < lead.nLeast || bSurrogate || nCode > kLastCodePoint ? 0 : lead.nLength;
+    }
+    return 0;
+}
+
+bool IsControl(unsigned long nCode) {
+    return nCode < ' ' || (nCode >= kDelete && nCode <= kLastC1Control);
+}
+
+std::string Escaped(unsigned long nValue) {
+    char szEscape[sizeof "\\x00"];
+    std::snprintf(szEscape, sizeof szEscape, "\\x%02lX", nValue);
+    return szEscape;
+}
+
+std::string Cleaned(const std::string& strText, bool bControls) {
+    std::string strClean;
+    for (std::size_t i = 0; i < strText.size();) {
+        unsigned long nCode = 0;
+        const int nLength = Utf8Sequence(strText, i, nCode);
+        if (nLength == 0) {
+            strClean += Escaped(static_cast<unsigned char>(strText[i++]));
+        } else if (bControls && IsControl(nCode)) {
+            strClean += Escaped(nCode);
+            i += nLength;
+        } else {
+            strClean.append(strText, i, nLength);
+            i += nLength;
+        }
+    }
+    return strClean;
+}
 } // namespace
 
 std::string CPresetText::TypeChar(BYTE nType) {
@@ -66,4 +139,12 @@ std::string CPresetText::ToUtf8(const std::string& strBytes) {
         }
     }
     return strText;
+}
+
+std::string CPresetText::Shown(const std::string& strText) {
+    return Cleaned(strText, true);
+}
+
+std::string CPresetText::Utf8(const std::string& strText) {
+    return Cleaned(strText, false);
 }

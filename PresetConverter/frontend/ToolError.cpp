@@ -1,5 +1,7 @@
 #include "ToolError.h"
 
+#include "PresetText.h"
+
 #include "platform/CaughtFailure.h"
 #include "platform/InvalidArgException.h"
 
@@ -12,7 +14,7 @@ std::string Compose(const std::string& strFile, const std::string& strProblem,
     if (!strDetail.empty()) {
         strText += ": " + strDetail;
     }
-    return strText;
+    return CPresetText::Shown(strText);
 }
 } // namespace
 
@@ -33,5 +35,6 @@ std::string CToolError::TakeText(CException* e) {
 }
 
 std::string CToolError::WhatIsWrong() const {
-    return m_strDetail.empty() ? m_strProblem : m_strProblem + ": " + m_strDetail;
+    return CPresetText::Shown(m_strDetail.empty() ? m_strProblem
+                                                  : m_strProblem + ": " + m_strDetail);
 }

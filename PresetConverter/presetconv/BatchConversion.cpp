@@ -1,8 +1,10 @@
 #include "BatchConversion.h"
 
 #include "ExitStatus.h"
+#include "PresetSearch.h"
 #include "ProgressBar.h"
 
+#include "frontend/PresetText.h"
 #include "frontend/ProductTable.h"
 #include "frontend/ToolError.h"
 #include "platform/ToolHost.h"
@@ -104,7 +106,8 @@ void CBatchConversion::CollectInputs() {
             if (IsSourceProduct(PathOf(strInput))) {
                 AddInput(PathOf(strInput), true, fs::path());
             } else {
-                std::printf("%s: skipped: --from names other products\n", strInput.c_str());
+                std::printf("%s: skipped: --from names other products\n",
+                            CPresetText::Shown(strInput).c_str());
             }
         } else {
             m_inputFailures.push_back(
@@ -114,34 +117,15 @@ void CBatchConversion::CollectInputs() {
     }
 }
 
-// Every file with one of the four extensions, in the folder and the folders inside it, in name
-// order; the output folder, when it lies inside, is not searched.
+// The presets in the folder and the folders inside it; the output folder, when it lies inside,
+// is not searched.
 void CBatchConversion::CollectFolder(const fs::path& folder) {
-    std::vector<std::pair<fs::path, bool>> files; // and whether it is a link
-    std::error_code error;
-    const fs::path outputFolder = PathOf(m_options.strOutputDir);
-    fs::recursive_directory_iterator it(folder, error);
-    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        std::error_code ignored;
-        if (it->is_directory(ignored)) {
-            if (!outputFolder.empty() && fs::equivalent(it->path(), outputFolder, ignored)) {
-                it.disable_recursion_pending();
-            }
-            continue;
-        }
-        if (it->is_regular_file(ignored) &&
-            CProductTable::FindByEnding(TextOf(it->path().filename())) != nullptr &&
-            IsSourceProduct(it->path())) {
-            files.emplace_back(it->path(), it->is_symlink(ignored) || ignored);
-        }
-    }
-    if (error) {
-        m_inputFailures.push_back(
-            CToolError(TextOf(folder), "the folder cannot be searched", error.message()).what());
-    }
-    std::sort(files.begin(), files.end());
-    for (const auto& [file, bLink] : files) {
-        AddInput(file, bLink, file.parent_path().lexically_relative(folder));
+    const CPresetSearch::tagRESULT found =
+        CPresetSearch::Find(folder, PathOf(m_options.strOutputDir),
+                            [this](const fs::path& file) { return IsSourceProduct(file); });
+    m_inputFailures.insert(m_inputFailures.end(), found.failures.begin(), found.failures.end());
+    for (const CPresetSearch::tagFOUND& file : found.files) {
+        AddInput(file.file, file.bMaybeLink, file.file.parent_path().lexically_relative(folder));
     }
 }
 
@@ -240,7 +224,7 @@ std::vector<CBatchConversion::tagLINE> CBatchConversion::Report(const tagJOB& jo
     std::vector<tagLINE> lines;
     if (!job.strFailure.empty()) {
         ++m_nReadFailures;
-        lines.push_back({stderr, "presetconv: " + job.strFailure + "\n"});
+        lines.push_back({stderr, "presetconv: " + job.strFailure});
         return lines;
     }
     ++m_nPresets;
@@ -259,10 +243,10 @@ std::vector<CBatchConversion::tagLINE> CBatchConversion::Report(const tagJOB& jo
                 m_options.bDryRun ? (output.bReplaces ? "would be replaced" : "would be written")
                                   : (output.bReplaces ? "replaced" : "written");
             lines.push_back({stdout, strWhere + lpszDone + ", for " +
-                                         CProductTable::Describe(output.nProduct) + "\n"});
+                                         CProductTable::Describe(output.nProduct)});
             if (m_options.bExplain) {
                 for (const std::string& strLine : output.explanation) {
-                    lines.push_back({stdout, kDetailIndent + strLine + "\n"});
+                    lines.push_back({stdout, kDetailIndent + strLine});
                 }
             }
             break;
@@ -272,13 +256,13 @@ std::vector<CBatchConversion::tagLINE> CBatchConversion::Report(const tagJOB& jo
             m_nUpToDate += output.bUpToDate ? 1 : 0;
             m_nSettled += output.bSettled ? 1 : 0;
             if (!m_options.bQuiet) {
-                lines.push_back({stdout, strWhere + "skipped: " + output.strText + "\n"});
+                lines.push_back({stdout, strWhere + "skipped: " + output.strText});
             }
             break;
         case CBatchPlan::kFailed:
             ++m_nFailed;
             lines.push_back(
-                {stderr, "presetconv: " + output.strFailedFile + ": " + output.strText + "\n"});
+                {stderr, "presetconv: " + output.strFailedFile + ": " + output.strText});
             break;
         }
     }

@@ -42,7 +42,7 @@ public:
 private:
     using tagOUTPUT = CBatchPlan::tagOUTPUT;
 
-    // One line of the report, for standard output or standard error.
+    // One line of the report, without its newline, for standard output or standard error.
     struct tagLINE {
         std::FILE* pStream;
         std::string strText;

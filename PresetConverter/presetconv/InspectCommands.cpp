@@ -1,6 +1,7 @@
 #include "InspectCommands.h"
 
 #include "ExitStatus.h"
+#include "PresetSearch.h"
 
 #include "frontend/PresetDescription.h"
 #include "frontend/PresetJson.h"
@@ -9,22 +10,57 @@
 #include "frontend/ProductTable.h"
 #include "frontend/ToolError.h"
 
+#include "conversion/ModuleCodes.h"
+#include "platform/ToolHost.h"
+
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 constexpr int kJsonIndent = 2;
 
 void Fail(const std::string& strText) {
     std::fflush(stdout);
-    std::fprintf(stderr, "presetconv: %s\n", strText.c_str());
+    std::fprintf(stderr, "presetconv: %s\n", CPresetText::Shown(strText).c_str());
+}
+
+void Say(const std::string& strLine) {
+    std::printf("%s\n", CPresetText::Shown(strLine).c_str());
+}
+
+// The files named, and for each folder named the presets in it and the folders inside it, as
+// convert searches them; what cannot be searched, or holds none, is said and fails the run.
+std::vector<std::string> PresetFiles(const std::vector<std::string>& inputs, int& nStatus) {
+    std::vector<std::string> files;
+    for (const std::string& strInput : inputs) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(PathOf(strInput), error)) {
+            files.push_back(strInput);
+            continue;
+        }
+        const CPresetSearch::tagRESULT found =
+            CPresetSearch::Find(PathOf(strInput), std::filesystem::path(), nullptr);
+        for (const std::string& strFailure : found.failures) {
+            Fail(strFailure);
+        }
+        if (found.files.empty() && found.failures.empty()) {
+            Fail(CToolError(strInput, "no preset files were found in the folder", "").what());
+        }
+        nStatus = found.files.empty() || !found.failures.empty() ? kExitFailure : nStatus;
+        for (const CPresetSearch::tagFOUND& file : found.files) {
+            files.push_back(TextOf(file.file));
+        }
+    }
+    return files;
 }
 } // namespace
 
-int RunInfo(const std::vector<std::string>& files, bool bJson) {
+int RunInfo(const std::vector<std::string>& inputs, bool bJson) {
     CJsonValue descriptions = CJsonValue::Array();
     int nStatus = kExitSuccess;
     bool bFirst = true;
-    for (const std::string& strFile : files) {
+    for (const std::string& strFile : PresetFiles(inputs, nStatus)) {
         CPresetSource source(strFile);
         try {
             source.Load();
@@ -51,27 +87,26 @@ int RunInfo(const std::vector<std::string>& files, bool bJson) {
     return nStatus;
 }
 
-int RunCheck(const std::vector<std::string>& files) {
+int RunCheck(const std::vector<std::string>& inputs) {
     int nStatus = kExitSuccess;
-    for (const std::string& strFile : files) {
+    for (const std::string& strFile : PresetFiles(inputs, nStatus)) {
         CPresetSource source(strFile);
         try {
             source.Load();
         } catch (const CToolError& error) {
             nStatus = kExitFailure;
-            std::printf("%s: INVALID: %s\n", strFile.c_str(), error.WhatIsWrong().c_str());
+            Say(strFile + ": INVALID: " + error.WhatIsWrong());
             continue;
         }
         const CPreset& preset = source.GetPreset();
-        std::printf("%s: OK (%s preset \"%s\", %d modules, %d modifiers)\n", strFile.c_str(),
-                    CProductTable::Describe(preset.m_nProductId).c_str(),
-                    CPresetText::ToUtf8(preset.m_strName.GetString()).c_str(),
-                    preset.m_modules.GetSize(), preset.m_modifiers.GetSize());
+        Say(strFile + ": OK (" + CProductTable::Describe(preset.m_nProductId) + " preset \"" +
+            CPresetText::ToUtf8(preset.m_strName.GetString()) + "\", " +
+            CountText(preset.m_modules.GetSize(), "module") + ", " +
+            CountText(preset.m_modifiers.GetSize(), "modifier") + ")");
         const tagPRODUCT_ROW* pRow = CProductTable::FindByEnding(strFile);
         if (pRow != nullptr && pRow->nProduct != preset.m_nProductId) {
-            std::printf("%s: WARNING: its ending names %s, but it holds a %s preset\n",
-                        strFile.c_str(), CProductTable::Describe(pRow->nProduct).c_str(),
-                        CProductTable::Describe(preset.m_nProductId).c_str());
+            Say(strFile + ": WARNING: its ending names " + CProductTable::Describe(pRow->nProduct) +
+                ", but it holds a " + CProductTable::Describe(preset.m_nProductId) + " preset");
         }
     }
     return nStatus;
@@ -90,17 +125,16 @@ int RunExplain(const std::string& strSource, const std::vector<int>& targets, bo
         bAllTargets ? CProductTable::OthersThan(preset.m_nProductId) : targets;
     int nStatus = kExitSuccess;
     for (int nProduct : products) {
-        std::printf("%s: %s to %s\n", strSource.c_str(),
-                    CProductTable::Describe(preset.m_nProductId).c_str(),
-                    CProductTable::Describe(nProduct).c_str());
+        Say(strSource + ": " + CProductTable::Describe(preset.m_nProductId) + " to " +
+            CProductTable::Describe(nProduct));
         try {
             const CConversionVerdict verdict = source.AskVerdict(nProduct);
             if (!verdict.Converts()) {
-                std::printf("  does not convert: %s\n", verdict.Describe(preset).c_str());
+                Say("  does not convert: " + verdict.Describe(preset));
                 continue;
             }
             for (const std::string& strLine : source.Explain(nProduct)) {
-                std::printf("  %s\n", strLine.c_str());
+                Say("  " + strLine);
             }
         } catch (const CToolError& error) {
             Fail(error.what());

@@ -3,6 +3,7 @@
 #include "ExitStatus.h"
 
 #include "frontend/PresetSource.h"
+#include "frontend/PresetText.h"
 #include "frontend/ProductTable.h"
 #include "frontend/ToolError.h"
 
@@ -12,7 +13,7 @@
 
 namespace {
 void Tell(const std::string& strDestination, const std::string& strWhat) {
-    std::printf("%s: %s\n", strDestination.c_str(), strWhat.c_str());
+    std::printf("%s\n", CPresetText::Shown(strDestination + ": " + strWhat).c_str());
 }
 
 void Fail(const CToolError& error) {
@@ -71,7 +72,7 @@ int CPlainConversion::Run(const std::string& strSource,
             continue;
         }
         try {
-            const CConversionVerdict verdict = source.AskVerdict(pRow->nProduct);
+            const CConversionVerdict verdict = source.AskVerdict(pRow->nProduct, strDestination);
             if (!verdict.Converts()) {
                 Tell(strDestination, "skipped: " + verdict.Describe(preset));
                 continue;

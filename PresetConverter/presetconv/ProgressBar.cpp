@@ -1,5 +1,6 @@
 #include "ProgressBar.h"
 
+#include "frontend/PresetText.h"
 #include "platform/ToolHost.h"
 
 #include <cstdlib>
@@ -28,9 +29,9 @@ void CProgressBar::SetDone(int nDone) {
     Draw();
 }
 
-void CProgressBar::Print(std::FILE* pTo, const std::string& strText) {
+void CProgressBar::Print(std::FILE* pTo, const std::string& strLine) {
     Clear();
-    std::fputs(strText.c_str(), pTo);
+    std::fprintf(pTo, "%s\n", CPresetText::Shown(strLine).c_str());
     std::fflush(pTo);
     Draw();
 }

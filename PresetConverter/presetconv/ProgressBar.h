@@ -14,8 +14,9 @@ public:
     CProgressBar& operator=(const CProgressBar&) = delete;
 
     void SetDone(int nDone);
-    // Clears the bar, writes the text to pTo, and draws the bar again.
-    void Print(std::FILE* pTo, const std::string& strText);
+    // Clears the bar, writes the line to pTo as outside text is shown (CPresetText::Shown),
+    // and draws the bar again.
+    void Print(std::FILE* pTo, const std::string& strLine);
     // Clears the bar for good.
     void Finish();
 

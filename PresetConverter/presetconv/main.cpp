@@ -8,6 +8,7 @@
 #include "InspectCommands.h"
 #include "PlainConversion.h"
 
+#include "frontend/PresetText.h"
 #include "frontend/ProductTable.h"
 #include "platform/ToolHost.h"
 
@@ -49,6 +50,9 @@ const char* const kTargetsText =
     "products to convert to, comma-separated: vxa, vxb, vxc, vxd, 0x56, 0x57, 0x58, 0x5A, or "
     "all (every product but the source's own)";
 
+const char* const kInputsText = "presets, and folders searched (with the folders inside them) "
+                                "for .vxa, .vxb, .vxc and .vxd files";
+
 const char* const kStandardInput = "-";
 const char* const kHelpWord = "help";
 
@@ -57,8 +61,8 @@ int UsageError(const std::string& strText, const std::string& strCommand = std::
     const std::string strHelp =
         strCommand.empty() ? "presetconv --help" : "presetconv " + strCommand + " --help";
     std::fflush(stdout);
-    std::fprintf(stderr, "presetconv: %s\nRun '%s' for more information.\n", strText.c_str(),
-                 strHelp.c_str());
+    std::fprintf(stderr, "presetconv: %s\nRun '%s' for more information.\n",
+                 CPresetText::Shown(strText).c_str(), strHelp.c_str());
     return kExitUsage;
 }
 
@@ -178,11 +182,7 @@ void AddConvert(tagCOMMANDS& commands) {
         ->add_flag("-q,--quiet", batch.bQuiet,
                    "no progress bar and no line per output; failures and the summary only")
         ->excludes(pExplain);
-    pConvert
-        ->add_option("FILE_OR_FOLDER", batch.inputs,
-                     "presets, and folders searched (with the folders inside them) for "
-                     ".vxa, .vxb, .vxc and .vxd files")
-        ->required();
+    pConvert->add_option("FILE_OR_FOLDER", batch.inputs, kInputsText)->required();
 }
 
 void AddInfo(tagCOMMANDS& commands) {
@@ -193,7 +193,7 @@ void AddInfo(tagCOMMANDS& commands) {
     pInfo->add_flag("--json", commands.bJson,
                     "print JSON, as share/doc/presetconv/presetconv-info.schema.json and the "
                     "README give it");
-    pInfo->add_option("FILE", commands.infoFiles, "preset files")->required();
+    pInfo->add_option("FILE_OR_FOLDER", commands.infoFiles, kInputsText)->required();
 }
 
 void AddCheck(tagCOMMANDS& commands) {
@@ -201,7 +201,7 @@ void AddCheck(tagCOMMANDS& commands) {
         "check", "Read preset files and say for each whether it is valid");
     commands.pCheck = pCheck;
     pCheck->footer(kExitStatusText);
-    pCheck->add_option("FILE", commands.checkFiles, "preset files")->required();
+    pCheck->add_option("FILE_OR_FOLDER", commands.checkFiles, kInputsText)->required();
 }
 
 void AddExplain(tagCOMMANDS& commands) {

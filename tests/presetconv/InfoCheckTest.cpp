@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
@@ -149,14 +152,14 @@ TEST(Check, SaysOkOrWhatIsWrongForEachFile) {
     // The header message of a fixture takes 27 bytes; the module list comes second.
     EXPECT_TRUE(HasLinesInOrder(
         result.m_strOut,
-        {strGood + ": OK (0x56 (.vxa) preset \"Fixture\", 14 modules, 1 modifiers)",
+        {strGood + ": OK (0x56 (.vxa) preset \"Fixture\", 14 modules, 1 modifier)",
          strTruncated + ": INVALID: is not a valid preset file: A SysEx message was not "
                         "formatted correctly (message 2 of 9, from byte 27)",
          strEight + ": INVALID: is not a valid preset file: The preset data contains the wrong "
                     "number of SysEx messages (the file holds 8 messages; a preset has 9)",
          strChecksum + ": INVALID: is not a valid preset file: A SysEx message contains corrupt "
                        "data (message 2 of 9, from byte 27)",
-         strMisnamed + ": OK (0x56 (.vxa) preset \"Fixture\", 14 modules, 1 modifiers)",
+         strMisnamed + ": OK (0x56 (.vxa) preset \"Fixture\", 14 modules, 1 modifier)",
          strMisnamed + ": WARNING: its ending names 0x5A (.vxc), but it holds a 0x56 (.vxa) "
                        "preset",
          strMissing + ": INVALID: cannot be opened: Could not find \"" + strMissing +
@@ -164,5 +167,200 @@ TEST(Check, SaysOkOrWhatIsWrongForEachFile) {
 
     const CToolResult good = RunTool({"check", strGood, strGood});
     EXPECT_EQ(kSuccess, good.m_nStatus) << good.m_strOut;
+}
+// A file that is not a preset, or a preset damaged in one place; what check says of it.
+struct ReadFailureCase {
+    const char* lpszName;
+    Bytes (*pfnBytes)();
+    const char* lpszSays; // after "INVALID: "; "$P" is the file's path, "$N" the preset's size
+};
+
+void PrintTo(const ReadFailureCase& testCase, std::ostream* os) {
+    *os << testCase.lpszName;
+}
+
+class ReadFailure : public ::testing::TestWithParam<ReadFailureCase> {};
+
+const char* const kNotAPreset = "is not a preset file: it does not begin with a SysEx message: A "
+                                "SysEx message was not formatted correctly";
+
+Bytes WithMessages(void (*pfnDamage)(std::vector<CMessageSpec>& messages)) {
+    std::vector<CMessageSpec> messages = PresetMessages(Preset56());
+    pfnDamage(messages);
+    return EncodeFile(messages);
+}
+
+const ReadFailureCase kReadFailureCases[] = {
+    {"Empty", [] { return Bytes(); }, kNotAPreset},
+    {"Jpeg",
+     [] {
+         return Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F',
+                      'I',  'F',  0x00, 0xF7, 0x01, 0xFF, 0xD9};
+     },
+     kNotAPreset},
+    {"Wav",
+     [] {
+         return Bytes{'R', 'I', 'F', 'F', 0x24, 0x00, 0x00, 0x00, 'W',  'A',  'V',
+                      'E', 'f', 'm', 't', ' ',  0x10, 0x00, 0x00, 0x00, 0x01, 0x00};
+     },
+     kNotAPreset},
+    {"Text", [] { return Bytes{'S', 't', 'u', 'd', 'i', 'o', ' ', 'H', 'a', 'l', 'l', '\n'}; },
+     kNotAPreset},
+    {"StrayByteAfterTheNinthMessage",
+     [] {
+         Bytes bytes = EncodePreset(Preset56());
+         bytes.push_back(0x00);
+         return bytes;
+     },
+     "is not a valid preset file: A SysEx message was not formatted correctly (data after the "
+     "ninth message at byte $N)"},
+    {"ShortModuleList",
+     [] {
+         return WithMessages(
+             [](std::vector<CMessageSpec>& messages) { messages[kModuleListMsg].m_payload = {0}; });
+     },
+     "is not a valid preset file: A seek went outside the data of \"$P\" (message 2 of 9, from "
+     "byte 27: a seek from byte 1 ran past the end of its 1 byte of data)"},
+    {"ShortModifierList",
+     [] {
+         return WithMessages([](std::vector<CMessageSpec>& messages) {
+             messages[kModifierListMsg].m_payload = {0, 0};
+         });
+     },
+     "is not a valid preset file: A seek went outside the data of \"$P\" (message 7 of 9, from "
+     "byte $M: a seek from byte 1 ran past the end of its 2 bytes of data)"},
+    {"HeaderTailByte",
+     [] {
+         CPresetSpec spec = Preset56();
+         spec.m_tail[1] = 7;
+         return EncodePreset(spec);
+     },
+     "is not a valid preset file: The preset data contains the wrong number of SysEx messages "
+     "(message 1 of 9, from byte 0: the second byte after the name is 7, where a preset has 8)"},
+};
+
+std::string Replaced(std::string strText, const std::string& strMark, const std::string& strBy) {
+    for (std::size_t n = strText.find(strMark); n != std::string::npos;
+         n = strText.find(strMark, n + strBy.size())) {
+        strText.replace(n, strMark.size(), strBy);
+    }
+    return strText;
+}
+
+TEST_P(ReadFailure, CheckSaysWhatWasFoundWhere) {
+    CTempDir folder;
+    const std::string strFile = folder.Path("file.vxa");
+    const Bytes bytes = GetParam().pfnBytes();
+    WriteFileBytes(strFile, bytes);
+    // Where the modifier list begins: after the header, the module list and the four blocks.
+    const std::vector<CMessageSpec> messages = PresetMessages(Preset56());
+    std::size_t nModifierList = 0;
+    for (int i = 0; i < kModifierListMsg; ++i) {
+        nModifierList += EncodeMessage(messages[i]).size();
+    }
+    std::string strSays = Replaced(GetParam().lpszSays, "$P", fs::absolute(strFile).string());
+    strSays = Replaced(strSays, "$N", std::to_string(EncodePreset(Preset56()).size()));
+    strSays = Replaced(strSays, "$M", std::to_string(nModifierList));
+
+    const CToolResult result = RunTool({"check", strFile});
+    EXPECT_EQ(kFailure, result.m_nStatus);
+    EXPECT_EQ(strFile + ": INVALID: " + strSays + "\n", result.m_strOut);
+    const CToolResult info = RunTool({"info", strFile});
+    EXPECT_EQ("presetconv: " + strFile + ": " + strSays + "\n", info.m_strErr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tool, ReadFailure, ::testing::ValuesIn(kReadFailureCases),
+                         [](const ::testing::TestParamInfo<ReadFailureCase>& info) {
+                             return std::string(info.param.lpszName);
+                         });
+
+TEST(Check, CountsInTheSingularForOne) {
+    CTempDir folder;
+    const std::string strFile = folder.Path("one.vxc");
+    CPresetSpec spec = Preset5A();
+    spec.m_modules.resize(1);
+    spec.m_modifiers.resize(1);
+    spec.m_modifiers[0].m_links.clear();
+    WritePreset(strFile, spec);
+    const CToolResult result = RunTool({"check", strFile});
+    EXPECT_EQ(strFile + ": OK (0x5A (.vxc) preset \"Fixture\", 1 module, 1 modifier)\n",
+              result.m_strOut);
+}
+
+// check and info search folders, and the folders inside them, for presets as convert does.
+TEST(InfoCheck, TakeFoldersAsConvertDoes) {
+    CTempDir folder;
+    const std::string strLib = folder.Path("lib");
+    fs::create_directories(strLib + "/Bank 2");
+    WritePreset(strLib + "/b.vxb", Preset57());
+    WritePreset(strLib + "/Bank 2/a.VXA", Preset56());
+    WriteFileBytes(strLib + "/Bank 2/damaged.vxd", {0xF0, 0x01});
+    WriteFileBytes(strLib + "/notes.txt", {'h', 'i'});
+    const std::string strAlone = folder.Path("alone.vxc");
+    WritePreset(strAlone, Preset5A());
+
+    const CToolResult check = RunTool({"check", strLib, strAlone});
+    EXPECT_EQ(kFailure, check.m_nStatus) << "the damaged preset in the tree";
+    EXPECT_EQ(Lines(strLib +
+                    "/Bank 2/a.VXA: OK (0x56 (.vxa) preset \"Fixture\", 14 modules, 1 "
+                    "modifier)\n" +
+                    strLib +
+                    "/Bank 2/damaged.vxd: INVALID: is not a valid preset file: A SysEx "
+                    "message was not formatted correctly (message 1 of 9, from byte 0)\n" +
+                    strLib +
+                    "/b.vxb: OK (0x57 (.vxb) preset \"Fixture\", 14 modules, 1 "
+                    "modifier)\n" +
+                    strAlone + ": OK (0x5A (.vxc) preset \"Fixture\", 14 modules, 2 modifiers)\n"),
+              Lines(check.m_strOut));
+
+    const CToolResult info = RunTool({"info", strLib});
+    EXPECT_EQ(kFailure, info.m_nStatus);
+    EXPECT_TRUE(
+        HasLinesInOrder(info.m_strOut, {strLib + "/Bank 2/a.VXA", "product:     0x56 (.vxa)",
+                                        strLib + "/b.vxb", "product:     0x57 (.vxb)"}))
+        << info.m_strOut;
+    EXPECT_NE(std::string::npos, info.m_strErr.find(strLib + "/Bank 2/damaged.vxd: is not a valid"))
+        << info.m_strErr;
+    const json all = json::parse(RunTool({"info", "--json", strLib}).m_strOut);
+    ASSERT_EQ(3u, all.size());
+    EXPECT_EQ(strLib + "/Bank 2/a.VXA", all[0]["file"]);
+    EXPECT_EQ(strLib + "/Bank 2/damaged.vxd", all[1]["file"]);
+    EXPECT_EQ(strLib + "/b.vxb", all[2]["file"]);
+
+    const std::string strEmpty = folder.Path("empty");
+    fs::create_directories(strEmpty);
+    const CToolResult none = RunTool({"check", strEmpty});
+    EXPECT_EQ(kFailure, none.m_nStatus);
+    EXPECT_EQ("presetconv: " + strEmpty + ": no preset files were found in the folder\n",
+              none.m_strErr);
+}
+
+// Paths are shown as the system names them, UTF-8 here: a script can open the file it reads of,
+// and a name's accents read as they are.
+TEST(Info, GivesPathsInTheirOwnUtf8) {
+    CTempDir folder;
+    const std::string strAccented = folder.Path("Caf\xC3\xA9 Pad.vxa");
+    WritePreset(strAccented, Preset56());
+    const std::string strNotUtf8 = folder.Path("Bank\xFF.vxa");
+    WritePreset(strNotUtf8, Preset56());
+    const std::string strShownNotUtf8 = folder.Path("Bank\\xFF.vxa");
+
+    const CToolResult text = RunTool({"info", strAccented, strNotUtf8});
+    ASSERT_EQ(kSuccess, text.m_nStatus) << text.m_strErr;
+    EXPECT_EQ(strAccented, Lines(text.m_strOut).at(0));
+    EXPECT_TRUE(HasLine(text.m_strOut, strShownNotUtf8)) << text.m_strOut;
+
+    const CToolResult result = RunTool({"info", "--json", strAccented, strNotUtf8});
+    const json all = json::parse(result.m_strOut);
+    ASSERT_EQ(2u, all.size());
+    EXPECT_EQ(strAccented, all[0]["file"]);
+    EXPECT_TRUE(fs::exists(all[0]["file"].get<std::string>()));
+    EXPECT_EQ(strShownNotUtf8, all[1]["file"]) << "the byte that is not UTF-8, escaped";
+    std::string strComplaint;
+    EXPECT_TRUE(MatchesSchema(InfoSchemaPath(), result.m_strOut, strComplaint)) << strComplaint;
+
+    const CToolResult check = RunTool({"check", strAccented});
+    EXPECT_EQ(strAccented + ": OK (0x56 (.vxa) preset \"Fixture\", 14 modules, 1 modifier)\n",
+              check.m_strOut);
 }
 } // namespace

@@ -133,8 +133,7 @@ struct ConversionFailureCase {
     void (*pfnDamage)(CPresetSpec& spec);
     const char* lpszSource;
     const char* lpszDestination;
-    bool bOfTheSource;    // the failure names the source, not the destination
-    const char* lpszSays; // on standard error, after the file's name; "$S" is the source's path
+    const char* lpszSays; // on standard error, after the destination; "$S" is the source's path
 };
 
 void PrintTo(const ConversionFailureCase& testCase, std::ostream* os) {
@@ -150,45 +149,49 @@ TEST_P(ConversionFailure, SaysWhatTheRuleNeeded) {
     const std::string strSource = folder.Path(GetParam().lpszSource);
     WritePreset(strSource, spec);
     const std::string strDestination = folder.Path(GetParam().lpszDestination);
-    const CToolResult result = RunTool({strSource, strDestination});
-    EXPECT_EQ(kFailure, result.m_nStatus);
     std::string strSays = GetParam().lpszSays;
     const std::size_t nSource = strSays.find("$S");
     if (nSource != std::string::npos) {
         strSays.replace(nSource, 2, strSource);
     }
-    EXPECT_EQ("presetconv: " + (GetParam().bOfTheSource ? strSource : strDestination) + ": " +
-                  strSays + "\n",
-              result.m_strErr);
+    const CToolResult result = RunTool({strSource, strDestination});
+    EXPECT_EQ(kFailure, result.m_nStatus);
+    EXPECT_EQ("presetconv: " + strDestination + ": " + strSays + "\n", result.m_strErr);
     EXPECT_FALSE(fs::exists(strDestination));
+
+    // convert names its own output, beside the source, the same way.
+    const std::string strExtension = fs::path(strDestination).extension().string();
+    const CToolResult batch = RunTool({"convert", "--to", strExtension.substr(1), strSource});
+    EXPECT_EQ(kFailure, batch.m_nStatus);
+    const std::string strOutput = fs::path(strSource).replace_extension(strExtension).string();
+    EXPECT_EQ("presetconv: " + strOutput + ": " + strSays + "\n", batch.m_strErr);
 }
 
 const ConversionFailureCase kConversionFailureCases[] = {
     {"ShortBlock", Preset56, [](CPresetSpec& spec) { spec.m_blocks[0].resize(4); }, "in.vxa",
-     "out.vxb", false,
+     "out.vxb",
      "converting $S to 0x57 (.vxb) failed: block 0 has 4 bytes; a conversion needs at least 5"},
     {"TooFewModules", Preset57,
      [](CPresetSpec& spec) {
          spec.m_modules.resize(9);
          spec.m_modifiers.clear();
      },
-     "in.vxb", "out.vxa", false,
+     "in.vxb", "out.vxa",
      "converting $S to 0x56 (.vxa) failed: a 0x57 preset needs at least 13 modules; this one has "
      "9"},
     {"LinkToNoModule", Preset56,
      [](CPresetSpec& spec) { spec.m_modifiers[0].m_links[0].nModule = 20; }, "in.vxa", "out.vxb",
-     false,
      "converting $S to 0x57 (.vxb) failed: a link points to module 20; the preset has 14 modules"},
     {"ShortAmp", Preset58, [](CPresetSpec& spec) { spec.m_modules[0].m_params.resize(3); },
-     "in.vxd", "out.vxa", false,
+     "in.vxd", "out.vxa",
      "converting $S to 0x56 (.vxa) failed: the amp module (type 0x14) has 3 parameters; its "
      "conversion to 0x56 needs at least 7"},
     {"ShortEffect601", Preset58, [](CPresetSpec& spec) { spec.m_modules[1].m_nEffectId = 601; },
-     "in.vxd", "out.vxa", false,
+     "in.vxd", "out.vxa",
      "converting $S to 0x56 (.vxa) failed: the module of type 0x31 and effect 601 has 5 "
      "parameters; as effect 600 it needs at least 7"},
     {"LinkToModule12OfAShortPreset", Preset57, [](CPresetSpec& spec) { spec.m_modules.resize(9); },
-     "in.vxb", "out.vxc", false,
+     "in.vxb", "out.vxc",
      "converting $S to 0x5A (.vxc) failed: a 0x57 preset needs at least 13 modules; this one has "
      "9"},
     {"ShortSplitModule", Preset5ASplitting,
@@ -198,12 +201,12 @@ const ConversionFailureCase kConversionFailureCases[] = {
          spec.m_modules[4].m_nType = kTypeR;
          spec.m_modules[4].m_params.resize(1);
      },
-     "in.vxc", "out.vxb", false,
-     "converting $S to 0x57 (.vxb) failed: module 4 (type 0x52, effect 2101) has 1 parameters; "
+     "in.vxc", "out.vxb",
+     "converting $S to 0x57 (.vxb) failed: module 4 (type 0x52, effect 2101) has 1 parameter; "
      "its split needs at least 2"},
     {"NoFlagParameter", Preset57Merging,
-     [](CPresetSpec& spec) { spec.m_modules[12].m_params.clear(); }, "in.vxb", "out.vxc", true,
-     "cannot tell whether the preset converts to 0x5A (.vxc): a module of type 0x6E keeps its "
+     [](CPresetSpec& spec) { spec.m_modules[12].m_params.clear(); }, "in.vxb", "out.vxc",
+     "cannot tell whether $S converts to 0x5A (.vxc): a module of type 0x6E keeps its "
      "flag in parameter 0; this one has 0 parameters"},
 };
 

@@ -127,7 +127,7 @@ const UsageCase kUsageCases[] = {
     {"SourceBeforeSubcommand", {"$P", "check", "$P"}, kUsage, "a subcommand takes no SOURCE"},
     {"MissingSource", {"missing.vxa", "out.vxb"}, kFailure, "missing.vxa: cannot be opened"},
     {"FileNamedLikeACommand", {"inof", "out.vxb"}, kSuccess, "out.vxb: written"},
-    {"CheckOfFolder", {"check", "$D"}, kFailure, "INVALID"},
+    {"CheckOfFolder", {"check", "$D"}, kSuccess, "song.vxa: OK"},
     {"Converted", {"convert", "--to", "vxb", "-o", "$D", "$P"}, kSuccess, "written, for 0x57"},
 };
 

@@ -2,7 +2,8 @@
 // the served page and against the self-contained file it uploads presets and compares every
 // output, byte for byte, and every description and explanation with what the native tool gives
 // for the same file; drops a folder with folders inside and checks the zip's entries and bytes;
-// uploads damaged files and checks the error shown. Takes the screenshot of the page in docs/web.md.
+// uploads damaged files and files that are no presets and checks the error shown, and a preset
+// whose name has an accent. Takes the screenshot of the page in docs/web.md.
 //
 //   node browser-test.mjs --presetconv TOOL --site DIR --single FILE --presets DIR --work DIR
 //                         [--screenshot PNG]
@@ -122,11 +123,21 @@ for (let i = 0, seed = 12345; i < randomBytes.length; i++) {
     seed = (seed * 1103515245 + 12345) % 2147483648;
     randomBytes[i] = seed >> 16;
 }
+const jpeg = Buffer.from([0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 0x4a, 0x46, 0x49, 0x46, 0xf7, 0xff, 0xd9]);
 const damaged = {
     'truncated.vxa': example.subarray(0, Math.floor(example.length / 2)),
     'bad-checksum.vxb': badChecksum,
     'random.vxc': randomBytes,
     'empty.vxd': Buffer.alloc(0),
+    'photo.vxa': jpeg,
+    'stray-byte.vxb': Buffer.concat([example, Buffer.from([0])]),
+};
+// What the page and the tool say of a file that is no preset, and where a stray byte lies.
+const notAPreset = 'is not a preset file: it does not begin with a SysEx message';
+const saysOf = {
+    'empty.vxd': notAPreset,
+    'photo.vxa': notAPreset,
+    'stray-byte.vxb': `(data after the ninth message at byte ${example.length})`,
 };
 const damagedErrors = new Map();
 for (const [name, bytes] of Object.entries(damaged)) {
@@ -134,6 +145,7 @@ for (const [name, bytes] of Object.entries(damaged)) {
     const line = native(['check', name], damagedDir).trim();
     damagedErrors.set(name, line.replace(`${name}: INVALID: `, ''));
     check(line.includes('INVALID'), `the native check refuses ${name}: ${line}`);
+    check(!saysOf[name] || line.includes(saysOf[name]), `the native check says of ${name}: ${saysOf[name]}`);
 }
 
 // The same name chosen twice, from two folders: first the longer preset of a product, then a
@@ -176,6 +188,12 @@ const packOutputs = new Map(
         readFileSync(join(work, 'native-pack', name)),
     ]),
 );
+
+// A preset whose file name has an accent: its name reads as it is, in the page as in the tool.
+const accentedDir = join(work, 'accented');
+const accented = 'Café Pad 31.vxa';
+mkdirSync(accentedDir);
+copyFileSync(join(presetsDir, presetNames[0]), join(accentedDir, accented));
 
 // --- The page -------------------------------------------------------------------------------
 
@@ -474,6 +492,18 @@ async function testOffline() {
     await page.context().close();
 }
 
+async function testAccented(page, label) {
+    const before = await page.locator('#presets > li').count();
+    await page.setInputFiles('#files', [join(accentedDir, accented)]);
+    await settled(page, before + 1);
+    const entry = item(page, accented);
+    await entry.locator('details > summary').click();
+    const holds = await entry.locator('pre.holds:not(:empty)').textContent();
+    check(holds.startsWith(`${accented}\n`), `${label}: what ${accented} holds begins with its name`);
+    checkSame(holds, native(['info', accented], accentedDir),
+        `${label}: what ${accented} holds is what presetconv info tells`);
+}
+
 const targets = [
     [`http://127.0.0.1:${server.address().port}/`, 'the served page'],
     [pathToFileURL(resolve(options.single)).href, 'the self-contained file'],
@@ -487,6 +517,7 @@ for (const [url, label] of targets) {
     await testRedrop(page, label);
     await testPack(page, label);
     await testAccessible(page, label);
+    await testAccented(page, label);
     await page.context().close();
     console.log(`${label}: tested in ${((Date.now() - started) / 1000).toFixed(1)} s`);
 }

@@ -151,12 +151,11 @@ bool CFxModule::IsFlagSet() const {
     const int i = GetFlagParamIndex();
     if (i >= m_params.GetSize()) {
         const std::string strModule = "a module of type " + CodeText(m_nType);
-        CInvalidArgException::Throw((i == kNoFlagParam
-                                         ? strModule + " has no flag parameter"
-                                         : strModule + " keeps its flag in parameter " +
-                                               std::to_string(i) + "; this one has " +
-                                               std::to_string(m_params.GetSize()) + " parameters")
-                                        .c_str());
+        CInvalidArgException::Throw(
+            (i == kNoFlagParam ? strModule + " has no flag parameter"
+                               : strModule + " keeps its flag in parameter " + std::to_string(i) +
+                                     "; this one has " + CountText(m_params.GetSize(), "parameter"))
+                .c_str());
     }
     return m_params.GetAt(i).nValue != 0;
 }
@@ -197,8 +196,8 @@ void CFxModule::Convert(int nProduct) {
             m_nEffectId = pMove->nEffectId;
             if (m_params.GetSize() < pMove->nMinParams) {
                 CInvalidArgException::Throw(("the amp module (type " + CodeText(m_nType) +
-                                             ") has " + std::to_string(m_params.GetSize()) +
-                                             " parameters; its conversion to " +
+                                             ") has " + CountText(m_params.GetSize(), "parameter") +
+                                             "; its conversion to " +
                                              CodeText(static_cast<BYTE>(nProduct)) +
                                              " needs at least " + std::to_string(pMove->nMinParams))
                                                 .c_str());
@@ -231,12 +230,12 @@ void CFxModule::ConvertToEffect600() {
         m_params.ElementAt(0).nValue = 0;
     }
     if (m_params.GetSize() <= kEffect600Param6Index) {
-        CInvalidArgException::Throw(
-            ("the module of type " + CodeText(m_nType) + " and effect " +
-             std::to_string(nFormerEffect) + " has " + std::to_string(m_params.GetSize()) +
-             " parameters; as effect " + std::to_string(kEffect600) + " it needs at least " +
-             std::to_string(kEffect600Param6Index + 1))
-                .c_str());
+        CInvalidArgException::Throw(("the module of type " + CodeText(m_nType) + " and effect " +
+                                     std::to_string(nFormerEffect) + " has " +
+                                     CountText(m_params.GetSize(), "parameter") + "; as effect " +
+                                     std::to_string(kEffect600) + " it needs at least " +
+                                     std::to_string(kEffect600Param6Index + 1))
+                                        .c_str());
     }
     m_params.SetAt(kEffect600Param6Index, kEffect600Param6);
 }

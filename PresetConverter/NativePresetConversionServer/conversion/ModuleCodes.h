@@ -42,3 +42,8 @@ inline std::string CodeText(BYTE nCode) {
     std::snprintf(szCode, sizeof szCode, "0x%02X", nCode);
     return szCode;
 }
+
+// A count as the rules' failures name it: "1 parameter", "3 parameters".
+inline std::string CountText(int nCount, const char* lpszNoun) {
+    return std::to_string(nCount) + " " + lpszNoun + (nCount == 1 ? "" : "s");
+}

@@ -24,7 +24,7 @@ void RequireLinkedModule(const CPreset& preset, BYTE nModule) {
     if (nModule >= preset.m_modules.GetSize()) {
         CInvalidArgException::Throw(("a link points to module " + std::to_string(nModule) +
                                      "; the preset has " +
-                                     std::to_string(preset.m_modules.GetSize()) + " modules")
+                                     CountText(preset.m_modules.GetSize(), "module"))
                                         .c_str());
     }
 }

@@ -192,11 +192,12 @@ bool Accepts5ATo57(const CPreset&, const CFxModule& refusing) {
 void RequireSplitParams(const CFxModule& module4) {
     const int nHas = module4.m_params.GetSize();
     if (nHas < kSplitParams) {
-        CInvalidArgException::Throw(
-            ("module " + std::to_string(kModule4) + " (type " + CodeText(module4.m_nType) +
-             ", effect " + std::to_string(module4.m_nEffectId) + ") has " + std::to_string(nHas) +
-             " parameters; its split needs at least " + std::to_string(kSplitParams))
-                .c_str());
+        CInvalidArgException::Throw(("module " + std::to_string(kModule4) + " (type " +
+                                     CodeText(module4.m_nType) + ", effect " +
+                                     std::to_string(module4.m_nEffectId) + ") has " +
+                                     CountText(nHas, "parameter") + "; its split needs at least " +
+                                     std::to_string(kSplitParams))
+                                        .c_str());
     }
 }
 bool SplitMovesModule4(const CPreset& preset) {

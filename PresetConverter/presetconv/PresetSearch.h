@@ -1,0 +1,24 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+// How the tool's commands search a folder for presets: every file with one of the four
+// extensions, in the folder and the folders inside it, in name order.
+class CPresetSearch {
+public:
+    struct tagFOUND {
+        std::filesystem::path file;
+        bool bMaybeLink; // otherwise its canonical path is its folder's and its name
+    };
+    struct tagRESULT {
+        std::vector<tagFOUND> files;
+        std::vector<std::string> failures; // what could not be searched, in the tool's words
+    };
+
+    // The files that takes accepts (every one when it is empty); the folder skip, when it lies
+    // inside, is not searched.
+    static tagRESULT Find(const std::filesystem::path& folder, const std::filesystem::path& skip,
+                          const std::function<bool(const std::filesystem::path&)>& takes);
+};
