@@ -2,6 +2,8 @@
 
 #include "conversion/ModuleCodes.h"
 
+#include "platform/SystemText.h"
+
 #include <cstdio>
 
 namespace {
@@ -64,6 +66,17 @@ std::string Escaped(unsigned long nValue) {
     char szEscape[sizeof "\\x00"];
     std::snprintf(szEscape, sizeof szEscape, "\\x%02lX", nValue);
     return szEscape;
+}
+
+// Text in a code page that is not UTF-8: its own characters as they are, its control characters
+// (the same bytes in every such code page) escaped.
+std::string CodePageShown(const std::string& strText) {
+    std::string strClean;
+    for (const char c : strText) {
+        const auto nByte = static_cast<unsigned char>(c);
+        strClean += nByte < ' ' || nByte == kDelete ? Escaped(nByte) : std::string(1, c);
+    }
+    return strClean;
 }
 
 std::string Cleaned(const std::string& strText, bool bControls) {
@@ -142,9 +155,9 @@ std::string CPresetText::ToUtf8(const std::string& strBytes) {
 }
 
 std::string CPresetText::Shown(const std::string& strText) {
-    return Cleaned(strText, true);
+    return CSystemText::IsUtf8() ? Cleaned(strText, true) : CodePageShown(strText);
 }
 
 std::string CPresetText::Utf8(const std::string& strText) {
-    return Cleaned(strText, false);
+    return Cleaned(CSystemText::ToUtf8(strText), false);
 }

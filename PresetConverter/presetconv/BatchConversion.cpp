@@ -7,6 +7,8 @@
 #include "frontend/PresetText.h"
 #include "frontend/ProductTable.h"
 #include "frontend/ToolError.h"
+
+#include "conversion/ModuleCodes.h"
 #include "platform/ToolHost.h"
 
 #include "platform/File.h"
@@ -22,11 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 const char* const kDetailIndent = "    ";
-
-// "1 output", "3 outputs".
-std::string Counted(int nCount, const std::string& strNoun) {
-    return std::to_string(nCount) + " " + strNoun + (nCount == 1 ? "" : "s");
-}
 } // namespace
 
 CBatchConversion::CBatchConversion(tagBATCH_OPTIONS options) : m_options(std::move(options)) {}
@@ -273,7 +270,7 @@ int CBatchConversion::Summarise() const {
     const int nOutputs = m_nWritten + m_nSkipped + m_nFailed;
     const std::string strReadFailures =
         m_nReadFailures == 0 ? std::string()
-                             : "; " + Counted(m_nReadFailures, "input") + " could not be read";
+                             : "; " + CountText(m_nReadFailures, "input") + " could not be read";
     if (m_jobs.empty() && m_inputFailures.empty()) {
         std::printf("nothing was converted: no preset files were found\n");
     } else if (m_nUpToDate > 0 && m_nUpToDate + m_nSettled == nOutputs && m_nReadFailures == 0) {
@@ -282,8 +279,9 @@ int CBatchConversion::Summarise() const {
             m_nSettled == 0 ? std::string()
                             : "; " + std::to_string(m_nSettled) + " cannot be made, as said above";
         std::printf("up to date: every output %sexists (%s of %s%s)\n",
-                    m_nSettled == 0 ? "" : "that can be made ", Counted(nOutputs, "output").c_str(),
-                    Counted(m_nPresets, "preset").c_str(), strSettled.c_str());
+                    m_nSettled == 0 ? "" : "that can be made ",
+                    CountText(nOutputs, "output").c_str(), CountText(m_nPresets, "preset").c_str(),
+                    strSettled.c_str());
     } else {
         std::string strWritten =
             std::to_string(m_nWritten) + (m_options.bDryRun ? " would be written" : " written");
@@ -294,7 +292,7 @@ int CBatchConversion::Summarise() const {
                                : m_nWritten == 0 ? "nothing was written: "
                                                  : "";
         std::printf("%s%s of %s: %s, %d skipped, %d failed%s\n", lpszLead,
-                    Counted(nOutputs, "output").c_str(), Counted(m_nPresets, "preset").c_str(),
+                    CountText(nOutputs, "output").c_str(), CountText(m_nPresets, "preset").c_str(),
                     strWritten.c_str(), m_nSkipped, m_nFailed, strReadFailures.c_str());
     }
     return m_nFailed > 0 || m_nReadFailures > 0 ? kExitFailure : kExitSuccess;

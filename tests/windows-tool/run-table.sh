@@ -110,6 +110,8 @@ row info-json-failure 1 '"error": "is not a valid preset file' info --json 'hall
 tr -d '\r' <"$said_file" | python3 -m json.tool >/dev/null && passed=$((passed + 1)) ||
     { echo "FAILED info-json: not JSON"; failed=$((failed + 1)); }
 row check 0 'hall\.vxa: OK \(0x56' check "$win\\hall.vxa"
+row check-folder-ansi-name 0 'lib\\Café\.vxc: OK \(0x5A' check 'lib'
+row info-json-utf8-path 0 '"file": "lib\\\\Café\.vxc"' info --json 'lib'
 row check-damaged 1 'INVALID: .*\(message [0-9] of 9, from byte [0-9]+\)' check 'damaged.vxa'
 row explain 0 'product: 0x56 \(\.vxa\) -> 0x57 \(\.vxb\)' explain "$win\\hall.vxa" --to vxb
 
