@@ -13,19 +13,6 @@ namespace {
 // A destination is created (or truncated) for writing, and replaced in one step.
 constexpr UINT kDestinationOpenFlags =
     CFile::modeCreate | CFile::modeWrite | CFile::osReplaceAtomically;
-
-// The result code of a failure to read the source: of its file, of the preset in it, or any
-// other.
-int SourceResultOf(const CException* e) {
-    if (e->IsKindOf(RUNTIME_CLASS(CFileException))) {
-        return CPresetConversionServerApp::kResultFileError;
-    }
-    if (e->IsKindOf(RUNTIME_CLASS(CPresetException)) ||
-        e->IsKindOf(RUNTIME_CLASS(CSysExException))) {
-        return CPresetConversionServerApp::kResultPresetError;
-    }
-    return CPresetConversionServerApp::kResultOtherError;
-}
 } // namespace
 
 CPresetConversionServerApp theApp;
@@ -36,6 +23,17 @@ CPresetConversionServerApp::CPresetConversionServerApp() : CWinApp(nullptr) {}
 BOOL CPresetConversionServerApp::InitInstance() {
     CWinApp::InitInstance();
     return TRUE;
+}
+
+int CPresetConversionServerApp::ResultOfReading(const CException* e) {
+    if (e->IsKindOf(RUNTIME_CLASS(CFileException))) {
+        return kResultFileError;
+    }
+    if (e->IsKindOf(RUNTIME_CLASS(CPresetException)) ||
+        e->IsKindOf(RUNTIME_CLASS(CSysExException))) {
+        return kResultPresetError;
+    }
+    return kResultOtherError;
 }
 
 int CPresetConversionServerApp::Fail(CException* e, BOOL bReport, int nCode) {
@@ -82,7 +80,7 @@ int CPresetConversionServerApp::ConvertPresetFile(const CString& strSource,
         }
     } catch (...) {
         CException* e = CaughtFailure();
-        nResult = Fail(e, bReport, bSourceRead ? kResultOtherError : SourceResultOf(e));
+        nResult = Fail(e, bReport, bSourceRead ? kResultOtherError : ResultOfReading(e));
     }
     return nResult;
 }

@@ -28,6 +28,9 @@ public:
     // kind.
     void WriteConvertedCopy(const CPreset& preset, int nProduct, const CPathStatus& destination);
 
+    // The result code of a failure to read a source: of its file, of the preset in it, or any
+    // other.
+    static int ResultOfReading(const CException* e);
     // Shows the failure's text when asked to, releases it and returns nCode.
     static int Fail(CException* e, BOOL bReport, int nCode);
 };

@@ -20,7 +20,7 @@ int CException::ReportError(UINT nType, const char* lpszFallback) const {
     char szText[kMaxMessageLength];
     if (!GetErrorMessage(szText, kMaxMessageLength)) {
         CopyBounded(szText, kMaxMessageLength,
-                    lpszFallback != nullptr ? lpszFallback : "An unknown error occurred");
+                    lpszFallback != nullptr ? lpszFallback : kNoTextReport);
     }
     return ShowErrorReport(szText, nType);
 }

@@ -22,6 +22,8 @@ public:
 
     // Room for any text an exception reports, a full path included.
     static constexpr UINT kMaxMessageLength = 8192;
+    // What a report shows for a failure without a text or a fallback.
+    static constexpr char kNoTextReport[] = "An unknown error occurred";
 
     BOOL m_bAutoDelete;
 };

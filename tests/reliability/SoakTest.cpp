@@ -47,53 +47,6 @@ std::uint32_t SoakPresets() {
                                 : kDefaultPresets;
 }
 
-const char* const kExamples[] = {"studio-hall.vxa", "stage-lead.vxb", "ambient-pad.vxc",
-                                 "clean-chorus.vxd"};
-
-// An example with every parameter value drawn anew in its width, and the generated preset's
-// name, header bytes, blocks and stored payload.
-CPresetSpec VariedExample(std::uint32_t nSeed) {
-    static const std::vector<CPresetSpec> examples = [] {
-        std::vector<CPresetSpec> specs;
-        for (const char* lpszName : kExamples) {
-            CPreset preset;
-            ReadWithSystem(ReadFileBytes(ExamplePath(lpszName)), preset);
-            specs.push_back(DescribePreset(preset));
-        }
-        return specs;
-    }();
-    std::mt19937 rng(nSeed);
-    const CPresetSpec generated = RandomPreset(nSeed);
-    CPresetSpec spec = examples[rng() % examples.size()];
-    const auto redraw = [&](tagPARAM& param) {
-        static const std::uint32_t kWidthMask[] = {0x7F, 0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF};
-        param.nValue = static_cast<int>(rng() & kWidthMask[param.nSize]);
-    };
-    for (CModuleSpec& module : spec.m_modules) {
-        std::for_each(module.m_params.begin(), module.m_params.end(), redraw);
-    }
-    for (CModifierSpec& modifier : spec.m_modifiers) {
-        std::for_each(modifier.m_params.begin(), modifier.m_params.end(), redraw);
-        for (tagPARAM_LINK& link : modifier.m_links) {
-            redraw(link.value1);
-            redraw(link.value2);
-        }
-    }
-    spec.m_nDeviceId = generated.m_nDeviceId;
-    spec.m_nHeaderLead = generated.m_nHeaderLead;
-    spec.m_strName = generated.m_strName;
-    spec.m_tail = generated.m_tail;
-    spec.m_nTrailerByte = generated.m_nTrailerByte;
-    for (std::size_t k = 0; k < spec.m_blocks.size(); ++k) {
-        // Conversion rewrites byte 4 of each block.
-        if (generated.m_blocks[k].size() > kRewrittenBlockByte) {
-            spec.m_blocks[k] = generated.m_blocks[k];
-        }
-    }
-    spec.m_stored = generated.m_stored;
-    return spec;
-}
-
 constexpr std::size_t kListLeadingBytes = 3; // the list's lead and the two shared bytes
 
 // Whether a copy for nProduct carries what no conversion changes of its source's messages.

@@ -4,6 +4,7 @@
 
 #include "support/PresetBuilder.h"
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
@@ -27,6 +28,10 @@ int Convert(const std::string& strSource, const std::vector<std::string>& destin
 // The committed example presets: their folder, and the path of one of them.
 std::string ExamplesFolder();
 std::string ExamplePath(const char* lpszName);
+
+// An example with every parameter value drawn anew in its width, and the name, header bytes,
+// blocks and stored payload of RandomPreset(nSeed): it converts as the example does.
+CPresetSpec VariedExample(std::uint32_t nSeed);
 
 // The permission bits of the file a path names. The names in a folder and whether a path exists:
 // support/TestFiles.h.

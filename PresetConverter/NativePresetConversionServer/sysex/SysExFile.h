@@ -154,6 +154,19 @@ public:
         DeleteMessages();
     }
 
+    // Reading from memory: the bytes of a whole file, loaded as Open loads a disk file, and
+    // lpszFileName the name failures give. The file stays closed.
+    void LoadBytes(const BYTE* pBytes, std::size_t nSize, const char* lpszFileName) {
+        m_nCurrent = 0;
+        m_nPosition = 0;
+        SetFilePath(lpszFileName);
+        CByteArray accumulator;
+        Cut(pBytes, pBytes + nSize, accumulator);
+        if (nSize == 0 || pBytes[nSize - 1] != CSysExMsg::kEnd) {
+            CSysExException::Throw(CSysExException::badFormat);
+        }
+    }
+
     TMsg* GetCurrentMessage() const { return m_messages.GetAt(m_nCurrent); }
 
     // Commits pending bytes and moves to the next message; NULL when there are no messages.
@@ -328,23 +341,27 @@ private:
             if (nRead == 0) {
                 break;
             }
-            const BYTE* p = chunk;
-            const BYTE* const pEnd = p + nRead;
-            nLast = pEnd[-1];
-            while (p < pEnd) {
-                const BYTE* pStop = static_cast<const BYTE*>(
-                    std::memchr(p, CSysExMsg::kEnd, static_cast<std::size_t>(pEnd - p)));
-                const BYTE* pTake = pStop != nullptr ? pStop + 1 : pEnd;
-                accumulator.Append(p, static_cast<int>(pTake - p));
-                p = pTake;
-                if (pStop != nullptr) {
-                    AppendDecoded(accumulator);
-                    accumulator.SetSize(0);
-                }
-            }
+            Cut(chunk, chunk + nRead, accumulator);
+            nLast = chunk[nRead - 1];
         }
         if (nLast != CSysExMsg::kEnd) {
             CSysExException::Throw(CSysExException::badFormat);
+        }
+    }
+
+    // Appends the messages that end in [p, pEnd), the bytes of an unfinished one kept in
+    // accumulator for the next call.
+    void Cut(const BYTE* p, const BYTE* const pEnd, CByteArray& accumulator) {
+        while (p < pEnd) {
+            const BYTE* pStop = static_cast<const BYTE*>(
+                std::memchr(p, CSysExMsg::kEnd, static_cast<std::size_t>(pEnd - p)));
+            const BYTE* pTake = pStop != nullptr ? pStop + 1 : pEnd;
+            accumulator.Append(p, static_cast<int>(pTake - p));
+            p = pTake;
+            if (pStop != nullptr) {
+                AppendDecoded(accumulator);
+                accumulator.SetSize(0);
+            }
         }
     }
 

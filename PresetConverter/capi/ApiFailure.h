@@ -1,0 +1,30 @@
+#pragma once
+#include "presetconv.h"
+
+#include <cstddef>
+#include <string>
+
+// A failure of a call of the C API: its code and text, and for bytes that did not read as a
+// preset, the message where reading stopped and the byte where that message starts. Raised
+// inside the library, handed to the caller as a presetconv_error.
+class CApiFailure {
+public:
+    CApiFailure(int nCode, std::string strText, int nMessage = 0, std::size_t nOffset = 0);
+
+    // Inside catch (...): the system's failure being handled, with nCode and the text that
+    // ConvertPreset reports for it; the exception is released.
+    static CApiFailure FromCaught(int nCode);
+
+    int GetCode() const { return m_nCode; }
+    const std::string& GetText() const { return m_strText; }
+
+    // A new presetconv_error into *ppError, when ppError is given and there is memory for it.
+    // Returns the code.
+    int HandOut(presetconv_error** ppError) const noexcept;
+
+private:
+    int m_nCode;
+    std::string m_strText;
+    int m_nMessage;
+    std::size_t m_nOffset;
+};

@@ -1,0 +1,116 @@
+/* The converter for programs that hold presets in memory: a preset opened from its bytes, its
+ * product and description, whether it converts to a product and why not, the converted preset's
+ * bytes and the explanation of a conversion. The bytes and texts are those the converter's file
+ * form (ConvertPreset, in NativePresetConversionServer.h) writes and reports for the same preset.
+ *
+ *   presetconv_preset* preset = NULL;
+ *   presetconv_error* error = NULL;
+ *   uint8_t* bytes = NULL;
+ *   size_t size = 0;
+ *   if (presetconv_open(data, length, "Pad.vxc", &preset, &error) == PRESETCONV_OK &&
+ *       presetconv_convert(preset, 0x57, &bytes, &size, &error) == PRESETCONV_OK) {
+ *       fwrite(bytes, 1, size, out);
+ *   } else if (error != NULL) {
+ *       fprintf(stderr, "%d: %s\n", error->code, error->text);
+ *   }
+ *   presetconv_free(bytes);
+ *   presetconv_free(error);
+ *   presetconv_free(preset);
+ *
+ * Every function returns PRESETCONV_OK or the code of its failure; with an error pointer given,
+ * a failure also hands out a presetconv_error holding the code and the failure's text (and NULL
+ * is stored there on success). Everything the library hands out, presets, errors, bytes and
+ * texts, is released by presetconv_free and by nothing else. The library keeps no state between
+ * calls: several threads may call it at once, each on presets of its own. */
+#ifndef PRESETCONV_H
+#define PRESETCONV_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32)
+#if defined(PRESETCONV_BUILDING_CAPI)
+#define PRESETCONV_CAPI __declspec(dllexport)
+#else
+#define PRESETCONV_CAPI __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
+#define PRESETCONV_CAPI __attribute__((visibility("default")))
+#else
+#define PRESETCONV_CAPI
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Codes. Reading and converting fail with the code ConvertPreset returns for the same failure. */
+#define PRESETCONV_OK 0
+/* A null pointer where one is needed, or a product that is none of 0x56, 0x57, 0x58 and 0x5A. */
+#define PRESETCONV_E_ARGUMENT 1
+/* The preset does not convert to the product; the text names the module or modifier that
+ * refuses. ConvertPreset skips such a destination. */
+#define PRESETCONV_E_REFUSED 2
+/* Reading went outside the data of a message. */
+#define PRESETCONV_E_FILE 16
+/* The bytes are not a valid preset. */
+#define PRESETCONV_E_PRESET 32
+/* Any other failure: converting the preset, and memory running out. */
+#define PRESETCONV_E_OTHER 64
+
+/* Forms of a description. */
+#define PRESETCONV_TEXT 0 /* for people, as `presetconv info` tells it */
+#define PRESETCONV_JSON 1 /* the document `presetconv info --json` gives for one file */
+
+/* A failure. text is the library's own, as ConvertPreset reports it ("The preset data contains
+ * the wrong number of SysEx messages"). When reading the bytes failed, message is the message
+ * (from 1) where it failed and offset the byte where that message starts; message is 0 when the
+ * bytes hold another number of messages than a preset's nine, and for every other failure. */
+typedef struct presetconv_error {
+    int code;
+    const char* text;
+    int message;
+    size_t offset;
+} presetconv_error;
+
+/* A preset read from bytes; the bytes are not kept. */
+typedef struct presetconv_preset presetconv_preset;
+
+/* The library's version, "1.0.0"; not to be freed. */
+PRESETCONV_CAPI const char* presetconv_version(void);
+
+/* Reads a preset from size bytes, as the converter reads a preset file. name stands for the
+ * file in texts (the description's, and a failure naming the file); NULL is taken as "". */
+PRESETCONV_CAPI int presetconv_open(const void* bytes, size_t size, const char* name,
+                                    presetconv_preset** preset, presetconv_error** error);
+
+/* The product the preset is for: 0x56, 0x57, 0x58 or 0x5A; 0 for a NULL preset. */
+PRESETCONV_CAPI int presetconv_product(const presetconv_preset* preset);
+
+/* What the preset holds, in the form asked for (PRESETCONV_TEXT or PRESETCONV_JSON), as a
+ * zero-terminated UTF-8 text. */
+PRESETCONV_CAPI int presetconv_describe(const presetconv_preset* preset, int form, char** text,
+                                        presetconv_error** error);
+
+/* PRESETCONV_OK when the preset converts to product, PRESETCONV_E_REFUSED when it does not. */
+PRESETCONV_CAPI int presetconv_converts(const presetconv_preset* preset, int product,
+                                        presetconv_error** error);
+
+/* The preset converted to product, as the bytes of a preset file: *size bytes at *bytes. The
+ * preset itself stays as it was. */
+PRESETCONV_CAPI int presetconv_convert(const presetconv_preset* preset, int product,
+                                       uint8_t** bytes, size_t* size, presetconv_error** error);
+
+/* What converting the preset to product changes, as `presetconv explain` tells it: section
+ * headings at the left, one line per change below them, each line ending in a newline. */
+PRESETCONV_CAPI int presetconv_explain(const presetconv_preset* preset, int product, char** text,
+                                       presetconv_error** error);
+
+/* Releases a preset, an error, bytes or a text the library handed out; NULL is allowed. */
+PRESETCONV_CAPI void presetconv_free(void* memory);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,143 @@
+// The C API's functions: each checks its arguments, does its work on the preset behind the
+// handle and turns every failure into a code and, when asked, a presetconv_error.
+#include "presetconv.h"
+
+#include "ApiFailure.h"
+#include "ApiPreset.h"
+#include "HandedOut.h"
+
+#include "ProductTable.h"
+
+#include "PresetConversionServerApp.h"
+
+#include <string>
+
+struct presetconv_preset final : CApiPreset {
+    using CApiPreset::CApiPreset;
+};
+
+namespace {
+static_assert(PRESETCONV_E_FILE == CPresetConversionServerApp::kResultFileError &&
+                  PRESETCONV_E_PRESET == CPresetConversionServerApp::kResultPresetError &&
+                  PRESETCONV_E_OTHER == CPresetConversionServerApp::kResultOtherError,
+              "a failure has the code ConvertPreset returns for it");
+
+// Runs one call's work; a failure comes out as its code, and as a presetconv_error in *ppError
+// when ppError is given. Nothing raised leaves the library.
+template <class TWork> int Call(presetconv_error** ppError, TWork work) noexcept {
+    if (ppError != nullptr) {
+        *ppError = nullptr;
+    }
+    try {
+        try {
+            work();
+            return PRESETCONV_OK;
+        } catch (const CApiFailure& failure) {
+            return failure.HandOut(ppError);
+        } catch (...) {
+            return CApiFailure::FromCaught(PRESETCONV_E_OTHER).HandOut(ppError);
+        }
+    } catch (...) {
+        return PRESETCONV_E_OTHER; // not even the failure's text could be made
+    }
+}
+
+void Require(bool bGiven, const char* lpszWhat) {
+    if (!bGiven) {
+        throw CApiFailure(PRESETCONV_E_ARGUMENT, std::string(lpszWhat) + " is NULL");
+    }
+}
+
+void RequireProduct(int nProduct) {
+    if (CProductTable::FindByProduct(nProduct) == nullptr) {
+        std::string strKnown;
+        for (const tagPRODUCT_ROW& row : CProductTable::InProductOrder()) {
+            strKnown += (strKnown.empty() ? "" : ", ") + CProductTable::Hex(row.nProduct);
+        }
+        throw CApiFailure(PRESETCONV_E_ARGUMENT, CProductTable::Hex(nProduct) +
+                                                     " is not a product of the family (" +
+                                                     strKnown + ")");
+    }
+}
+} // namespace
+
+extern "C" {
+const char* presetconv_version(void) {
+    return PRESETCONV_VERSION;
+}
+
+int presetconv_open(const void* bytes, size_t size, const char* name, presetconv_preset** preset,
+                    presetconv_error** error) {
+    if (preset != nullptr) {
+        *preset = nullptr;
+    }
+    return Call(error, [&] {
+        Require(preset != nullptr, "preset");
+        Require(bytes != nullptr || size == 0, "bytes");
+        *preset = CHandedOut::New<presetconv_preset>(bytes, size, name != nullptr ? name : "");
+    });
+}
+
+int presetconv_product(const presetconv_preset* preset) {
+    return preset != nullptr ? preset->GetProduct() : 0;
+}
+
+int presetconv_describe(const presetconv_preset* preset, int form, char** text,
+                        presetconv_error** error) {
+    if (text != nullptr) {
+        *text = nullptr;
+    }
+    return Call(error, [&] {
+        Require(preset != nullptr, "preset");
+        Require(text != nullptr, "text");
+        if (form != PRESETCONV_TEXT) {
+            throw CApiFailure(PRESETCONV_E_ARGUMENT, "unknown form " + std::to_string(form));
+        }
+        *text = CHandedOut::Text(preset->DescribeText());
+    });
+}
+
+int presetconv_converts(const presetconv_preset* preset, int product, presetconv_error** error) {
+    return Call(error, [&] {
+        Require(preset != nullptr, "preset");
+        RequireProduct(product);
+        preset->RequireConverts(product);
+    });
+}
+
+int presetconv_convert(const presetconv_preset* preset, int product, uint8_t** bytes,
+                       size_t* size, presetconv_error** error) {
+    if (bytes != nullptr) {
+        *bytes = nullptr;
+    }
+    if (size != nullptr) {
+        *size = 0;
+    }
+    return Call(error, [&] {
+        Require(preset != nullptr, "preset");
+        Require(bytes != nullptr, "bytes");
+        Require(size != nullptr, "size");
+        RequireProduct(product);
+        const std::vector<std::uint8_t> converted = preset->Convert(product);
+        *bytes = CHandedOut::Bytes(converted);
+        *size = converted.size();
+    });
+}
+
+int presetconv_explain(const presetconv_preset* preset, int product, char** text,
+                       presetconv_error** error) {
+    if (text != nullptr) {
+        *text = nullptr;
+    }
+    return Call(error, [&] {
+        Require(preset != nullptr, "preset");
+        Require(text != nullptr, "text");
+        RequireProduct(product);
+        *text = CHandedOut::Text(preset->Explain(product));
+    });
+}
+
+void presetconv_free(void* memory) {
+    CHandedOut::Free(memory);
+}
+}

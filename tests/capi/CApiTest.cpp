@@ -1,0 +1,257 @@
+// The C API against the file form: for the examples and a few hundred generated presets, valid
+// and damaged, every byte a conversion gives and every failure's code and text equal what
+// ConvertPreset writes and reports for the same file and product.
+
+#include "reliability/BadFiles.h"
+#include "support/DriverFixture.h"
+
+#include "NativePresetConversionServer.h"
+#include "presetconv.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+constexpr std::uint32_t kGenerated = 100;
+const std::map<int, const char*> kExtensions = {
+    {0x56, ".vxa"}, {0x57, ".vxb"}, {0x58, ".vxd"}, {0x5A, ".vxc"}};
+
+struct tagSOURCE {
+    std::string strName;
+    Bytes bytes;
+};
+
+// The examples; generated presets, of which the varied examples convert and most of the others
+// do not; and every kind of damage to both.
+std::vector<tagSOURCE> Sources() {
+    std::vector<tagSOURCE> sources;
+    for (const char* lpszName :
+         {"studio-hall.vxa", "stage-lead.vxb", "ambient-pad.vxc", "clean-chorus.vxd"}) {
+        sources.push_back({lpszName, ReadFileBytes(ExamplePath(lpszName))});
+    }
+    for (std::uint32_t nSeed = 1; nSeed <= kGenerated; ++nSeed) {
+        sources.push_back({"varied" + std::to_string(nSeed), EncodePreset(VariedExample(nSeed))});
+        sources.push_back({"random" + std::to_string(nSeed), EncodePreset(RandomPreset(nSeed))});
+    }
+    std::uint32_t nSeed = 0;
+    for (const tagBAD_FILE& bad : BadFiles()) {
+        ++nSeed;
+        sources.push_back({std::string("varied-") + bad.lpszName,
+                           bad.pfnMake(VariedExample(nSeed))});
+        sources.push_back({std::string("random-") + bad.lpszName,
+                           bad.pfnMake(RandomPreset(nSeed))});
+    }
+    return sources;
+}
+
+// What one call gives: its code, its bytes and its failure's text; the error is released.
+struct tagANSWER {
+    int nCode = PRESETCONV_OK;
+    Bytes bytes;
+    std::string strText;
+};
+
+tagANSWER Answer(int nCode, presetconv_error* pError) {
+    tagANSWER answer;
+    answer.nCode = nCode;
+    if (pError != nullptr) {
+        EXPECT_EQ(pError->code, nCode);
+        answer.strText = pError->text;
+    }
+    EXPECT_EQ(pError != nullptr, nCode != PRESETCONV_OK);
+    presetconv_free(pError);
+    return answer;
+}
+
+tagANSWER ConvertBytes(const presetconv_preset* pPreset, int nProduct) {
+    presetconv_error* pError = nullptr;
+    std::uint8_t* pBytes = nullptr;
+    std::size_t nSize = 0;
+    const int nCode = presetconv_convert(pPreset, nProduct, &pBytes, &nSize, &pError);
+    tagANSWER answer = Answer(nCode, pError);
+    answer.bytes.assign(pBytes, pBytes + nSize);
+    presetconv_free(pBytes);
+    return answer;
+}
+
+using PresetHandle = std::unique_ptr<presetconv_preset, void (*)(void*)>;
+
+TEST(CApiTest, ConvertsAndFailsAsConvertPresetDoes) {
+    const CTempDir dir;
+    // How often each kind of answer came, to show that the sources reach every one.
+    std::map<std::string, int> kinds;
+    for (const tagSOURCE& source : Sources()) {
+        SCOPED_TRACE(source.strName);
+        const std::string strSource = dir.Path("source.syx");
+        WriteFileBytes(strSource, source.bytes);
+        presetconv_preset* pOpened = nullptr;
+        presetconv_error* pError = nullptr;
+        const int nOpened = presetconv_open(source.bytes.data(), source.bytes.size(),
+                                            strSource.c_str(), &pOpened, &pError);
+        const tagANSWER opened = Answer(nOpened, pError);
+        const PresetHandle preset(pOpened, presetconv_free);
+        EXPECT_EQ(preset != nullptr, opened.nCode == PRESETCONV_OK);
+        for (const auto& [nProduct, lpszExtension] : kExtensions) {
+            SCOPED_TRACE(nProduct);
+            const std::string strCopy = dir.Path((std::string("copy") + lpszExtension).c_str());
+            std::remove(strCopy.c_str());
+            const CReportCapture reports;
+            const int nResult = Convert(strSource, {strCopy}, 1);
+            const std::string strReport = reports.Reports().empty() ? "" : reports.Reports()[0];
+            if (opened.nCode != PRESETCONV_OK) {
+                ++kinds["open failed with " + std::to_string(opened.nCode)];
+                EXPECT_EQ(opened.nCode, nResult);
+                EXPECT_EQ(opened.strText, strReport);
+                continue;
+            }
+            EXPECT_EQ(presetconv_product(preset.get()), source.bytes[5]);
+            const tagANSWER converted = ConvertBytes(preset.get(), nProduct);
+            ++kinds["convert gave " + std::to_string(converted.nCode)];
+            if (nResult == PRESETCONV_OTHER_ERROR) {
+                EXPECT_EQ(converted.nCode, PRESETCONV_E_OTHER);
+                EXPECT_EQ(converted.strText, strReport);
+            } else if (nResult == 0) {
+                EXPECT_EQ(converted.nCode, PRESETCONV_E_REFUSED);
+                const int nVerdict = presetconv_converts(preset.get(), nProduct, &pError);
+                const tagANSWER verdict = Answer(nVerdict, pError);
+                EXPECT_EQ(verdict.nCode, PRESETCONV_E_REFUSED);
+                EXPECT_EQ(verdict.strText, converted.strText);
+            } else {
+                ASSERT_EQ(converted.nCode, PRESETCONV_OK) << converted.strText;
+                EXPECT_TRUE(SameBytes(ReadFileBytes(strCopy), converted.bytes));
+            }
+        }
+    }
+    for (int nCode : {PRESETCONV_E_FILE, PRESETCONV_E_PRESET, PRESETCONV_E_OTHER}) {
+        EXPECT_GT(kinds["open failed with " + std::to_string(nCode)], 0) << nCode;
+    }
+    for (int nCode : {PRESETCONV_OK, PRESETCONV_E_REFUSED, PRESETCONV_E_OTHER}) {
+        EXPECT_GT(kinds["convert gave " + std::to_string(nCode)], 0) << nCode;
+    }
+}
+
+// Where reading stopped, for damage at known places of the example of 0x57.
+TEST(CApiTest, TellsWhereReadingFailed) {
+    const Bytes example = ReadFileBytes(ExamplePath("stage-lead.vxb"));
+    std::vector<std::size_t> starts; // of each message, and the end
+    starts.push_back(0);
+    for (std::size_t i = 0; i < example.size(); ++i) {
+        if (example[i] == 0xF7) {
+            starts.push_back(i + 1);
+        }
+    }
+    ASSERT_EQ(starts.size(), 10u);
+    struct tagCASE {
+        const char* lpszName;
+        Bytes bytes;
+        int nCode;
+        int nMessage;
+        std::size_t nOffset;
+    };
+    Bytes badChecksum = example;
+    badChecksum[starts[7] - 2] ^= 0x01; // the stored message's checksum
+    Bytes badHeader = example;
+    badHeader[starts[3] + 1] = 0x01; // the second block's manufacturer ID
+    const Bytes eightMessages(example.begin(), example.begin() + starts[8]);
+    Bytes trailing = example;
+    trailing.push_back(0x00);
+    const tagCASE cases[] = {
+        {"stored message's checksum", badChecksum, PRESETCONV_E_PRESET, 7, starts[6]},
+        {"fourth message's header", badHeader, PRESETCONV_E_PRESET, 4, starts[3]},
+        {"eight messages", eightMessages, PRESETCONV_E_PRESET, 0, 0},
+        {"a byte after the last message", trailing, PRESETCONV_E_PRESET, 10, starts[9]},
+        {"no bytes", Bytes{}, PRESETCONV_E_PRESET, 1, 0},
+    };
+    for (const tagCASE& c : cases) {
+        SCOPED_TRACE(c.lpszName);
+        presetconv_preset* pPreset = nullptr;
+        presetconv_error* pError = nullptr;
+        EXPECT_EQ(presetconv_open(c.bytes.data(), c.bytes.size(), "x", &pPreset, &pError),
+                  c.nCode);
+        EXPECT_EQ(pPreset, nullptr);
+        ASSERT_NE(pError, nullptr);
+        EXPECT_EQ(pError->message, c.nMessage);
+        EXPECT_EQ(pError->offset, c.nOffset);
+        presetconv_free(pError);
+    }
+}
+
+// A NULL where a value is needed, and a product the family does not have: an argument error,
+// whose text names what is wrong, and every output set to NULL.
+TEST(CApiTest, RefusesBadArguments) {
+    const Bytes example = ReadFileBytes(ExamplePath("studio-hall.vxa"));
+    presetconv_preset* pOpened = nullptr;
+    ASSERT_EQ(presetconv_open(example.data(), example.size(), nullptr, &pOpened, nullptr),
+              PRESETCONV_OK);
+    const PresetHandle preset(pOpened, presetconv_free);
+    // Each call sets bCleared to whether it stored NULL in every output it has.
+    using Call = std::function<int(presetconv_error**, bool& bCleared)>;
+    const Call open = [&](presetconv_error** e, bool& bCleared) {
+        presetconv_preset* pPreset = preset.get();
+        const int nCode = presetconv_open(nullptr, 4, "x", &pPreset, e);
+        bCleared = pPreset == nullptr;
+        return nCode;
+    };
+    const Call openNowhere = [&](presetconv_error** e, bool& bCleared) {
+        bCleared = true;
+        return presetconv_open(example.data(), example.size(), "x", nullptr, e);
+    };
+    const auto convert = [&](const presetconv_preset* pPreset, int nProduct) -> Call {
+        return [&, pPreset, nProduct](presetconv_error** e, bool& bCleared) {
+            std::uint8_t kept = 0;
+            std::uint8_t* pBytes = &kept;
+            std::size_t nSize = 1;
+            const int nCode = presetconv_convert(pPreset, nProduct, &pBytes, &nSize, e);
+            bCleared = pBytes == nullptr && nSize == 0;
+            return nCode;
+        };
+    };
+    const auto text = [&](int nForm) -> Call {
+        return [&, nForm](presetconv_error** e, bool& bCleared) {
+            char cKept = 0;
+            char* pText = &cKept;
+            const int nCode = presetconv_describe(preset.get(), nForm, &pText, e);
+            bCleared = pText == nullptr;
+            return nCode;
+        };
+    };
+    const Call converts = [&](presetconv_error** e, bool& bCleared) {
+        bCleared = true;
+        return presetconv_converts(preset.get(), 0, e);
+    };
+    const Call explain = [&](presetconv_error** e, bool& bCleared) {
+        bCleared = true;
+        return presetconv_explain(preset.get(), 0x57, nullptr, e);
+    };
+    const struct {
+        const char* lpszName;
+        Call call;
+        const char* lpszText;
+    } cases[] = {
+        {"open without bytes", open, "bytes is NULL"},
+        {"open without a handle", openNowhere, "preset is NULL"},
+        {"convert without a preset", convert(nullptr, 0x57), "preset is NULL"},
+        {"convert to 0x59", convert(preset.get(), 0x59),
+         "0x59 is not a product of the family (0x56, 0x57, 0x58, 0x5A)"},
+        {"converts to 0", converts, "0x00 is not a product of the family (0x56, 0x57, 0x58, 0x5A)"},
+        {"explain without a text", explain, "text is NULL"},
+        {"describe in form 7", text(7), "unknown form 7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lpszName);
+        presetconv_error* pError = nullptr;
+        bool bCleared = false;
+        EXPECT_EQ(c.call(&pError, bCleared), PRESETCONV_E_ARGUMENT);
+        EXPECT_TRUE(bCleared);
+        ASSERT_NE(pError, nullptr);
+        EXPECT_STREQ(pError->text, c.lpszText);
+        presetconv_free(pError);
+        EXPECT_EQ(c.call(nullptr, bCleared), PRESETCONV_E_ARGUMENT); // no error asked for
+    }
+    presetconv_free(nullptr);
+}
+} // namespace
