@@ -52,3 +52,12 @@ if(TARGET presetconv_tool)
     install(FILES ${CMAKE_CURRENT_LIST_DIR}/../docs/manual.md
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/presetconv RENAME README.md)
 endif()
+
+# The C API's shared library and header, as a component of their own that the default
+# installation leaves out: cmake --install BUILD --component capi.
+if(TARGET presetconv_capi)
+    install(TARGETS presetconv_capi
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT capi EXCLUDE_FROM_ALL)
+    install(FILES ${CMAKE_CURRENT_LIST_DIR}/../PresetConverter/capi/include/presetconv.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT capi EXCLUDE_FROM_ALL)
+endif()

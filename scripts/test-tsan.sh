@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs what must hold when many threads convert at once under ThreadSanitizer (the tsan preset,
-# which builds only what this needs): ConvertPreset from eight threads on files of their own,
-# then presetconv convert -j on a few thousand generated presets, some of them cut short, whose
+# which builds only what this needs): ConvertPreset from eight threads on files of their own and
+# the C API from eight threads on presets of their own, then presetconv convert -j on a few thousand generated presets, some of them cut short, whose
 # outputs must equal those of the same batch converted one file at a time. Any report of the
 # sanitizer stops the run.
 # Usage: scripts/test-tsan.sh [COUNT]   (COUNT presets for the batch, 3000 by default)

@@ -2,9 +2,9 @@
 
 #include "ApiFailure.h"
 
-#include "ConversionExplanation.h"
-#include "ConversionVerdict.h"
-#include "PresetDescription.h"
+#include "frontend/ConversionExplanation.h"
+#include "frontend/ConversionVerdict.h"
+#include "frontend/PresetDescription.h"
 
 #include "PresetConversionServerApp.h"
 #include "platform/CaughtFailure.h"

@@ -6,7 +6,7 @@
 #include "ApiPreset.h"
 #include "HandedOut.h"
 
-#include "ProductTable.h"
+#include "frontend/ProductTable.h"
 
 #include "PresetConversionServerApp.h"
 

@@ -1,5 +1,8 @@
-# Fails unless `nm -D --defined-only` lists exactly one symbol in the library: the function
-# ConvertPreset.
+# Fails unless `nm -D --defined-only` lists exactly the symbols EXPECTED in the library, by name
+# with their kinds ("T ConvertPreset;..."): by default the function ConvertPreset alone.
+if(NOT DEFINED EXPECTED)
+    set(EXPECTED "T ConvertPreset")
+endif()
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
     OUTPUT_VARIABLE listing RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
@@ -13,8 +16,8 @@ foreach(line IN LISTS lines)
         list(APPEND symbols "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
     endif()
 endforeach()
-if(NOT symbols STREQUAL "T ConvertPreset")
-    message(FATAL_ERROR "defined dynamic symbols of ${LIBRARY}, expected only the function "
-        "ConvertPreset (T):\n${listing}")
+if(NOT symbols STREQUAL EXPECTED)
+    message(FATAL_ERROR "defined dynamic symbols of ${LIBRARY}, expected only ${EXPECTED}:\n"
+        "${listing}")
 endif()
-message(STATUS "${LIBRARY}: exports ConvertPreset only")
+message(STATUS "${LIBRARY}: exports ${EXPECTED} only")
