@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (the fuzz preset: clang, AddressSanitizer, UndefinedBehaviorSanitizer)
-# and runs each of them for SECONDS seconds, all three at once, from seed corpora made of the
+# and runs each of them for SECONDS seconds, all four at once, from seed corpora made of the
 # example presets and the test fixtures' generated presets, and from the minimised corpus that
 # longer runs left in fuzz/corpus. The corpora grow in build/fuzz/corpus from run to run; a
 # crashing input is kept in build/fuzz/artifacts and fails the script.
@@ -22,7 +22,7 @@ mkdir -p "$build/artifacts" "$build/logs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 pids=()
-for target in message preset convert; do
+for target in message preset convert api; do
     corpus=$build/corpus/$target
     mkdir -p "$corpus"
     [ "$target" = message ] && seed=$seeds/message || seed=$seeds/preset
@@ -35,7 +35,7 @@ for target in message preset convert; do
 done
 
 status=0
-targets=(message preset convert)
+targets=(message preset convert api)
 for i in "${!pids[@]}"; do
     target=${targets[$i]}
     if wait "${pids[$i]}"; then
