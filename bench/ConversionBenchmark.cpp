@@ -1,8 +1,9 @@
 // The steps of a conversion, each for the small, the typical and the largest preset (see
 // presetgen/GeneratedPresets.h): decoding and encoding the nine messages, loading the file, reading
 // the preset from its messages, copying it, converting a copy, building its messages, writing its
-// file, and the whole ConvertPreset per destination. Besides: the system's own work for one
-// preset of the batch that scripts/perf-batch.sh converts, in memory.
+// file, and the whole ConvertPreset per destination; a preset's bytes converted through the C API
+// and through files with ConvertPreset. Besides: the system's own work for one preset of the
+// batch that scripts/perf-batch.sh converts, in memory.
 //
 //   conversion_benchmark [--benchmark_filter=...]
 //
@@ -15,6 +16,7 @@
 
 #include "NativePresetConversionServer.h"
 #include "PresetConversionServerApp.h"
+#include "presetconv.h"
 #include "platform/File.h"
 #include "preset/Products.h"
 #include "sysex/QuarnSysExMsg.h"
@@ -343,6 +345,54 @@ void BM_BatchPresetInMemory(benchmark::State& state) {
     state.SetLabel("one preset of the batch, to the three other products");
 }
 
+// A program that holds a preset's bytes and wants its copy for the first other product it can
+// be written for (0x56, for the typical preset): through the C API in memory (open, convert, free), and through files with
+// ConvertPreset (the bytes written to a source file, converted, the copy read back). Counter:
+// items_per_second, conversions per second.
+void BM_ApiConvert(benchmark::State& state) {
+    const tagSUBJECT& subject = Subject(static_cast<int>(state.range(0)));
+    const int nProduct = subject.targets.front();
+    for (auto _ : state) {
+        presetconv_preset* pPreset = nullptr;
+        std::uint8_t* pBytes = nullptr;
+        std::size_t nBytes = 0;
+        if (presetconv_open(subject.fileBytes.data(), subject.fileBytes.size(), "bench", &pPreset,
+                            nullptr) != PRESETCONV_OK ||
+            presetconv_convert(pPreset, nProduct, &pBytes, &nBytes, nullptr) != PRESETCONV_OK) {
+            state.SkipWithError("the C API failed");
+            break;
+        }
+        benchmark::DoNotOptimize(pBytes[nBytes - 1]);
+        presetconv_free(pBytes);
+        presetconv_free(pPreset);
+    }
+    state.SetItemsProcessed(state.iterations());
+    SetFileCounters(state, subject);
+}
+
+void BM_BytesThroughFiles(benchmark::State& state) {
+    const tagSUBJECT& subject = Subject(static_cast<int>(state.range(0)));
+    const int nProduct = subject.targets.front();
+    const std::string strSource = Folder().File("round-trip.syx");
+    const std::string strCopy = Folder().File(std::string("round-trip") + ExtensionOf(nProduct));
+    const char* destinations[] = {strCopy.c_str()};
+    std::vector<char> copy(subject.fileBytes.size() * 2);
+    for (auto _ : state) {
+        std::FILE* pSource = std::fopen(strSource.c_str(), "wb");
+        std::fwrite(subject.fileBytes.data(), 1, subject.fileBytes.size(), pSource);
+        std::fclose(pSource);
+        if (ConvertPreset(strSource.c_str(), destinations, 1, 0) == 0) {
+            state.SkipWithError("ConvertPreset wrote nothing");
+            break;
+        }
+        std::FILE* pCopy = std::fopen(strCopy.c_str(), "rb");
+        benchmark::DoNotOptimize(std::fread(copy.data(), 1, copy.size(), pCopy));
+        std::fclose(pCopy);
+    }
+    state.SetItemsProcessed(state.iterations());
+    SetFileCounters(state, subject);
+}
+
 void EachSize(benchmark::internal::Benchmark* pBenchmark) {
     for (int nSize = CGeneratedPresets::kSmall; nSize <= CGeneratedPresets::kLargest; ++nSize) {
         pBenchmark->Arg(nSize);
@@ -376,6 +426,8 @@ BENCHMARK(BM_BuildMessages)->Apply(EachSize)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteFile)->Apply(EachSize)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BatchPresetInMemory)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConvertPresetFile)->Apply(EachSizeNewAndReplacing)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ApiConvert)->Apply(EachSize)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BytesThroughFiles)->Apply(EachSize)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();
