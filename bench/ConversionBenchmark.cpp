@@ -16,9 +16,9 @@
 
 #include "NativePresetConversionServer.h"
 #include "PresetConversionServerApp.h"
-#include "presetconv.h"
 #include "platform/File.h"
 #include "preset/Products.h"
+#include "presetconv.h"
 #include "sysex/QuarnSysExMsg.h"
 #include "sysex/SysExFile.h"
 
@@ -346,9 +346,9 @@ void BM_BatchPresetInMemory(benchmark::State& state) {
 }
 
 // A program that holds a preset's bytes and wants its copy for the first other product it can
-// be written for (0x56, for the typical preset): through the C API in memory (open, convert, free), and through files with
-// ConvertPreset (the bytes written to a source file, converted, the copy read back). Counter:
-// items_per_second, conversions per second.
+// be written for (0x56, for the typical preset): through the C API in memory (open, convert, free),
+// and through files with ConvertPreset (the bytes written to a source file, converted, the copy
+// read back). Counter: items_per_second, conversions per second.
 void BM_ApiConvert(benchmark::State& state) {
     const tagSUBJECT& subject = Subject(static_cast<int>(state.range(0)));
     const int nProduct = subject.targets.front();

@@ -41,15 +41,15 @@ int Checked(int nCode, presetconv_error* pError, const char* lpszCall) {
 void CheckConversions(const presetconv_preset* pPreset) {
     for (int nProduct : kProducts) {
         presetconv_error* pError = nullptr;
-        const int nVerdict = Checked(presetconv_converts(pPreset, nProduct, &pError), pError,
-                                     "converts");
+        const int nAsked = presetconv_converts(pPreset, nProduct, &pError);
+        const int nVerdict = Checked(nAsked, pError, "converts");
         std::uint8_t* pBytes = nullptr;
         std::size_t nSize = 0;
-        const int nConverted = Checked(
-            presetconv_convert(pPreset, nProduct, &pBytes, &nSize, &pError), pError, "convert");
+        const int nConvert = presetconv_convert(pPreset, nProduct, &pBytes, &nSize, &pError);
+        const int nConverted = Checked(nConvert, pError, "convert");
         char* pText = nullptr;
-        const int nExplained =
-            Checked(presetconv_explain(pPreset, nProduct, &pText, &pError), pError, "explain");
+        const int nExplain = presetconv_explain(pPreset, nProduct, &pText, &pError);
+        const int nExplained = Checked(nExplain, pError, "explain");
         presetconv_free(pText);
         // A copy that converts but is too large to be written is still explained.
         const bool bRefused = nVerdict == PRESETCONV_E_REFUSED;
@@ -61,8 +61,8 @@ void CheckConversions(const presetconv_preset* pPreset) {
         }
         if (nConverted == PRESETCONV_OK) {
             presetconv_preset* pCopy = nullptr;
-            const int nOpened =
-                Checked(presetconv_open(pBytes, nSize, "copy", &pCopy, &pError), pError, "open");
+            const int nOpen = presetconv_open(pBytes, nSize, "copy", &pCopy, &pError);
+            const int nOpened = Checked(nOpen, pError, "open");
             if (nOpened != PRESETCONV_OK || presetconv_product(pCopy) != nProduct) {
                 FuzzFailure("a converted copy is not a preset of " + std::to_string(nProduct));
             }
@@ -89,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         return 0;
     }
     char* pText = nullptr;
-    Checked(presetconv_describe(pPreset, PRESETCONV_TEXT, &pText, &pError), pError, "describe");
+    const int nDescribed = presetconv_describe(pPreset, PRESETCONV_TEXT, &pText, &pError);
+    Checked(nDescribed, pError, "describe");
     presetconv_free(pText);
     CheckConversions(pPreset);
     presetconv_free(pPreset);

@@ -3,7 +3,7 @@
 # memory: through the C API (BM_ApiConvert of conversion_benchmark, beside BM_BytesThroughFiles:
 # the same bytes written to a file, converted by ConvertPreset and read back), through the npm
 # package in node and through the Python module; against the native tool run once per preset.
-# Then the npm tarball's size. Builds what it needs as scripts/test-bindings.sh does.
+# Then the npm tarball's size. Builds what it needs with the bench and wasm presets.
 # Usage: scripts/bench-bindings.sh [COUNT]   (COUNT conversions for node and Python, 20000 by
 # default; a tenth as many runs of the tool)
 set -euo pipefail
@@ -15,8 +15,8 @@ command -v npm >/dev/null || packages+=(npm)
 scripts/setup.sh "${packages[@]}"
 
 bench=build/bench
-cmake -S . -B "$bench" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRESETCONV_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$bench" -j "$(nproc)" --target conversion_benchmark bench_generate presetconv_tool \
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$(nproc)" --target conversion_benchmark presetgen presetconv_tool \
     presetconv_capi >/dev/null
 cmake --preset wasm -Wno-dev >/dev/null
 cmake --build --preset wasm -j "$(nproc)" --target presetconv_npm >/dev/null
@@ -24,7 +24,7 @@ tarball=$(ls "$root"/build/wasm/bindings/npm/presetconv-*.tgz)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 preset=$work/typical.vxb
-"$bench/bench/bench_generate" --examples examples --size typical "$preset" >/dev/null
+"$bench/presetgen/presetgen" --examples examples --size typical "$preset" >/dev/null
 
 echo "== C API (conversion_benchmark, files in /dev/shm where there is one)"
 "$bench/bench/conversion_benchmark" --benchmark_filter='BM_(ApiConvert|BytesThroughFiles)/1$' \

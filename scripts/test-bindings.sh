@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The npm package and the Python module against the native tool. Builds the C API's shared
-# library and the tool (the default preset), the npm package (the wasm preset) and the preset
-# generator (in build/bench, as the perf scripts configure it), and puts together presets: the
+# library, the tool and presetgen (the default preset) and the npm package (the wasm preset),
+# and puts together presets: the
 # examples, variants of them, the largest preset the format allows (whose copy for 0x5A cannot be
 # written), the presets of the fuzz corpus and copies cut short. Then
 # - npm: installs the packed tarball offline into a scratch project outside the tree, runs node's
@@ -19,14 +19,13 @@ scripts/setup.sh "${packages[@]}"
 
 echo "== bindings: build"
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" --target presetconv_capi presetconv_tool >/dev/null
+cmake --build --preset default -j "$(nproc)" --target presetconv_capi presetconv_tool presetgen \
+    >/dev/null
 cmake --preset wasm -Wno-dev >/dev/null
 cmake --build --preset wasm -j "$(nproc)" --target presetconv_npm >/dev/null
-bench=build/bench
-cmake -S . -B "$bench" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRESETCONV_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$bench" -j "$(nproc)" --target bench_generate >/dev/null
-tool=$root/build/default/PresetConverter/presetconv/presetconv
-library=$root/build/default/PresetConverter/capi/libpresetconv.so.1
+native=$root/build/default
+tool=$native/PresetConverter/presetconv/presetconv
+library=$native/PresetConverter/capi/libpresetconv.so.1
 tarball=$(ls "$root"/build/wasm/bindings/npm/presetconv-*.tgz)
 
 work=$root/build/bindings-test
@@ -34,8 +33,8 @@ presets=$work/presets
 rm -rf "$work"
 mkdir -p "$presets"
 cp examples/*.vx[abcd] "$presets/"
-"$bench/bench/bench_generate" --examples examples "$presets" 40 >/dev/null
-"$bench/bench/bench_generate" --examples examples --size largest "$presets/largest.vxb" >/dev/null
+"$native/presetgen/presetgen" --examples examples "$presets" 40 >/dev/null
+"$native/presetgen/presetgen" --examples examples --size largest "$presets/largest.vxb" >/dev/null
 for preset in fuzz/corpus/convert/*; do
     cp "$preset" "$presets/fuzz-$(basename "$preset")"
 done

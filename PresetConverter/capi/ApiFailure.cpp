@@ -11,7 +11,8 @@ CApiFailure::CApiFailure(int nCode, std::string strText, int nMessage, std::size
     : m_nCode(nCode), m_strText(std::move(strText)), m_nMessage(nMessage), m_nOffset(nOffset) {}
 
 CApiFailure CApiFailure::FromCaught(int nCode) {
-    return CApiFailure(nCode, TakeErrorText(CaughtFailure(), CException::kNoTextReport).GetString());
+    return CApiFailure(nCode,
+                       TakeErrorText(CaughtFailure(), CException::kNoTextReport).GetString());
 }
 
 int CApiFailure::HandOut(presetconv_error** ppError) const noexcept {

@@ -9,7 +9,9 @@
 #include "frontend/ProductTable.h"
 
 #include "PresetConversionServerApp.h"
+#include "conversion/ModuleCodes.h"
 
+#include <climits>
 #include <string>
 
 struct presetconv_preset final : CApiPreset {
@@ -52,11 +54,13 @@ void RequireProduct(int nProduct) {
     if (CProductTable::FindByProduct(nProduct) == nullptr) {
         std::string strKnown;
         for (const tagPRODUCT_ROW& row : CProductTable::InProductOrder()) {
-            strKnown += (strKnown.empty() ? "" : ", ") + CProductTable::Hex(row.nProduct);
+            strKnown += (strKnown.empty() ? "" : ", ") + CodeText(static_cast<BYTE>(row.nProduct));
         }
-        throw CApiFailure(PRESETCONV_E_ARGUMENT, CProductTable::Hex(nProduct) +
-                                                     " is not a product of the family (" +
-                                                     strKnown + ")");
+        const bool bByte = nProduct >= 0 && nProduct <= UCHAR_MAX;
+        const std::string strProduct =
+            bByte ? CodeText(static_cast<BYTE>(nProduct)) : std::to_string(nProduct);
+        throw CApiFailure(PRESETCONV_E_ARGUMENT,
+                          strProduct + " is not a product of the family (" + strKnown + ")");
     }
 }
 } // namespace
@@ -105,8 +109,8 @@ int presetconv_converts(const presetconv_preset* preset, int product, presetconv
     });
 }
 
-int presetconv_convert(const presetconv_preset* preset, int product, uint8_t** bytes,
-                       size_t* size, presetconv_error** error) {
+int presetconv_convert(const presetconv_preset* preset, int product, uint8_t** bytes, size_t* size,
+                       presetconv_error** error) {
     if (bytes != nullptr) {
         *bytes = nullptr;
     }

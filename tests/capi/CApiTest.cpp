@@ -40,10 +40,10 @@ std::vector<tagSOURCE> Sources() {
     std::uint32_t nSeed = 0;
     for (const tagBAD_FILE& bad : BadFiles()) {
         ++nSeed;
-        sources.push_back({std::string("varied-") + bad.lpszName,
-                           bad.pfnMake(VariedExample(nSeed))});
-        sources.push_back({std::string("random-") + bad.lpszName,
-                           bad.pfnMake(RandomPreset(nSeed))});
+        sources.push_back(
+            {std::string("varied-") + bad.lpszName, bad.pfnMake(VariedExample(nSeed))});
+        sources.push_back(
+            {std::string("random-") + bad.lpszName, bad.pfnMake(RandomPreset(nSeed))});
     }
     return sources;
 }
@@ -170,8 +170,7 @@ TEST(CApiTest, TellsWhereReadingFailed) {
         SCOPED_TRACE(c.lpszName);
         presetconv_preset* pPreset = nullptr;
         presetconv_error* pError = nullptr;
-        EXPECT_EQ(presetconv_open(c.bytes.data(), c.bytes.size(), "x", &pPreset, &pError),
-                  c.nCode);
+        EXPECT_EQ(presetconv_open(c.bytes.data(), c.bytes.size(), "x", &pPreset, &pError), c.nCode);
         EXPECT_EQ(pPreset, nullptr);
         ASSERT_NE(pError, nullptr);
         EXPECT_EQ(pError->message, c.nMessage);

@@ -37,7 +37,8 @@ std::string Answers(const Bytes& preset) {
     };
     presetconv_preset* pPreset = nullptr;
     presetconv_error* pError = nullptr;
-    take(presetconv_open(preset.data(), preset.size(), "p", &pPreset, &pError), pError, nullptr);
+    const int nOpened = presetconv_open(preset.data(), preset.size(), "p", &pPreset, &pError);
+    take(nOpened, pError, nullptr);
     if (pPreset == nullptr) {
         return strAnswers;
     }

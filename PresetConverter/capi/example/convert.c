@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
     size_t converted = 0;
     int code = presetconv_open(data, size, argv[1], &preset, &error);
     if (code == PRESETCONV_OK) {
-        code = presetconv_convert(preset, (int)strtol(argv[2], NULL, 0), &bytes, &converted,
-                                  &error);
+        code =
+            presetconv_convert(preset, (int)strtol(argv[2], NULL, 0), &bytes, &converted, &error);
     }
     if (code == PRESETCONV_OK) {
         FILE* out = fopen(argv[3], "wb");
