@@ -10,9 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 count=${1:-20000}
-packages=(emscripten python3-venv python3-wheel-whl)
-command -v npm >/dev/null || packages+=(npm)
-scripts/setup.sh "${packages[@]}"
+scripts/setup.sh bench bindings
 
 bench=build/bench
 cmake --preset bench >/dev/null

@@ -11,6 +11,8 @@
 #   memcheck  the tests and valgrind
 #   page      building and serving the browser page (emscripten, npm, Python's web server)
 #   web       the page's tests: the page, the tests' native build and chromium
+#   bindings  the npm package and the Python module: the page's build, the tests' native build
+#             and Python's virtual environments with wheel
 # Without a word: the developer's whole toolchain (test, format, bench, fuzz, memcheck).
 # Usage: scripts/setup.sh [SET|PACKAGE ...]
 set -euo pipefail
@@ -29,6 +31,7 @@ packages_of() {
     # npm comes with some builds of node; Debian's own is a package of its own.
     page) echo cmake make emscripten python3 "$(command -v npm >/dev/null || echo npm)" ;;
     web) echo "$(packages_of page) $(packages_of test) chromium" ;;
+    bindings) echo "$(packages_of page) $(packages_of test) python3-venv python3-wheel-whl" ;;
     *) echo "$1" ;;
     esac
 }

@@ -9,13 +9,11 @@
 #   pinned as the package's dev dependency);
 # - Python: installs the module with pip from the tree into a virtual environment and runs
 #   python3 -m unittest there.
-# Installs emscripten, npm, python3-venv and python3-wheel-whl when missing.
+# Installs what is missing (setup.sh bindings).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-packages=(emscripten python3-venv python3-wheel-whl)
-command -v npm >/dev/null || packages+=(npm)
-scripts/setup.sh "${packages[@]}"
+scripts/setup.sh bindings
 
 echo "== bindings: build"
 cmake --preset default >/dev/null
