@@ -1,0 +1,55 @@
+#include "PresetBytes.h"
+
+#include "sysex/SysExFile.h"
+
+namespace {
+using CPresetFile = CSysExFile<CQuarnSysExMsg>;
+
+// Where message nIndex (from 0) starts in the bytes: after the end byte of each before it.
+std::size_t MessageStart(const BYTE* pBytes, std::size_t nSize, int nIndex) {
+    std::size_t nOffset = 0;
+    for (int nEnds = 0; nEnds < nIndex && nOffset < nSize; ++nOffset) {
+        nEnds += pBytes[nOffset] == CSysExMsg::kEnd ? 1 : 0;
+    }
+    return nOffset;
+}
+} // namespace
+
+void CPresetBytes::Read(const BYTE* pBytes, std::size_t nSize, const char* lpszName,
+                        CPreset& preset, tagPLACE& place) {
+    CPresetFile file;
+    bool bSplit = false;
+    try {
+        file.LoadBytes(pBytes, nSize, lpszName);
+        bSplit = true;
+        preset.ReadSysEx(file);
+    } catch (...) {
+        const int nMessages = file.m_messages.GetSize();
+        place = tagPLACE();
+        if (!bSplit || nMessages == CPreset::kMessageCount) {
+            // Splitting the bytes failed at the message after the last whole one; the preset's
+            // content, at the message being read.
+            const int nMessage = bSplit ? file.m_nCurrent : nMessages;
+            place.nMessage = nMessage + 1;
+            place.nOffset = MessageStart(pBytes, nSize, nMessage);
+        }
+        throw;
+    }
+}
+
+std::vector<std::uint8_t> CPresetBytes::ConvertedFile(const CPreset& preset, int nProduct) {
+    CPreset copy(preset);
+    copy.Convert(nProduct);
+    // The file is never opened: its messages are the bytes a converted copy's file holds.
+    CPresetFile file;
+    copy.WriteSysEx(file);
+    if (file.m_bDirty) {
+        file.CommitBuffer();
+    }
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < file.m_messages.GetSize(); ++i) {
+        const CByteArray& message = *file.m_messages.GetAt(i)->m_pBytes;
+        bytes.insert(bytes.end(), message.GetData(), message.GetData() + message.GetSize());
+    }
+    return bytes;
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include "preset/Preset.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Presets in memory, for front ends that hold them there: a preset read from the bytes of a whole
+// preset file as the converter reads the file, and the bytes of the file that the converter
+// writes for a converted copy.
+class CPresetBytes {
+public:
+    // Where reading stopped: the message (from 1) and the byte where it starts; message 0 when
+    // the bytes hold another number of messages than a preset's.
+    struct tagPLACE {
+        int nMessage = 0;
+        std::size_t nOffset = 0;
+    };
+
+    // Raises what reading raises, with the place set first; lpszName stands for the file in the
+    // failures' texts.
+    static void Read(const BYTE* pBytes, std::size_t nSize, const char* lpszName, CPreset& preset,
+                     tagPLACE& place);
+    // Raises what converting a copy and building its messages raise.
+    static std::vector<std::uint8_t> ConvertedFile(const CPreset& preset, int nProduct);
+};
