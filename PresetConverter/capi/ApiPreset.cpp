@@ -6,6 +6,7 @@
 #include "frontend/ConversionVerdict.h"
 #include "frontend/PresetBytes.h"
 #include "frontend/PresetDescription.h"
+#include "frontend/PresetJson.h"
 
 #include "PresetConversionServerApp.h"
 #include "platform/CaughtFailure.h"
@@ -39,6 +40,10 @@ CApiPreset::CApiPreset(const void* pBytes, std::size_t nSize, std::string strNam
 
 std::string CApiPreset::DescribeText() const {
     return Converting([&] { return CPresetDescription::ToText(m_strName, m_preset); });
+}
+
+std::string CApiPreset::DescribeJson() const {
+    return Converting([&] { return CPresetJson::Describe(m_strName, m_preset).Dump(); });
 }
 
 void CApiPreset::RequireConverts(int nProduct) const {

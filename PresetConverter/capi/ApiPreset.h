@@ -19,6 +19,8 @@ public:
     int GetProduct() const { return m_preset.m_nProductId; }
     // As `presetconv info` tells it.
     std::string DescribeText() const;
+    // The document `presetconv info --json` gives for the preset's file, on one line.
+    std::string DescribeJson() const;
     // Raises the refusal when the preset does not convert to nProduct.
     void RequireConverts(int nProduct) const;
     // The bytes of the preset file that the converter writes for nProduct.

@@ -94,10 +94,11 @@ int presetconv_describe(const presetconv_preset* preset, int form, char** text,
     return Call(error, [&] {
         Require(preset != nullptr, "preset");
         Require(text != nullptr, "text");
-        if (form != PRESETCONV_TEXT) {
+        if (form != PRESETCONV_TEXT && form != PRESETCONV_JSON) {
             throw CApiFailure(PRESETCONV_E_ARGUMENT, "unknown form " + std::to_string(form));
         }
-        *text = CHandedOut::Text(preset->DescribeText());
+        *text = CHandedOut::Text(form == PRESETCONV_JSON ? preset->DescribeJson()
+                                                         : preset->DescribeText());
     });
 }
 

@@ -60,7 +60,8 @@ extern "C" {
 
 /* Forms of a description. */
 #define PRESETCONV_TEXT 0 /* for people, as `presetconv info` tells it */
-#define PRESETCONV_JSON 1 /* the document `presetconv info --json` gives for one file */
+#define PRESETCONV_JSON 1 /* the document `presetconv info --json` gives for one file, on a line   \
+                           */
 
 /* A failure. text is the library's own, as ConvertPreset reports it ("The preset data contains
  * the wrong number of SysEx messages"). When reading the bytes failed, message is the message
