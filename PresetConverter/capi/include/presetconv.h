@@ -58,10 +58,10 @@ extern "C" {
 /* Any other failure: converting the preset, and memory running out. */
 #define PRESETCONV_E_OTHER 64
 
-/* Forms of a description. */
-#define PRESETCONV_TEXT 0 /* for people, as `presetconv info` tells it */
-#define PRESETCONV_JSON 1 /* the document `presetconv info --json` gives for one file, on a line   \
-                           */
+/* Forms of a description: for people, as `presetconv info` tells it; for programs, the document
+ * `presetconv info --json` gives for one file, on one line. */
+#define PRESETCONV_TEXT 0
+#define PRESETCONV_JSON 1
 
 /* A failure. text is the library's own, as ConvertPreset reports it ("The preset data contains
  * the wrong number of SysEx messages"). When reading the bytes failed, message is the message
