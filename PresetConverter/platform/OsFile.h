@@ -23,7 +23,9 @@ struct OsFileStatus {
 LONG OsOpen(const char* lpszPath, UINT nOpenFlags, OsHandle& hFile, OsFileStatus* pStatus);
 // Creates a new file that must not exist yet, for writing, with the usual permissions. Where the
 // system can, the file is removed when the process ends before OsKeep is called, however it
-// ends, so that an interrupted run leaves no temporary file behind.
+// ends, so that an interrupted run leaves no temporary file behind; a process that is being
+// ended (OsHoldPlacing) lets a file being made get its removal first. Only a process killed from
+// outside in the moment between the file's making and its removal being set leaves it.
 LONG OsCreateExclusive(const char* lpszPath, OsHandle& hFile);
 // Makes a file from OsCreateExclusive outlast the process, just before it is closed and put in
 // place, between OsBeginPlacing and OsEndPlacing. A failure shows when the file is put in place:
@@ -34,8 +36,8 @@ void OsKeep(OsHandle hFile);
 void OsBeginPlacing();
 void OsEndPlacing();
 #ifdef _WIN32
-// For a process that is about to end: waits until the files being put in place are there, and
-// holds back every other from then on.
+// For a process that is about to end: waits until the files being made have their removal set
+// and the files being put in place are there, and holds back every other from then on.
 void OsHoldPlacing();
 #endif
 // The status of the file a path names; bExists is FALSE (and the result 0) when there is none.

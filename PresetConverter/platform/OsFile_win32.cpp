@@ -20,7 +20,7 @@ constexpr char kLongPathPrefix[] = "\\\\?\\";
 constexpr char kLongUncPrefix[] = "\\\\?\\UNC\\";
 constexpr DWORD kMaxErrorText = 512;
 
-// Shared by the files being put in place, taken whole by a process that is ending.
+// Shared by the files being made or put in place, taken whole by a process that is ending.
 SRWLOCK g_placing = SRWLOCK_INIT;
 
 HANDLE Handle(OsHandle hFile) {
@@ -108,18 +108,21 @@ LONG OsOpen(const char* lpszPath, UINT nOpenFlags, OsHandle& hFile, OsFileStatus
 }
 
 LONG OsCreateExclusive(const char* lpszPath, OsHandle& hFile) {
+    // Made whole before an ending process goes on: a file without its removal would stay.
+    OsBeginPlacing();
     // Not shared while it is written.
     const HANDLE h = ::CreateFileA(lpszPath, GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        return LastError();
+    const LONG lError = h == INVALID_HANDLE_VALUE ? LastError() : 0;
+    if (lError == 0) {
+        // Removed when its last handle closes, which the system does for a process that ends
+        // however it ends: Ctrl-C, the console closed, the process killed. A file system that
+        // cannot remove it so merely keeps it, as before.
+        SetDisposition(h, TRUE);
+        hFile = reinterpret_cast<OsHandle>(h);
     }
-    // Removed when its last handle closes, which the system does for a process that ends
-    // however it ends: Ctrl-C, the console closed, the process killed. A file system that cannot
-    // remove it so merely keeps it, as before.
-    SetDisposition(h, TRUE);
-    hFile = reinterpret_cast<OsHandle>(h);
-    return 0;
+    OsEndPlacing();
+    return lError;
 }
 
 void OsKeep(OsHandle hFile) {

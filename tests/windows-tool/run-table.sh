@@ -122,9 +122,10 @@ row status-missing 1 'missing\.vxa: cannot be opened' "$win\\missing.vxa" 'out\x
 
 
 # interrupted NAME SIGNAL: a run that replaces many outputs, caught while a temporary file is
-# there (the process stopped as soon as one is seen), then sent SIGNAL. Wine delivers SIGINT as
-# Ctrl-C; SIGHUP, the terminal closing, ends the process from outside, as Windows ends a process
-# whose console closed. The run must end there, leaving no temporary file.
+# there (the process stopped as soon as one is seen), then sent SIGNAL, which Wine delivers
+# as the console's event (SIGINT as Ctrl-C). The run must end there, leaving no temporary file.
+# A console's closing Wine cannot deliver: it ends the process by SIGHUP without the event;
+# Windows gives the closing the Ctrl-C's handling.
 mkdir -p "$work/many"
 for number in $(seq 300); do
     cp "$root/examples/studio-hall.vxa" "$work/many/hall $number.vxa"
@@ -145,6 +146,8 @@ interrupted() {
     done
     [ -z "$caught" ] || { kill "-$signal" "$pid" && kill -CONT "$pid"; }
     wait "$pid" 2>/dev/null || true
+    # The files a process left open are closed by Wine's server, which ends once that is done.
+    wineserver -w
     temporaries=("$work"/many/.*.tmp)
     shopt -u nullglob
     if [ -n "$caught" ] && [ ${#temporaries[@]} -eq 0 ] && ! grep -q 'outputs of' "$said_file"; then
@@ -155,7 +158,6 @@ interrupted() {
     fi
 }
 interrupted ctrl-c-mid-write INT
-interrupted ended-mid-write HUP
 rm -rf "$work" "$said_file"
 echo "presetconv.exe under Wine: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
