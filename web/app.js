@@ -1,11 +1,11 @@
-// The page: presets come in by the file picker or by dropping files and folders; each is put
-// into the converter's in-memory file system, summed up, and converted to the products ticked
-// for it; every output gets a download link, and all of them together one zip.
+// The page: presets come in by the file picker or by dropping files, folders and zip packs
+// anywhere on it; the converter, in a worker, reads and converts them to the products chosen for
+// all (or for one), telling its progress; each preset gets a row, with a download link for each
+// output, and all the outputs together a zip or a folder. A large library stays quick: the list
+// shows a page of rows at a time, filtered as asked.
 'use strict';
 
 (() => {
-    const kInputFolder = '/in';
-    const kOutputFolder = '/out';
     // An output up to this size carries its bytes in its link's address; a larger one gets the
     // address of a blob, which costs the browser more to make than all of a preset's work.
     const kInlineLinkLimit = 64 * 1024;
@@ -13,49 +13,55 @@
     // The endings a folder's presets have; a file chosen or dropped by itself is taken whatever
     // its name.
     const kPresetEnding = /\.vx[abcd]$/i;
-    // A zip pack chosen or dropped gives the presets inside it, below a folder of its name.
     const kZipEnding = /\.zip$/i;
-    const kUnzipScript = 'unzip.js'; // fflate, which the self-contained page holds already
+    const kRowsShown = 200; // rows the list shows at once, and each "Show more" adds
+    const kTargetsKey = 'presetconv-targets'; // the products chosen for all, kept for next time
+    // The status, the page's one live region, tells the count this often while work goes on.
+    const kStatusEveryMs = 1000;
 
     const $ = (id) => document.getElementById(id);
     const status = $('status');
     const list = $('presets');
     const zipLink = $('zip');
+    const saveButton = $('save');
     const picker = $('files');
-    const dropZone = $('drop');
+    const progress = $('progress');
+    const cancelButton = $('cancel');
+    const filter = $('filter');
+    const clearButton = $('clear');
+    const moreButton = $('more');
+    const targetsForAll = $('targets');
 
-    let converter = null; // the WebAssembly module, once loaded
-    let sizeCell = 0; // where the converter tells the size of a file taken out
+    let worker = null;
     let products = []; // the family's products, by ID
-    // By path: {path, element, targets, error, summary, outputs, made}; made holds the outputs
-    // written from the preset, by product, until it is replaced.
+    // By path, in the order given: {path, error, summary, outputs, targets (its own, or
+    // undefined), version}; each output {path, product, status, text, bytes, url}.
     const presets = new Map();
+    const rows = new Map(); // path: {element, version}, for the presets shown
+    let rowCount = 0;
+    let shownCount = kRowsShown;
     let zipUrl = null;
+    let started = 0;
+    let lastTold = 0;
+    let busy = false;
+    let notes = [];
+    const questions = new Map(); // id: the answer's taker
+    let questionCount = 0;
 
     function tell(text, state) {
         status.textContent = text;
         status.dataset.state = state;
+        status.classList.toggle('error', state === 'error');
     }
 
     function fail(text) {
+        setBusy(false);
         tell(text, 'error');
-        status.classList.add('error');
-    }
-
-    function call(name, ...args) {
-        const types = args.map((a) => (typeof a === 'number' ? 'number' : 'string'));
-        return JSON.parse(converter.ccall(name, 'string', types, args));
     }
 
     function folderOf(path) {
         const slash = path.lastIndexOf('/');
         return slash < 0 ? '' : path.slice(0, slash + 1);
-    }
-
-    function stemOf(path) {
-        const name = path.slice(folderOf(path).length);
-        const dot = name.lastIndexOf('.');
-        return dot <= 0 ? name : name.slice(0, dot);
     }
 
     function element(tag, className, text) {
@@ -69,28 +75,17 @@
         return node;
     }
 
-    function plural(count, noun) {
-        return `${count} ${noun}${count === 1 ? '' : 's'}`;
-    }
-
-    // The file goes into the file system under its own path, below the input folder, which is
-    // the converter's working folder: its texts name the file as the user knows it.
-    function putFile(path, bytes) {
-        const data = converter._malloc(Math.max(bytes.length, 1));
-        converter.HEAPU8.set(bytes, data);
-        const types = ['string', 'number', 'number'];
-        const failed = converter.ccall('web_put_file', 'number', types, [path, data, bytes.length]);
-        converter._free(data);
-        if (failed) {
-            throw new Error(`${path} could not be given to the converter`);
+    function button(text, className, label) {
+        const node = element('button', className, text);
+        node.type = 'button';
+        if (label) {
+            node.setAttribute('aria-label', label);
         }
+        return node;
     }
 
-    // Takes an output out of the file system, which keeps nothing after.
-    function takeFile(path) {
-        const types = ['string', 'number'];
-        const data = converter.ccall('web_take_file', 'number', types, [path, sizeCell]);
-        return converter.HEAPU8.slice(data, data + converter.HEAPU32[sizeCell >> 2]);
+    function plural(count, noun) {
+        return `${count.toLocaleString('en')} ${noun}${count === 1 ? '' : 's'}`;
     }
 
     function linkAddress(bytes) {
@@ -104,141 +99,131 @@
         return `data:application/octet-stream;base64,${btoa(binary)}`;
     }
 
-    function forget(made) {
-        if (made.url?.startsWith('blob:')) {
-            URL.revokeObjectURL(made.url);
+    function forgetLinks(preset) {
+        for (const output of preset?.outputs ?? []) {
+            if (output.url?.startsWith('blob:')) {
+                URL.revokeObjectURL(output.url);
+            }
         }
     }
 
-    // The converted copy, into the outputs' folder of the file system and out again.
-    function write(preset, output) {
-        const destination = `${kOutputFolder}/${output.path}`;
-        const answer = call('web_write', preset.path, output.product, destination);
-        if (answer.status !== 'written') {
-            return answer;
-        }
-        const bytes = takeFile(destination);
-        return { ...answer, bytes, url: linkAddress(bytes) };
-    }
-
-    // The order in which the tool takes the presets of a folder: by path, folder by folder.
-    function toolOrder(a, b) {
-        const x = a.path.split('/');
-        const y = b.path.split('/');
-        for (let i = 0; i < Math.min(x.length, y.length); i++) {
-            if (x[i] !== y[i]) {
-                return x[i] < y[i] ? -1 : 1;
-            }
-        }
-        return x.length - y.length;
-    }
-
-    // The plan of the tool's run over all the page's presets, each output beside its source as
-    // the zip puts it: one sound per folder and stem, no output written twice. An output the
-    // preset wrote already is kept. Returns the presets whose outputs changed.
-    function plan() {
-        const ordered = [...presets.values()]
-            .filter((preset) => preset.unreadable === undefined)
-            .sort(toolOrder);
-        converter.ccall('web_plan_clear', null, [], []);
-        for (const preset of ordered) {
-            const types = ['string', 'string'];
-            converter.ccall('web_plan_add', null, types, [preset.path, preset.targets ?? 'all']);
-        }
-        const answers = call('web_plan');
-        const changed = [];
-        ordered.forEach((preset, i) => {
-            const answer = answers[i];
-            preset.error = answer.error;
-            preset.summary = answer.preset;
-            const made = new Map();
-            const outputs = (answer.outputs ?? []).map((output) => {
-                if (output.status !== 'written') {
-                    return output;
-                }
-                const written = preset.made.get(output.product) ?? write(preset, output);
-                made.set(output.product, written);
-                return { ...output, ...written, path: output.path };
-            });
-            for (const [product, written] of preset.made) {
-                if (made.get(product) !== written) {
-                    forget(written);
-                }
-            }
-            preset.made = made;
-            const shown = (list) => JSON.stringify(list.map((o) => [o.path, o.status, o.text, o.url]));
-            if (shown(outputs) !== shown(preset.outputs)) {
-                changed.push(preset);
-            }
-            preset.outputs = outputs;
+    function ask(question) {
+        const id = ++questionCount;
+        return new Promise((resolve) => {
+            questions.set(id, resolve);
+            worker.postMessage({ type: 'ask', id, ...question });
         });
-        return changed;
     }
 
-    // The explanation is asked for the first time it is opened.
-    function explain(preset, output, button) {
-        let box = button.nextElementSibling;
-        if (!box) {
-            const answer = call('web_explain', preset.path, output.product);
-            box = element('pre', 'explanation', answer.error ?? answer.lines.join('\n'));
-            box.tabIndex = 0; // it scrolls sideways, by the keyboard too
-            box.id = `explain-${preset.element.id}-${output.product}`;
-            box.hidden = true;
-            button.setAttribute('aria-controls', box.id);
-            button.after(box);
-        }
-        const expanded = button.getAttribute('aria-expanded') === 'true';
-        button.setAttribute('aria-expanded', String(!expanded));
-        box.hidden = expanded;
-    }
-
-    function showOutputs(preset) {
-        const outputs = preset.element.querySelector('.outputs');
-        outputs.replaceChildren();
-        for (const output of preset.outputs) {
-            const line = element('li', `output ${output.status}`);
-            if (output.url) {
-                const link = element('a', 'download', output.path);
-                link.href = output.url;
-                link.download = output.path.slice(folderOf(output.path).length);
-                line.append(link, `: written, ${output.text} `);
-                const button = element('button', 'explain', 'Explain');
-                button.type = 'button';
-                button.setAttribute('aria-expanded', 'false');
-                button.setAttribute('aria-label', `Explain the conversion to ${output.path}`);
-                button.addEventListener('click', () => explain(preset, output, button));
-                line.append(button);
-            } else {
-                line.append(element('span', 'path', output.path), `: ${output.status}: ${output.text}`);
-            }
-            outputs.append(line);
+    function setBusy(on) {
+        busy = on;
+        progress.parentElement.hidden = !on;
+        if (on) {
+            progress.removeAttribute('value'); // going, how far not yet known
+            started = performance.now();
+            lastTold = 0;
         }
     }
 
-    // The whole description, which takes longer to make, when it is opened.
-    function describe(preset, box) {
-        if (!box.textContent) {
-            const answer = call('web_describe', preset.path);
-            box.textContent = answer.error ?? answer.text;
+    // The products chosen for all, as `presetconv convert --to` takes them: "all" (every product
+    // but a preset's own) while every box is ticked.
+    function chosenForAll() {
+        const boxes = [...targetsForAll.querySelectorAll('input')];
+        const ticked = boxes.filter((box) => box.checked).map((box) => box.value);
+        return ticked.length === boxes.length ? 'all' : ticked.join(',');
+    }
+
+    function post(message) {
+        if (!busy) {
+            setBusy(true);
+            notes = [];
+        }
+        worker.postMessage({ targets: chosenForAll(), ...message });
+    }
+
+    // --- The list -------------------------------------------------------------------------
+
+    function matches(preset) {
+        switch (filter.value) {
+        case 'unreadable':
+            return preset.error !== undefined;
+        case 'all':
+            return true;
+        default:
+            return preset.outputs.some((output) => output.status === filter.value);
         }
     }
 
-    function showPreset(preset) {
-        const item = preset.element;
-        item.replaceChildren(element('h2', 'path', preset.path));
-        item.classList.toggle('damaged', preset.error !== undefined);
-        if (preset.error !== undefined) {
-            // Told in the list; the status, the page's one live region, counts it.
-            item.append(element('p', 'error', `${preset.path}: ${preset.error}`));
+    function explain(preset, output, opener) {
+        let box = opener.nextElementSibling;
+        const expanded = opener.getAttribute('aria-expanded') === 'true';
+        opener.setAttribute('aria-expanded', String(!expanded));
+        if (box) {
+            box.hidden = expanded;
             return;
         }
+        // Asked for the first time it is opened.
+        ask({ what: 'explain', path: preset.path, product: output.product }).then((answer) => {
+            box = element('pre', 'explanation', answer.error ?? answer.lines.join('\n'));
+            box.tabIndex = 0; // it scrolls sideways, by the keyboard too
+            box.id = `${opener.closest('li.preset').id}-explain-${output.product}`;
+            opener.setAttribute('aria-controls', box.id);
+            box.hidden = opener.getAttribute('aria-expanded') !== 'true';
+            opener.after(box);
+        });
+    }
+
+    function outputLine(preset, output) {
+        const line = element('li', `output ${output.status}`);
+        if (output.bytes) {
+            output.url ??= linkAddress(output.bytes);
+            const link = element('a', 'download', output.path);
+            link.href = output.url;
+            link.download = output.path.slice(folderOf(output.path).length);
+            line.append(link, `: written, ${output.text} `);
+            const opener = button('Explain', 'explain', `Explain the conversion to ${output.path}`);
+            opener.setAttribute('aria-expanded', 'false');
+            opener.addEventListener('click', () => explain(preset, output, opener));
+            line.append(opener);
+        } else {
+            line.append(element('span', 'path', output.path), `: ${output.status}: ${output.text}`);
+        }
+        return line;
+    }
+
+    function productText(id) {
+        const own = products.find((product) => product.id === id);
+        return own ? own.text : `0x${id.toString(16).toUpperCase().padStart(2, '0')}`;
+    }
+
+    // The products ticked for a preset: its own choice, or the one for all.
+    function tickedFor(preset) {
+        const targets = preset.targets ?? chosenForAll();
+        return targets === 'all'
+            ? products.filter((p) => p.id !== preset.summary.product).map((p) => p.extension)
+            : targets.split(',');
+    }
+
+    function buildRow(preset) {
+        const item = element('li', 'preset');
+        item.id = `preset-${++rowCount}`;
+        item.classList.toggle('damaged', preset.error !== undefined);
+        const remove = button('Remove', 'remove', `Remove ${preset.path}`);
+        remove.addEventListener('click', () => post({ type: 'remove', paths: [preset.path] }));
+        const heading = element('div', 'heading');
+        heading.append(element('h2', 'path', preset.path), remove);
+        item.append(heading);
+        if (preset.error !== undefined) {
+            // Told in the list; the status counts it.
+            item.append(element('p', 'error', `${preset.path}: ${preset.error}`));
+            return item;
+        }
         const s = preset.summary;
-        const own = products.find((product) => product.id === s.product);
         item.append(
             element(
                 'p',
                 'summary',
-                `“${s.name}”, ${own ? own.text : `0x${s.product.toString(16).toUpperCase().padStart(2, '0')}`}: ` +
+                `“${s.name}”, ${productText(s.product)}: ` +
                     `${plural(s.modules, 'module')}, ${plural(s.modifiers, 'modifier')}`,
             ),
         );
@@ -246,16 +231,17 @@
         const holds = element('pre', 'holds');
         holds.tabIndex = 0; // it scrolls sideways, by the keyboard too
         details.append(element('summary', '', 'What it holds'), holds);
-        details.addEventListener('toggle', () => details.open && describe(preset, holds));
+        // The whole description, which takes longer to make, when it is opened.
+        details.addEventListener('toggle', () => {
+            if (details.open && !holds.textContent) {
+                ask({ what: 'describe', path: preset.path }).then((answer) => {
+                    holds.textContent = answer.error ?? answer.text;
+                });
+            }
+        });
         const targets = element('fieldset', 'targets');
         targets.append(element('legend', '', 'Convert to'));
-        const ticked = new Set(
-            preset.targets === undefined
-                ? products.filter((product) => product.id !== s.product).map((product) => product.id)
-                : products
-                      .filter((product) => preset.targets.split(',').includes(product.extension))
-                      .map((product) => product.id),
-        );
+        const ticked = tickedFor(preset);
         for (const product of products) {
             const label = element('label');
             const box = element('input');
@@ -263,42 +249,75 @@
             box.value = product.extension;
             // Among hundreds of presets' boxes, each names its own.
             box.setAttribute('aria-label', `${product.text} for ${preset.path}`);
-            box.checked = ticked.has(product.id);
+            box.checked = ticked.includes(product.extension);
             box.addEventListener('change', () => {
                 const boxes = targets.querySelectorAll('input:checked');
-                preset.targets = [...boxes].map((checked) => checked.value).join(',');
-                plan().forEach(showOutputs);
-                tell(`${summarise()}.`, 'done');
+                const own = [...boxes].map((checked) => checked.value).join(',');
+                presets.get(preset.path).targets = own;
+                post({ type: 'targets', own: { [preset.path]: own } });
             });
             label.append(box, ` ${product.text}`);
             targets.append(label);
         }
-        item.append(details, targets, element('ul', 'outputs'));
-        showOutputs(preset);
+        const outputs = element('ul', 'outputs');
+        outputs.append(...preset.outputs.map((output) => outputLine(preset, output)));
+        item.append(details, targets, outputs);
+        return item;
     }
 
-    // A preset given again replaces the one of its path, and is converted to every product
-    // but its own again. unreadable: why the file holds no preset to give the converter, if it
-    // does not.
-    function addPreset(path, bytes, added, unreadable) {
-        let preset = presets.get(path);
-        if (preset) {
-            preset.made.forEach(forget);
-            preset.made.clear();
-            preset.targets = undefined;
-        } else {
-            const item = element('li', 'preset');
-            item.id = `preset-${presets.size}`;
-            preset = { path, element: item, outputs: [], made: new Map() };
-            presets.set(path, preset);
-            added.append(item);
+    // A row changed keeps its place, its open details and the focus within it.
+    function rowOf(preset) {
+        const row = rows.get(preset.path);
+        if (row?.version === preset.version) {
+            return row.element;
         }
-        preset.unreadable = unreadable;
-        preset.error = unreadable;
-        if (unreadable === undefined) {
-            putFile(path, bytes);
+        const fresh = buildRow(preset);
+        if (row) {
+            const focused = document.activeElement;
+            const old = row.element;
+            fresh.id = old.id;
+            const openDetails = old.querySelector('details')?.open;
+            const holds = old.querySelector('pre.holds')?.textContent;
+            if (openDetails && fresh.querySelector('details')) {
+                fresh.querySelector('pre.holds').textContent = holds;
+                fresh.querySelector('details').open = true;
+            }
+            old.replaceWith(fresh);
+            if (old.contains(focused) && focused.matches('input[type=checkbox]')) {
+                fresh.querySelector(`input[value="${focused.value}"]`)?.focus();
+            }
         }
-        return preset;
+        rows.set(preset.path, { element: fresh, version: preset.version });
+        return fresh;
+    }
+
+    let renderPending = false;
+    function render() {
+        renderPending = false;
+        const matching = [...presets.values()].filter(matches);
+        const shown = matching.slice(0, shownCount);
+        const elements = shown.map(rowOf);
+        const children = list.children;
+        if (elements.length !== children.length || elements.some((e, i) => children[i] !== e)) {
+            list.replaceChildren(...elements);
+        }
+        const visible = new Set(shown.map((preset) => preset.path));
+        for (const path of rows.keys()) {
+            if (!visible.has(path)) {
+                rows.delete(path);
+            }
+        }
+        const hidden = matching.length - shown.length;
+        moreButton.hidden = hidden === 0;
+        moreButton.textContent = `Show ${Math.min(hidden, kRowsShown)} more (${hidden.toLocaleString('en')} not shown)`;
+        clearButton.disabled = presets.size === 0;
+    }
+
+    function scheduleRender() {
+        if (!renderPending) {
+            renderPending = true;
+            requestAnimationFrame(render);
+        }
     }
 
     function summarise() {
@@ -323,16 +342,13 @@
         zipLink.textContent = `Download all ${plural(written, 'output')} as one zip`;
         return (
             `${plural(presets.size, 'preset')}` +
-            (damaged ? ` (${damaged} not readable)` : '') +
-            `: ${written} written, ${skipped} skipped, ${failed} failed`
+            (damaged ? ` (${damaged.toLocaleString('en')} not readable)` : '') +
+            `: ${written.toLocaleString('en')} written, ${skipped.toLocaleString('en')} skipped, ` +
+            `${failed.toLocaleString('en')} failed`
         );
     }
 
-    // The zip is made when asked for: its link gets its address before the browser follows it.
-    zipLink.addEventListener('click', () => {
-        if (zipUrl) {
-            return;
-        }
+    function written() {
         const entries = [];
         for (const preset of presets.values()) {
             for (const output of preset.outputs) {
@@ -341,127 +357,184 @@
                 }
             }
         }
-        zipUrl = URL.createObjectURL(PresetZip.makeZip(entries));
-        zipLink.href = zipUrl;
-    });
+        return entries;
+    }
 
-    async function addFiles(files) {
-        if (!converter) {
+    // --- What the worker tells ------------------------------------------------------------
+
+    function received(preset) {
+        const old = presets.get(preset.path);
+        // An output kept from before comes without its bytes.
+        const before = new Map((old?.outputs ?? []).map((output) => [output.path, output]));
+        for (const output of preset.outputs ?? []) {
+            if (output.status === 'written' && !output.bytes) {
+                output.bytes = before.get(output.path)?.bytes;
+                output.url = before.get(output.path)?.url;
+                before.delete(output.path);
+            }
+        }
+        forgetLinks({ outputs: [...before.values()] });
+        presets.delete(preset.path); // a preset given again goes to the end, as it came
+        presets.set(preset.path, {
+            path: preset.path,
+            error: preset.error,
+            summary: preset.summary,
+            outputs: preset.outputs ?? [],
+            targets: old?.targets,
+            version: (old?.version ?? 0) + 1,
+        });
+    }
+
+    function progressed({ phase, done, total }) {
+        progress.max = Math.max(total, 1);
+        progress.value = done;
+        const now = performance.now();
+        if (now - lastTold >= kStatusEveryMs || done === 0) {
+            lastTold = now;
+            const what = phase === 'reading' ? 'files' : 'presets';
+            tell(`${phase === 'reading' ? 'Reading' : 'Converting'} ${done.toLocaleString('en')} ` +
+                `of ${total.toLocaleString('en')} ${what}…`, 'busy');
+        }
+    }
+
+    function finished({ cancelled, repeated, duplicates }) {
+        if (cancelled) {
+            notes.push('cancelled: what was not converted yet is left out');
+        }
+        if (repeated > 0) {
+            notes.push(`${plural(repeated, 'file')} given twice under one name: the last one is kept`);
+        }
+        for (const [path, listed] of duplicates) {
+            notes.push(`${path} is listed already, as ${listed}`);
+        }
+        const seconds = ((performance.now() - started) / 1000).toFixed(2);
+        setBusy(false);
+        render();
+        const extra = notes.length ? `; ${notes.join('; ')}` : '';
+        tell(`${summarise()} (in ${seconds} s)${extra}.`, 'done');
+    }
+
+    function heard(event) {
+        const message = event.data;
+        switch (message.type) {
+        case 'ready':
+            products = message.products;
+            $('version').textContent = `PresetConverter ${message.version}`;
+            showTargetsForAll();
+            picker.disabled = false;
+            tell('Ready: choose presets, or drop files, folders or zip packs on the page.', 'ready');
+            performance.mark('presetconv-ready');
+            break;
+        case 'progress':
+            progressed(message);
+            break;
+        case 'presets':
+            message.presets.forEach(received);
+            scheduleRender();
+            break;
+        case 'removed':
+            for (const path of message.paths) {
+                forgetLinks(presets.get(path));
+                presets.delete(path);
+            }
+            scheduleRender();
+            break;
+        case 'done':
+            finished(message);
+            break;
+        case 'answer':
+            questions.get(message.id)(message.answer);
+            questions.delete(message.id);
+            break;
+        default:
+            fail(message.text);
+            break;
+        }
+    }
+
+    // --- What the user does ---------------------------------------------------------------
+
+    function showTargetsForAll() {
+        let kept = null;
+        try {
+            kept = JSON.parse(localStorage.getItem(kTargetsKey) ?? 'null');
+        } catch {
+            kept = null; // storage refused (a private window): every product, as at first
+        }
+        for (const product of products) {
+            const label = element('label');
+            const box = element('input');
+            box.type = 'checkbox';
+            box.value = product.extension;
+            box.checked = !Array.isArray(kept) || kept.includes(product.extension);
+            box.addEventListener('change', () => {
+                const ticked = [...targetsForAll.querySelectorAll('input:checked')];
+                try {
+                    localStorage.setItem(kTargetsKey, JSON.stringify(ticked.map((b) => b.value)));
+                } catch {
+                    // kept for this visit only
+                }
+                // Every preset takes the new choice but those with one of their own.
+                for (const preset of presets.values()) {
+                    preset.version += preset.targets === undefined ? 1 : 0;
+                }
+                post({ type: 'targets', own: {} });
+            });
+            label.append(box, ` ${product.text}`);
+            targetsForAll.append(label);
+        }
+    }
+
+    function addFiles(files) {
+        if (files.length === 0) {
+            tell('No preset files or zip packs were given.', 'done');
+            setBusy(false);
             return;
         }
-        const started = performance.mark('presetconv-files-given').startTime;
-        tell(`Reading ${plural(files.length, 'file')}…`, 'busy');
-        try {
-            // All are read at once, and each given to the converter as soon as it is in; then
-            // the run is planned over every preset of the page, as the tool plans a folder,
-            // and converted. The new presets join the list together at the end.
-            const reads = files.map(({ path, file }) =>
-                file.arrayBuffer().then((buffer) => unpack(path, new Uint8Array(buffer))),
-            );
-            const added = document.createDocumentFragment();
-            const given = new Set();
-            for (const read of reads) {
-                for (const { path, bytes, unreadable } of await read) {
-                    given.add(addPreset(path, bytes, added, unreadable));
-                }
-            }
-            const changed = plan();
-            given.forEach(showPreset);
-            changed.filter((preset) => !given.has(preset)).forEach(showOutputs);
-            list.append(added);
-            const done = performance.mark('presetconv-files-converted').startTime;
-            const seconds = ((done - started) / 1000).toFixed(2);
-            status.classList.remove('error');
-            tell(`${summarise()} (in ${seconds} s).`, 'done');
-        } catch (error) {
-            fail(`The files could not be converted: ${error.message ?? error}`);
-        }
-    }
-
-    let unzipper = null;
-    function loadUnzipper() {
-        if (typeof fflate !== 'undefined') {
-            return Promise.resolve(fflate);
-        }
-        unzipper ??= new Promise((resolve, reject) => {
-            const script = element('script');
-            script.src = kUnzipScript;
-            script.onload = () => resolve(fflate);
-            script.onerror = () => reject(new Error('the zip reader could not be loaded'));
-            document.head.append(script);
-        });
-        return unzipper;
-    }
-
-    // A name inside a zip, as a path below the pack's folder: none climbs out of it, and the
-    // folders a system adds beside the files (__MACOSX) give nothing.
-    function packedPath(name) {
-        const parts = name.split('/').filter((part) => part !== '' && part !== '.');
-        const kept = parts.length > 0 && !parts.includes('..') && parts[0] !== '__MACOSX';
-        return kept && kPresetEnding.test(name) ? parts.join('/') : null;
-    }
-
-    // The presets a file gives: itself, or those of a zip pack, in the order of their paths.
-    async function unpack(path, bytes) {
-        if (!kZipEnding.test(path)) {
-            return [{ path, bytes }];
-        }
-        const folder = `${folderOf(path)}${stemOf(path)}`;
-        try {
-            const { unzipSync } = await loadUnzipper();
-            const entries = unzipSync(bytes, { filter: (file) => packedPath(file.name) !== null });
-            return Object.entries(entries)
-                .map(([name, data]) => ({ path: `${folder}/${packedPath(name)}`, bytes: data }))
-                .sort((a, b) => a.path.localeCompare(b.path));
-        } catch (error) {
-            const why = `not a zip pack that can be opened: ${error.message ?? error}`;
-            return [{ path, unreadable: why }];
-        }
+        post({ type: 'add', files });
     }
 
     // A dropped folder is searched, with the folders inside it, for preset files. The file
     // system handles serve pages opened from the disk too, where the older entries cannot read
     // a folder; browsers without them give entries.
-    async function filesOfHandle(handle, path) {
+    async function filesOfHandle(handle, path, found) {
         if (handle.kind === 'file') {
-            return [{ path, file: await handle.getFile() }];
+            found.push({ path, file: await handle.getFile() });
+            return;
         }
-        const found = [];
         for await (const child of handle.values()) {
-            const childPath = `${path}/${child.name}`;
             if (child.kind === 'directory' || kPresetEnding.test(child.name)) {
-                found.push(...(await filesOfHandle(child, childPath)));
+                await filesOfHandle(child, `${path}/${child.name}`, found);
             }
         }
-        return found;
     }
 
-    async function filesOfEntry(entry) {
+    async function filesOfEntry(entry, found) {
         if (entry.isFile) {
             const file = await new Promise((resolve, reject) => entry.file(resolve, reject));
-            return [{ path: entry.fullPath.replace(/^\/+/, ''), file }];
+            found.push({ path: entry.fullPath.replace(/^\/+/, ''), file });
+            return;
         }
         const reader = entry.createReader();
-        const found = [];
         for (;;) {
             const batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
             if (batch.length === 0) {
-                return found;
+                return;
             }
             for (const child of batch) {
                 if (child.isDirectory || kPresetEnding.test(child.name)) {
-                    found.push(...(await filesOfEntry(child)));
+                    await filesOfEntry(child, found);
                 }
             }
         }
     }
 
     // Each item is taken while the drop lasts; its contents are read after.
-    function dropped(item) {
+    function dropped(item, found) {
         if (item.getAsFileSystemHandle) {
-            return item.getAsFileSystemHandle().then((handle) => filesOfHandle(handle, handle.name));
+            return item.getAsFileSystemHandle().then((handle) => filesOfHandle(handle, handle.name, found));
         }
-        return filesOfEntry(item.webkitGetAsEntry());
+        return filesOfEntry(item.webkitGetAsEntry(), found);
     }
 
     picker.addEventListener('change', () => {
@@ -469,56 +542,99 @@
         picker.value = '';
     });
 
-    for (const type of ['dragenter', 'dragover']) {
-        dropZone.addEventListener(type, (event) => {
-            event.preventDefault();
-            dropZone.classList.add('over');
-        });
-    }
-    dropZone.addEventListener('dragleave', () => dropZone.classList.remove('over'));
-    dropZone.addEventListener('drop', async (event) => {
+    // A drop anywhere on the page is taken, and shown at once.
+    let dragDepth = 0;
+    window.addEventListener('dragenter', (event) => {
         event.preventDefault();
-        dropZone.classList.remove('over');
+        dragDepth += 1;
+        document.body.classList.add('over');
+    });
+    window.addEventListener('dragleave', () => {
+        dragDepth = Math.max(dragDepth - 1, 0);
+        document.body.classList.toggle('over', dragDepth > 0);
+    });
+    window.addEventListener('dragover', (event) => event.preventDefault());
+    window.addEventListener('drop', async (event) => {
+        event.preventDefault();
+        dragDepth = 0;
+        document.body.classList.remove('over');
+        if (!worker || picker.disabled) {
+            return;
+        }
         const items = [...event.dataTransfer.items].filter((item) => item.kind === 'file');
-        const pending = items.map(dropped);
+        const found = [];
+        const pending = items.map((item) => dropped(item, found));
+        setBusy(true);
+        notes = [];
+        tell('Looking through what was dropped…', 'busy');
         try {
-            const found = await Promise.all(pending);
-            addFiles(found.flat().sort((a, b) => a.path.localeCompare(b.path)));
+            await Promise.all(pending);
+            addFiles(found.sort((a, b) => a.path.localeCompare(b.path)));
         } catch (error) {
             fail(`The dropped files could not be read: ${error.message ?? error}`);
         }
     });
-    // A file dropped beside the zone is not opened in place of the page.
-    window.addEventListener('dragover', (event) => event.preventDefault());
-    window.addEventListener('drop', (event) => event.preventDefault());
+
+    cancelButton.addEventListener('click', () => worker.postMessage({ type: 'cancel' }));
+    filter.addEventListener('change', () => {
+        shownCount = kRowsShown;
+        render();
+    });
+    moreButton.addEventListener('click', () => {
+        shownCount += kRowsShown;
+        render();
+    });
+    clearButton.addEventListener('click', () => post({ type: 'clear' }));
+
+    // The zip is made when asked for: its link gets its address before the browser follows it.
+    zipLink.addEventListener('click', () => {
+        if (!zipUrl) {
+            zipUrl = URL.createObjectURL(PresetZip.makeZip(written()));
+            zipLink.href = zipUrl;
+        }
+    });
+
+    // Where the browser lets the page write into a folder, every output goes there, below the
+    // folders it has in the zip, replacing a file of its name.
+    if (typeof window.showDirectoryPicker === 'function') {
+        saveButton.hidden = false;
+        saveButton.addEventListener('click', async () => {
+            let folder;
+            try {
+                folder = await window.showDirectoryPicker({ mode: 'readwrite' });
+            } catch {
+                return; // not chosen
+            }
+            const entries = written();
+            try {
+                for (const { name, bytes } of entries) {
+                    const parts = name.split('/');
+                    let into = folder;
+                    for (const part of parts.slice(0, -1)) {
+                        into = await into.getDirectoryHandle(part, { create: true });
+                    }
+                    const file = await into.getFileHandle(parts.at(-1), { create: true });
+                    const writable = await file.createWritable();
+                    await writable.write(bytes);
+                    await writable.close();
+                }
+                tell(`Saved ${plural(entries.length, 'output')} into ${folder.name}.`, 'done');
+            } catch (error) {
+                fail(`The outputs could not all be saved into ${folder.name}: ${error.message ?? error}`);
+            }
+        });
+    }
 
     window.addEventListener('error', (event) => fail(`Something went wrong: ${event.message}`));
 
-    // The self-contained page carries the WebAssembly in its text; the served one fetches it.
-    const options = {};
-    if (typeof presetconvWasm === 'string') {
-        options.wasmBinary = Uint8Array.from(atob(presetconvWasm), (c) => c.charCodeAt(0));
+    // The self-contained page holds the worker's code, the WebAssembly in it; the served one
+    // loads it, and keeps itself for use offline.
+    const inline = document.getElementById('presetconv-worker');
+    const code = inline && URL.createObjectURL(new Blob([inline.textContent], { type: 'text/javascript' }));
+    worker = new Worker(code ?? 'worker.js');
+    worker.addEventListener('message', heard);
+    worker.addEventListener('error', (event) => fail(`The converter could not be loaded: ${event.message}`));
+    if (!inline && 'serviceWorker' in navigator) {
+        navigator.serviceWorker.register('sw.js');
     }
-    createPresetConverter(options)
-        .then((module) => {
-            performance.mark('presetconv-ready');
-            const folders = [kInputFolder, kOutputFolder];
-            if (module.ccall('web_start', 'number', ['string', 'string'], folders) !== 0) {
-                throw new Error('its folders cannot be made');
-            }
-            converter = module;
-            sizeCell = module._malloc(4);
-            products = call('web_products');
-            document.getElementById('version').textContent = `PresetConverter ${call('web_version')}`;
-            picker.disabled = false;
-            tell('Ready: choose presets, or drop files or folders here.', 'ready');
-        })
-        .then(() => {
-            // The served page is kept for use offline; the self-contained one is a file already.
-            if (typeof presetconvWasm !== 'string' && 'serviceWorker' in navigator) {
-                return navigator.serviceWorker.register('sw.js');
-            }
-            return undefined;
-        })
-        .catch((error) => fail(`The converter could not be loaded: ${error.message ?? error}`));
 })();

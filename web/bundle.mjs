@@ -3,8 +3,9 @@
 // WebAssembly written into it, which works opened from the disk.
 //
 //   node bundle.mjs PAGE_DIR WASM_DIR UNZIP_SCRIPT SITE_DIR SINGLE_FILE
-// UNZIP_SCRIPT is fflate's browser build, which opens zip packs: the served page loads it when
-// a zip comes, the self-contained file holds it.
+// UNZIP_SCRIPT is fflate's browser build, which opens zip packs: the served page's worker loads
+// it when a zip comes; the self-contained file holds it in the worker's code, with the
+// WebAssembly.
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -14,7 +15,15 @@ if (!singleFile) {
     console.error('usage: node bundle.mjs PAGE_DIR WASM_DIR UNZIP_SCRIPT SITE_DIR SINGLE_FILE');
     process.exit(2);
 }
-const pageFiles = ['index.html', 'style.css', 'zip.js', 'app.js', 'manifest.webmanifest', 'icon.svg'];
+const pageFiles = [
+    'index.html',
+    'style.css',
+    'zip.js',
+    'app.js',
+    'worker.js',
+    'manifest.webmanifest',
+    'icon.svg',
+];
 const wasmFiles = ['presetconv.js', 'presetconv.wasm'];
 const kUnzipName = 'unzip.js';
 
@@ -62,10 +71,13 @@ const replace = (from, to) => {
 replace('<link rel="manifest" href="manifest.webmanifest">\n', '');
 replace('href="icon.svg"', `href="data:image/svg+xml;base64,${icon}"`);
 replace('<link rel="stylesheet" href="style.css">', `<style>\n${text('style.css')}</style>`);
-replace('<script src="zip.js"></script>', script(text('zip.js')) + '\n' + script(text(kUnzipName)));
+replace('<script src="zip.js"></script>', script(text('zip.js')));
+// The worker's code, which the page starts from a blob: not run as the page's own.
+const workerCode = [`var presetconvWasm = "${wasm}";`, text('presetconv.js'), text(kUnzipName), text('worker.js')];
 replace(
-    '<script src="presetconv.js"></script>',
-    script(`var presetconvWasm = "${wasm}";`) + '\n' + script(text('presetconv.js')),
+    '<script src="app.js"></script>',
+    script(workerCode.join('\n')).replace('<script>', '<script type="text/plain" id="presetconv-worker">') +
+        '\n' +
+        script(text('app.js')),
 );
-replace('<script src="app.js"></script>', script(text('app.js')));
 writeFileSync(singleFile, html);

@@ -1,0 +1,357 @@
+// The page's converter, in a worker of its own so that the page answers while it reads and
+// converts: the WebAssembly, its in-memory file system holding the page's presets, and the plan
+// of a run over all of them, as the tool plans a folder. The page posts what the user does; the
+// worker answers with progress, each preset's outputs as they are written, and the end.
+//
+// From the page: {type: "add", files: [{path, file}], targets}, {type: "targets", targets,
+// own: {path: targets}}, {type: "remove", paths}, {type: "clear"}, {type: "cancel"},
+// {type: "ask", id, what: "describe" | "explain", path, product}.
+// To the page: {type: "ready", products, version}, {type: "progress", phase: "reading" |
+// "converting", done, total}, {type: "presets", presets: [{path, error, summary, outputs:
+// [{path, product, status, text, bytes}]}]} (bytes only when newly written), {type: "removed",
+// paths}, {type: "done", cancelled, found, repeated, duplicates: [[path, listed as]]},
+// {type: "answer", id, answer}, {type: "failed", text}.
+'use strict';
+
+const kInputFolder = '/in';
+const kOutputFolder = '/out';
+const kPresetEnding = /\.vx[abcd]$/i;
+// A zip pack gives the presets inside it, below a folder of its name.
+const kZipEnding = /\.zip$/i;
+const kUnzipScript = 'unzip.js'; // fflate, which the self-contained page holds already
+// How long the worker works before it looks at what the page posted (a Cancel) and tells the
+// page how far it is.
+const kSliceMs = 40;
+
+let converter = null;
+let sizeCell = 0;
+let targetsForAll = 'all';
+// By path, in the order added: {path, targets (its own, or undefined), key, made: Map(product
+// -> {path, status, text}), shown (what the page was last told)}.
+const presets = new Map();
+const sources = new Map(); // a file's name, time and digest: the path it was given by
+let cancelled = false;
+let busy = Promise.resolve();
+
+function call(name, ...args) {
+    const types = args.map((a) => (typeof a === 'number' ? 'number' : 'string'));
+    return JSON.parse(converter.ccall(name, 'string', types, args));
+}
+
+// The file goes into the file system under its own path, below the input folder, which is the
+// converter's working folder: its texts name the file as the user knows it.
+function putFile(path, bytes) {
+    const data = converter._malloc(Math.max(bytes.length, 1));
+    converter.HEAPU8.set(bytes, data);
+    const types = ['string', 'number', 'number'];
+    const failed = converter.ccall('web_put_file', 'number', types, [path, data, bytes.length]);
+    converter._free(data);
+    if (failed) {
+        throw new Error(`${path} could not be given to the converter`);
+    }
+}
+
+// Takes a file out of the file system, which keeps nothing after.
+function takeFile(path) {
+    const types = ['string', 'number'];
+    const data = converter.ccall('web_take_file', 'number', types, [path, sizeCell]);
+    return converter.HEAPU8.slice(data, data + converter.HEAPU32[sizeCell >> 2]);
+}
+
+function folderOf(path) {
+    const slash = path.lastIndexOf('/');
+    return slash < 0 ? '' : path.slice(0, slash + 1);
+}
+
+function stemOf(path) {
+    const name = path.slice(folderOf(path).length);
+    const dot = name.lastIndexOf('.');
+    return dot <= 0 ? name : name.slice(0, dot);
+}
+
+// A turn of the event loop, in which the page's messages (a Cancel) come in.
+const channel = new MessageChannel();
+const waiting = [];
+channel.port1.onmessage = () => waiting.shift()();
+function pause() {
+    return new Promise((resolve) => {
+        waiting.push(resolve);
+        channel.port2.postMessage(null);
+    });
+}
+
+// Calls back at most once a slice, pausing there: progress, and room for a Cancel.
+function slicer() {
+    let last = performance.now();
+    return async (report) => {
+        if (performance.now() - last >= kSliceMs) {
+            report();
+            await pause();
+            last = performance.now();
+        }
+    };
+}
+
+// A name inside a zip, as a path below the pack's folder: none climbs out of it, and the folders
+// a system adds beside the files (__MACOSX) give nothing.
+function packedPath(name) {
+    const parts = name.split('/').filter((part) => part !== '' && part !== '.');
+    const kept = parts.length > 0 && !parts.includes('..') && parts[0] !== '__MACOSX';
+    return kept && kPresetEnding.test(name) ? parts.join('/') : null;
+}
+
+// The presets a file gives: itself, or those of a zip pack, in the order of their paths.
+function unpack(path, bytes) {
+    if (!kZipEnding.test(path)) {
+        return [{ path, bytes }];
+    }
+    const folder = `${folderOf(path)}${stemOf(path)}`;
+    try {
+        if (typeof fflate === 'undefined') {
+            importScripts(kUnzipScript);
+        }
+        const entries = fflate.unzipSync(bytes, { filter: (file) => packedPath(file.name) !== null });
+        return Object.entries(entries)
+            .map(([name, data]) => ({ path: `${folder}/${packedPath(name)}`, bytes: data }))
+            .sort((a, b) => a.path.localeCompare(b.path));
+    } catch (error) {
+        return [{ path, unreadable: `not a zip pack that can be opened: ${error.message ?? error}` }];
+    }
+}
+
+// A digest of a file's bytes (FNV-1a), to tell the same file given twice.
+function digest(bytes) {
+    let hash = 0x811c9dc5;
+    for (const byte of bytes) {
+        hash = Math.imul(hash ^ byte, 0x01000193);
+    }
+    return hash >>> 0;
+}
+
+// The order in which the tool takes the presets of a folder: by path, folder by folder.
+function toolOrder(a, b) {
+    const x = a.path.split('/');
+    const y = b.path.split('/');
+    for (let i = 0; i < Math.min(x.length, y.length); i++) {
+        if (x[i] !== y[i]) {
+            return x[i] < y[i] ? -1 : 1;
+        }
+    }
+    return x.length - y.length;
+}
+
+function post(message, transfer = []) {
+    self.postMessage(message, transfer);
+}
+
+// Plans the run over every preset, as the tool plans a folder (each output beside its source,
+// one sound per folder and stem, nothing written twice), writes what is new, and tells the
+// page of each preset whose outputs changed, as they come. An output a preset wrote already is
+// kept. Returns false when cancelled before every change was told; fresh: the presets the page
+// has not been told of, which a Cancel leaves out.
+async function settle(fresh) {
+    const ordered = [...presets.values()].filter((p) => p.unreadable === undefined).sort(toolOrder);
+    converter.ccall('web_plan_clear', null, [], []);
+    for (const preset of ordered) {
+        const targets = preset.targets ?? targetsForAll;
+        converter.ccall('web_plan_add', null, ['string', 'string'], [preset.path, targets]);
+    }
+    const answers = call('web_plan');
+    const changes = [];
+    for (const preset of presets.values()) {
+        if (preset.unreadable !== undefined && preset.shown === undefined) {
+            changes.push({ preset, answer: { path: preset.path, error: preset.unreadable } });
+        }
+    }
+    ordered.forEach((preset, i) => {
+        const answer = answers[i];
+        const shown = JSON.stringify(answer);
+        if (shown !== preset.shown) {
+            changes.push({ preset, answer, shown });
+        }
+    });
+    let done = 0;
+    let told = [];
+    let transfer = [];
+    const tell = () => {
+        if (told.length > 0) {
+            post({ type: 'presets', presets: told }, transfer);
+            told = [];
+            transfer = [];
+        }
+        post({ type: 'progress', phase: 'converting', done, total: changes.length });
+    };
+    const slice = slicer();
+    post({ type: 'progress', phase: 'converting', done, total: changes.length });
+    for (const { preset, answer, shown } of changes) {
+        if (cancelled) {
+            break;
+        }
+        const made = new Map();
+        const outputs = (answer.outputs ?? []).map((output) => {
+            if (output.status !== 'written') {
+                return output;
+            }
+            const kept = preset.made.get(output.product);
+            if (kept?.path === output.path) {
+                made.set(output.product, kept);
+                return { ...output, ...kept };
+            }
+            const destination = `${kOutputFolder}/${output.path}`;
+            const written = call('web_write', preset.path, output.product, destination);
+            const result = { path: output.path, status: written.status, text: written.text };
+            made.set(output.product, result);
+            if (written.status !== 'written') {
+                return { ...output, ...result };
+            }
+            const bytes = takeFile(destination);
+            transfer.push(bytes.buffer);
+            return { ...output, ...result, bytes };
+        });
+        preset.made = made;
+        preset.shown = shown ?? null;
+        fresh.delete(preset.path);
+        told.push({ path: preset.path, error: answer.error, summary: answer.preset, outputs });
+        ++done;
+        await slice(tell);
+    }
+    tell();
+    return !cancelled;
+}
+
+function forgetPreset(path) {
+    const preset = presets.get(path);
+    if (preset) {
+        presets.delete(path);
+        sources.delete(preset.key);
+        if (preset.unreadable === undefined) {
+            takeFile(path);
+        }
+    }
+}
+
+// Reads the files given, each put into the file system as it comes, then converts.
+async function add(files) {
+    const fresh = new Set();
+    const duplicates = [];
+    let repeated = 0;
+    let found = 0;
+    const slice = slicer();
+    const total = files.length;
+    post({ type: 'progress', phase: 'reading', done: 0, total });
+    for (let i = 0; i < files.length && !cancelled; i++) {
+        const { path, file } = files[i];
+        for (const given of unpack(path, new Uint8Array(await file.arrayBuffer()))) {
+            // A file given again by another way (alone, then inside its folder) is one preset.
+            const key =
+                given.unreadable === undefined && given.path === path
+                    ? `${file.name}\0${file.lastModified}\0${digest(given.bytes)}`
+                    : undefined;
+            const listed = key !== undefined ? sources.get(key) : undefined;
+            if (listed !== undefined && listed !== given.path) {
+                duplicates.push([given.path, listed]);
+                continue;
+            }
+            if (fresh.has(given.path)) {
+                ++repeated; // chosen twice at once: the last one stays
+            }
+            forgetPreset(given.path);
+            const preset = { path: given.path, key, made: new Map(), unreadable: given.unreadable };
+            if (given.unreadable === undefined) {
+                putFile(given.path, given.bytes);
+            }
+            presets.set(given.path, preset);
+            if (key !== undefined) {
+                sources.set(key, given.path);
+            }
+            fresh.add(given.path);
+            ++found;
+        }
+        await slice(() => post({ type: 'progress', phase: 'reading', done: i + 1, total }));
+    }
+    post({ type: 'progress', phase: 'reading', done: total, total });
+    const whole = !cancelled && (await settle(fresh));
+    if (!whole) {
+        // What the page was not told of goes; the others are planned again without it.
+        for (const path of fresh) {
+            forgetPreset(path);
+        }
+        cancelled = false;
+        await settle(new Set());
+    }
+    post({ type: 'done', cancelled: !whole, found, repeated, duplicates });
+}
+
+async function handle(message) {
+    switch (message.type) {
+    case 'add':
+        targetsForAll = message.targets;
+        await add(message.files);
+        break;
+    case 'targets':
+        targetsForAll = message.targets;
+        for (const [path, targets] of Object.entries(message.own)) {
+            const preset = presets.get(path);
+            if (preset) {
+                preset.targets = targets ?? undefined;
+            }
+        }
+        await settle(new Set());
+        post({ type: 'done', cancelled: false, found: 0, repeated: 0, duplicates: [] });
+        break;
+    case 'remove':
+    case 'clear': {
+        const paths = message.type === 'clear' ? [...presets.keys()] : message.paths;
+        paths.forEach(forgetPreset);
+        post({ type: 'removed', paths });
+        await settle(new Set());
+        post({ type: 'done', cancelled: false, found: 0, repeated: 0, duplicates: [] });
+        break;
+    }
+    case 'ask': {
+        const answer =
+            message.what === 'describe'
+                ? call('web_describe', message.path)
+                : call('web_explain', message.path, message.product);
+        post({ type: 'answer', id: message.id, answer });
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+self.onmessage = (event) => {
+    const message = event.data;
+    if (message.type === 'cancel') {
+        cancelled = true;
+        return;
+    }
+    // One at a time, in the order posted; an answer to a question waits for no conversion.
+    if (message.type === 'ask' && converter) {
+        handle(message);
+        return;
+    }
+    busy = busy
+        .then(() => handle(message))
+        .catch((error) => post({ type: 'failed', text: `${error.message ?? error}` }));
+};
+
+// The self-contained page gives the WebAssembly in its text; the served one fetches it.
+const options = {};
+if (typeof presetconvWasm === 'string') {
+    options.wasmBinary = Uint8Array.from(atob(presetconvWasm), (c) => c.charCodeAt(0));
+} else {
+    importScripts('presetconv.js');
+}
+busy = createPresetConverter(options)
+    .then((module) => {
+        const folders = [kInputFolder, kOutputFolder];
+        if (module.ccall('web_start', 'number', ['string', 'string'], folders) !== 0) {
+            throw new Error('its folders cannot be made');
+        }
+        converter = module;
+        sizeCell = module._malloc(4);
+        post({ type: 'ready', products: call('web_products'), version: call('web_version') });
+    })
+    .catch((error) => post({ type: 'failed', text: `The converter could not be loaded: ${error.message ?? error}` }));
