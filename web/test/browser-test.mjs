@@ -195,6 +195,33 @@ const accented = 'Café Pad 31.vxa';
 mkdirSync(accentedDir);
 copyFileSync(join(presetsDir, presetNames[0]), join(accentedDir, accented));
 
+// Two presets of one stem in one folder, which the tool converts as one sound, and its lines.
+const claimsDir = join(work, 'claims');
+mkdirSync(claimsDir);
+const claimed = ['x.vxa', 'x.vxb'];
+copyFileSync(join(presetsDir, 'studio-hall.vxa'), join(claimsDir, 'x.vxa'));
+copyFileSync(join(presetsDir, 'stage-lead.vxb'), join(claimsDir, 'x.vxb'));
+const claimLines = native(['convert', '--to', 'all', '-j', '1', ...claimed], claimsDir)
+    .split('\n')
+    .filter((line) => /^\S+( -> \S+)?: (written|skipped|failed)/.test(line))
+    .map((line) => line.replace(/^\S+ -> /, ''))
+    .sort();
+rmSync(claimsDir, { recursive: true });
+mkdirSync(claimsDir);
+copyFileSync(join(presetsDir, 'studio-hall.vxa'), join(claimsDir, 'x.vxa'));
+copyFileSync(join(presetsDir, 'stage-lead.vxb'), join(claimsDir, 'x.vxb'));
+
+// Many presets, for the progress and the Cancel: the set copied under twenty names each.
+const manyDir = join(work, 'many');
+mkdirSync(manyDir);
+const many = [];
+for (let copy = 0; copy < 20; copy++) {
+    for (const name of presetNames) {
+        many.push(join(manyDir, `${String(copy).padStart(2, '0')}-${name}`));
+        copyFileSync(join(presetsDir, name), many.at(-1));
+    }
+}
+
 // --- The page -------------------------------------------------------------------------------
 
 const server = await serve(options.site);
@@ -329,10 +356,10 @@ async function testPresets(page, label) {
         `${label}: ticking ${extension} again gives its output`);
 }
 
-// Drops the folder on the drop zone as the system's file manager would.
-async function dropFolder(page, folder) {
-    await page.locator('#drop').scrollIntoViewIfNeeded();
-    const zone = await page.locator('#drop').boundingBox();
+// Drops the folder on the page, where the selector points, as the system's file manager would.
+async function dropFolder(page, folder, where) {
+    await page.locator(where).first().scrollIntoViewIfNeeded();
+    const zone = await page.locator(where).first().boundingBox();
     const cdp = await page.context().newCDPSession(page);
     const x = zone.x + zone.width / 2;
     const y = zone.y + zone.height / 2;
@@ -344,7 +371,7 @@ async function dropFolder(page, folder) {
 
 async function testFolder(page, label) {
     const before = await page.locator('#presets > li').count();
-    await dropFolder(page, tree);
+    await dropFolder(page, tree, '#presets > li'); // on the list, not the drop zone
     const treePresets = filesBelow(tree).filter((path) => /\.vx[abcd]$/.test(path));
     await settled(page, before + treePresets.length);
     for (const path of treePresets) {
@@ -502,6 +529,140 @@ async function testAccented(page, label) {
     check(holds.startsWith(`${accented}\n`), `${label}: what ${accented} holds begins with its name`);
     checkSame(holds, native(['info', accented], accentedDir),
         `${label}: what ${accented} holds is what presetconv info tells`);
+
+// The lines each output of the page shows, as the tool's: "x.vxc: written, for 0x5A (.vxc)".
+async function outputLines(page) {
+    const lines = await page.locator('li.output').allTextContents();
+    return lines.map((line) => line.replace(/ Explain$/, '')).sort();
+}
+
+async function clearAll(page) {
+    if (await page.locator('#presets > li').count() > 0) {
+        await page.locator('#clear').click();
+        await settled(page, 0);
+    }
+}
+
+// What a large library needs, on a page of its own: progress before the first conversion and a
+// Cancel that keeps only whole presets; the products chosen for all, kept for the next visit,
+// and one preset's own; two presets claiming one output; one file given by two ways; the
+// filter, Remove and Clear all; and the outputs saved into a folder.
+async function testLibrary(url, label) {
+    let page = await openPage(url);
+    await page.evaluate(() => {
+        window.seen = [];
+        new MutationObserver(() => {
+            const text = document.getElementById('status').textContent;
+            window.seen.push({ text, rows: document.querySelectorAll('#presets > li').length });
+            if (/^Reading 0 of /.test(text)) {
+                document.getElementById('cancel').click();
+            }
+        }).observe(document.getElementById('status'), { childList: true, characterData: true, subtree: true });
+    });
+    await page.setInputFiles('#files', many);
+    await page.waitForSelector('#status[data-state=done]', { timeout: 120000 });
+    const seen = await page.evaluate(() => window.seen);
+    const total = many.length.toLocaleString('en');
+    check(seen.some((s) => s.text === `Reading 0 of ${total} files…` && s.rows === 0),
+        `${label}: a count shows before any preset is converted: ${seen[0]?.text}`);
+    const status = await page.locator('#status').textContent();
+    check(status.includes('cancelled'), `${label}: the status tells of the Cancel: ${status}`);
+    const kept = await page.locator('#presets > li').count();
+    check(kept < many.length, `${label}: the Cancel leaves out what was not converted: ${kept} listed`);
+    check((await page.locator('.progress').isHidden()), `${label}: the progress goes when it ends`);
+
+    // Chosen for all: .vxb and .vxc only, kept for the next visit; one preset adds its own .vxd.
+    await clearAll(page);
+    for (const extension of ['.vxa', '.vxd']) {
+        await page.locator(`#targets input[value="${extension}"]`).uncheck();
+    }
+    await page.waitForSelector('#status[data-state=done]');
+    page = await page.reload().then(() => page);
+    await page.waitForSelector('#status[data-state=ready]');
+    const forAll = await page.locator('#targets input:checked').evaluateAll((boxes) => boxes.map((b) => b.value));
+    check(JSON.stringify(forAll) === '[".vxb",".vxc"]', `${label}: the choice for all is kept: ${forAll}`);
+    const pair = ['studio-hall.vxa', 'clean-chorus.vxd'];
+    await page.setInputFiles('#files', pair.map((name) => join(presetsDir, name)));
+    await settled(page, 2);
+    await item(page, pair[0]).locator('input[value=".vxd"]').check();
+    await page.waitForSelector('#status[data-state=done]');
+    await page.waitForFunction(() => document.querySelectorAll('a.download').length === 5);
+    const names = (await outputsOf(page)).map((o) => o.name).sort();
+    check(JSON.stringify(names) === JSON.stringify(['clean-chorus.vxb', 'clean-chorus.vxc', 'studio-hall.vxb', 'studio-hall.vxc', 'studio-hall.vxd']),
+        `${label}: each preset goes to the products chosen for all, one to its own too: ${names}`);
+    for (const extension of ['.vxa', '.vxd']) {
+        await page.locator(`#targets input[value="${extension}"]`).check();
+    }
+    await page.waitForSelector('#status[data-state=done]');
+
+    // Two presets of one stem: the tool's decisions, in its words.
+    await clearAll(page);
+    await page.setInputFiles('#files', claimed.map((name) => join(claimsDir, name)));
+    await settled(page, 2);
+    const lines = await outputLines(page);
+    check(JSON.stringify(lines) === JSON.stringify(claimLines),
+        `${label}: x.vxa and x.vxb are planned as the tool plans them:\n  ${lines.join('\n  ')}\n` +
+            `  the tool:\n  ${claimLines.join('\n  ')}`);
+
+    // A folder dropped on the footer, then one of its files alone: one preset. Two files of one
+    // name at once: told.
+    await clearAll(page);
+    await dropFolder(page, tree, 'footer');
+    const treePresets = filesBelow(tree).filter((path) => /\.vx[abcd]$/.test(path));
+    await settled(page, treePresets.length);
+    await page.setInputFiles('#files', join(tree, treePresets[0]));
+    await settled(page, treePresets.length);
+    check((await page.locator('#status').textContent()).includes('is listed already'),
+        `${label}: a file given again by another way is told to be listed already`);
+    await page.setInputFiles('#files', [redrop.A, redrop.B]);
+    await settled(page, treePresets.length + 1);
+    check((await page.locator('#status').textContent()).includes('given twice under one name'),
+        `${label}: two files of one name at once are told`);
+
+    // The filter, Remove and Clear all.
+    await page.setInputFiles('#files', Object.keys(damaged).map((name) => join(damagedDir, name)));
+    const listed = treePresets.length + 1 + damagedErrors.size;
+    await settled(page, listed);
+    for (const [filterValue, count] of [['unreadable', damagedErrors.size], ['written', listed - damagedErrors.size], ['failed', 0], ['all', listed]]) {
+        await page.locator('#filter').selectOption(filterValue);
+        const shown = await page.locator('#presets > li').count();
+        check(shown === count, `${label}: the filter ${filterValue} shows ${count} presets, not ${shown}`);
+    }
+    await item(page, 'empty.vxd').locator('button.remove').click();
+    await settled(page, listed - 1);
+    check((await item(page, 'empty.vxd').count()) === 0, `${label}: Remove takes a preset away`);
+
+    // Saved into a folder: the page's private one, which a page from the disk has not, stands
+    // in for the one a user picks.
+    check(await page.locator('#save').isVisible(), `${label}: the page offers to save into a folder`);
+    if (url.startsWith('http')) {
+        await page.evaluate(() => {
+            window.showDirectoryPicker = async () =>
+                (await navigator.storage.getDirectory()).getDirectoryHandle('saved', { create: true });
+        });
+        await page.locator('#save').click();
+        await page.waitForFunction(() => /^Saved /.test(document.getElementById('status').textContent));
+        const saved = await page.evaluate(async () => {
+            const found = {};
+            async function walk(folder, prefix) {
+                for await (const [name, handle] of folder.entries()) {
+                    if (handle.kind === 'directory') {
+                        await walk(handle, `${prefix}${name}/`);
+                    } else {
+                        found[`${prefix}${name}`] = (await (await handle.getFile()).arrayBuffer()).byteLength;
+                    }
+                }
+            }
+            await walk(await (await navigator.storage.getDirectory()).getDirectoryHandle('saved'), '');
+            return found;
+        });
+        const expected = await page.locator('a.download').allTextContents();
+        check(JSON.stringify(Object.keys(saved).sort()) === JSON.stringify(expected.sort()),
+            `${label}: every output is saved into the folder below its folders: ${Object.keys(saved).join(' ')}`);
+    }
+    await clearAll(page);
+    check(await page.locator('p.all').isHidden(), `${label}: Clear all leaves nothing to download`);
+    await page.context().close();
 }
 
 const targets = [
@@ -519,6 +680,7 @@ for (const [url, label] of targets) {
     await testAccessible(page, label);
     await testAccented(page, label);
     await page.context().close();
+    await testLibrary(url, label);
     console.log(`${label}: tested in ${((Date.now() - started) / 1000).toFixed(1)} s`);
 }
 
