@@ -137,6 +137,7 @@
         if (!busy) {
             setBusy(true);
             notes = [];
+            tell('Converting…', 'busy');
         }
         worker.postMessage({ targets: chosenForAll(), ...message });
     }

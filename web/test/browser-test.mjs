@@ -349,9 +349,11 @@ async function testPresets(page, label) {
     const extension = await first.locator('input[type=checkbox]:checked').first().inputValue();
     const box = first.locator(`input[value="${extension}"]`);
     await box.uncheck();
+    await page.waitForSelector('#status[data-state=done]');
     check(!(await first.locator('a.download').allTextContents()).some((t) => t.endsWith(extension)),
         `${label}: unticking ${extension} takes its output away`);
     await box.check();
+    await page.waitForSelector('#status[data-state=done]');
     check((await first.locator('a.download').allTextContents()).some((t) => t.endsWith(extension)),
         `${label}: ticking ${extension} again gives its output`);
 }
@@ -529,6 +531,7 @@ async function testAccented(page, label) {
     check(holds.startsWith(`${accented}\n`), `${label}: what ${accented} holds begins with its name`);
     checkSame(holds, native(['info', accented], accentedDir),
         `${label}: what ${accented} holds is what presetconv info tells`);
+}
 
 // The lines each output of the page shows, as the tool's: "x.vxc: written, for 0x5A (.vxc)".
 async function outputLines(page) {
