@@ -61,7 +61,7 @@ CJsonValue Output(const CBatchPlan::tagOUTPUT& output) {
     const std::string strText =
         bWritten ? "for " + CProductTable::Describe(output.nProduct) : output.strText;
     return CJsonValue::Object()
-        .Set("path", output.place.strPath)
+        .Set("path", output.strPath)
         .Set("product", output.nProduct)
         .Set("status", lpszStatus)
         .Set("text", strText);
@@ -173,8 +173,8 @@ std::string CWebConverter::Write(const std::string& strSource, int nProduct,
     CBatchPlan::tagOUTPUT output;
     output.nProduct = nProduct;
     output.nStatus = CBatchPlan::kWritten;
-    output.place.strPath = strDestination;
-    CFile::GetStatus(strDestination.c_str(), output.place.status);
+    output.strPath = strDestination;
+    CFile::GetStatus(strDestination.c_str(), output.status);
     CBatchPlan::Write(*read.pSource, output, true, false);
     return Output(output).Dump();
 }

@@ -14,12 +14,12 @@ using tagOUTPUT = CBatchPlan::tagOUTPUT;
 // on, by the path as the run compares paths.
 class CRun {
 public:
-    explicit CRun(const std::vector<tagPRESET>& presets) : m_presets(presets) {
-        for (const tagPRESET& preset : presets) {
-            m_keys.insert(preset.strKey);
-            if (preset.pSource != nullptr) {
-                m_sounds[preset.strSound].push_back(&preset);
-                const CFileIdentity& identity = preset.pSource->GetIdentity();
+    explicit CRun(const std::vector<const tagPRESET*>& presets) : m_presets(presets) {
+        for (const tagPRESET* pPreset : presets) {
+            m_keys.insert(pPreset->strKey);
+            if (pPreset->pSource != nullptr) {
+                m_sounds[pPreset->strSound].push_back(pPreset);
+                const CFileIdentity& identity = pPreset->pSource->GetIdentity();
                 m_readFiles.emplace(identity.m_nVolume, identity.m_nIndex);
             }
         }
@@ -48,7 +48,7 @@ private:
     std::vector<const tagPRESET*> Candidates(const tagPRESET& preset, int nProduct) const;
     static std::string CandidatesText(const std::vector<const tagPRESET*>& candidates);
 
-    const std::vector<tagPRESET>& m_presets;
+    const std::vector<const tagPRESET*>& m_presets;
     std::set<std::string> m_keys;
     std::set<std::pair<ULONGLONG, ULONGLONG>> m_readFiles; // volume, index
     std::map<std::string, std::vector<const tagPRESET*>> m_sounds;
@@ -82,7 +82,7 @@ std::string CRun::CandidatesText(const std::vector<const tagPRESET*>& candidates
 
 std::vector<tagOUTPUT> CRun::Decide(std::size_t nPreset, bool bForce,
                                     const CBatchPlan::Locate& locate) {
-    const tagPRESET& preset = m_presets[nPreset];
+    const tagPRESET& preset = *m_presets[nPreset];
     std::vector<tagOUTPUT> outputs;
     if (preset.pSource == nullptr) {
         return outputs;
@@ -95,12 +95,12 @@ std::vector<tagOUTPUT> CRun::Decide(std::size_t nPreset, bool bForce,
     for (int nProduct : targets) {
         tagOUTPUT output;
         output.nProduct = nProduct;
-        output.place = locate(nPreset, *CProductTable::FindByProduct(nProduct));
-        const CPathStatus& status = output.place.status;
-        const std::string& strPath = output.place.strPath;
+        CBatchPlan::tagPLACE place = locate(nPreset, *CProductTable::FindByProduct(nProduct));
+        const CPathStatus& status = place.status;
+        const std::string& strPath = place.strPath;
         // A path the system cannot tell about counts as in the way.
         const bool bInTheWay = status.m_bExists || status.m_bLink || status.m_lOsError != 0;
-        const auto found = m_decided.find(output.place.strKey);
+        const auto found = m_decided.find(place.strKey);
         if (found != m_decided.end() && found->second.pFirst->strSound == preset.strSound) {
             continue; // said for another preset of the sound already
         }
@@ -109,12 +109,12 @@ std::vector<tagOUTPUT> CRun::Decide(std::size_t nPreset, bool bForce,
             continue; // another preset of the sound has it as its output
         }
         tagDECISION& decision =
-            m_decided.emplace(output.place.strKey, tagDECISION{&preset, nullptr}).first->second;
+            m_decided.emplace(place.strKey, tagDECISION{&preset, nullptr}).first->second;
         try {
             if (bIsSource) {
                 output.strText = "it is the source preset itself";
                 output.bSettled = true;
-            } else if (IsReadInRun(output.place)) {
+            } else if (IsReadInRun(place)) {
                 output.strText = "it exists, and this run reads it (--from chooses the sources)";
                 output.bUpToDate = true;
             } else if (const std::vector<const tagPRESET*> candidates =
@@ -142,6 +142,9 @@ std::vector<tagOUTPUT> CRun::Decide(std::size_t nPreset, bool bForce,
         } catch (const CToolError& failure) {
             output.Fail(failure);
         }
+        // The output keeps where it goes and what is there, not the key the run compared.
+        output.strPath = std::move(place.strPath);
+        output.status = std::move(place.status);
         outputs.push_back(std::move(output));
     }
     return outputs;
@@ -155,7 +158,8 @@ void CBatchPlan::tagOUTPUT::Fail(const CToolError& error) {
 }
 
 std::vector<std::vector<CBatchPlan::tagOUTPUT>>
-CBatchPlan::Decide(const std::vector<tagPRESET>& presets, bool bForce, const Locate& locate) {
+CBatchPlan::Decide(const std::vector<const tagPRESET*>& presets, bool bForce,
+                   const Locate& locate) {
     CRun run(presets);
     std::vector<std::vector<tagOUTPUT>> outputs;
     outputs.reserve(presets.size());
@@ -165,10 +169,20 @@ CBatchPlan::Decide(const std::vector<tagPRESET>& presets, bool bForce, const Loc
     return outputs;
 }
 
+std::vector<std::vector<CBatchPlan::tagOUTPUT>>
+CBatchPlan::Decide(const std::vector<tagPRESET>& presets, bool bForce, const Locate& locate) {
+    std::vector<const tagPRESET*> pointers;
+    pointers.reserve(presets.size());
+    for (const tagPRESET& preset : presets) {
+        pointers.push_back(&preset);
+    }
+    return Decide(pointers, bForce, locate);
+}
+
 void CBatchPlan::Write(const CPresetSource& source, tagOUTPUT& output, bool bWrite, bool bExplain) {
     try {
         if (bWrite) {
-            source.WriteConvertedCopy(output.nProduct, output.place.status);
+            source.WriteConvertedCopy(output.nProduct, output.status);
         }
         if (bExplain) {
             output.explanation = source.ExplainConversion(output.nProduct);

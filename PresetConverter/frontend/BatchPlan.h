@@ -41,7 +41,8 @@ public:
     enum Status { kWritten, kSkipped, kFailed };
     struct tagOUTPUT {
         int nProduct;
-        tagPLACE place;
+        std::string strPath;
+        CPathStatus status;        // what was at the path; the writer takes it as it is
         Status nStatus = kSkipped; // kWritten: to be written
         std::string strText;       // why skipped; the failure, without its file
         std::string strFailedFile; // the file a failure names
@@ -56,10 +57,12 @@ public:
     };
 
     // The outputs of each preset, in the order of the presets and of each one's products.
+    static std::vector<std::vector<tagOUTPUT>> Decide(const std::vector<const tagPRESET*>& presets,
+                                                      bool bForce, const Locate& locate);
     static std::vector<std::vector<tagOUTPUT>> Decide(const std::vector<tagPRESET>& presets,
                                                       bool bForce, const Locate& locate);
 
-    // Writes an output decided to be written, when bWrite, to the path of its place, which the
+    // Writes an output decided to be written, when bWrite, to its path, whose status the
     // writer takes as it is; when bExplain, converts a copy as the writer would and keeps what
     // it changes. A failure makes the output failed.
     static void Write(const CPresetSource& source, tagOUTPUT& output, bool bWrite, bool bExplain);

@@ -148,18 +148,18 @@ void CBatchConversion::AddInput(const fs::path& file, bool bMaybeLink,
     job.preset.strKey = strCanonical;
     job.preset.targets = m_options.targets;
     job.preset.bAllTargets = m_options.bAllTargets;
-    job.strOutputFolder =
-        m_options.strOutputDir.empty()
-            ? TextOf(file.parent_path())
-            : TextOf((PathOf(m_options.strOutputDir) / relativeFolder).lexically_normal());
+    job.outputFolder = m_options.strOutputDir.empty()
+                           ? file.parent_path()
+                           : (PathOf(m_options.strOutputDir) / relativeFolder).lexically_normal();
+    job.strStem = TextOf(file.stem());
     job.preset.strSound = NameKey(TextOf(PathOf(strFolder) / file.stem()));
     m_jobs.push_back(std::move(job));
 }
 
 CBatchPlan::tagPLACE CBatchConversion::Locate(const tagJOB& job, const tagPRODUCT_ROW& row) {
     CBatchPlan::tagPLACE place;
-    const fs::path folder = PathOf(job.strOutputFolder);
-    const std::string strName = TextOf(PathOf(job.preset.strPath).stem()) + row.lpszExtension;
+    const fs::path& folder = job.outputFolder;
+    const std::string strName = job.strStem + row.lpszExtension;
     place.strPath = TextOf(folder / PathOf(strName));
     // One status query tells whether the output is the source or in the way, and serves the
     // writer; only a link makes its canonical path other than its folder's and name.
@@ -173,10 +173,10 @@ CBatchPlan::tagPLACE CBatchConversion::Locate(const tagJOB& job, const tagPRODUC
 // Decides every output, in the order of the presets: what is written, what is skipped and why;
 // makes the folders of those written.
 void CBatchConversion::PlanOutputs() {
-    std::vector<CBatchPlan::tagPRESET> presets;
+    std::vector<const CBatchPlan::tagPRESET*> presets;
     presets.reserve(m_jobs.size());
     for (const tagJOB& job : m_jobs) {
-        presets.push_back(job.preset);
+        presets.push_back(&job.preset);
     }
     std::vector<std::vector<tagOUTPUT>> outputs = CBatchPlan::Decide(
         presets, m_options.bForce,
@@ -193,7 +193,7 @@ void CBatchConversion::PlanOutputs() {
 
 // The output's folder, below the output folder, when the run writes.
 void CBatchConversion::MakeFolder(tagOUTPUT& output) {
-    const fs::path folder = PathOf(output.place.strPath).parent_path();
+    const fs::path folder = PathOf(output.strPath).parent_path();
     if (m_options.bDryRun || m_options.strOutputDir.empty() || folder.empty() ||
         m_madeFolders.count(TextOf(folder)) != 0) {
         return;
@@ -226,7 +226,7 @@ std::vector<CBatchConversion::tagLINE> CBatchConversion::Report(const tagJOB& jo
     }
     ++m_nPresets;
     for (const tagOUTPUT& output : job.outputs) {
-        const std::string& strPath = output.place.strPath;
+        const std::string& strPath = output.strPath;
         const std::string strWhere =
             output.bOfTheSound ? strPath + ": " : job.preset.strPath + " -> " + strPath + ": ";
         switch (output.nStatus) {

@@ -49,8 +49,9 @@ private:
     };
 
     struct tagJOB {
-        CBatchPlan::tagPRESET preset; // its path, its file's and its sound's name keys
-        std::string strOutputFolder;  // where its outputs go
+        CBatchPlan::tagPRESET preset;       // its path, its file's and its sound's name keys
+        std::filesystem::path outputFolder; // where its outputs go
+        std::string strStem;                // of its file's name: its outputs' too
         std::unique_ptr<CPresetSource> pSource;
         std::string strFailure; // the source could not be read
         std::vector<tagOUTPUT> outputs;

@@ -85,7 +85,7 @@ std::vector<Decision> Plan(const PlanCase& c, const std::string& strFolder) {
     std::vector<Decision> decisions;
     for (const auto& list : outputs) {
         for (const CBatchPlan::tagOUTPUT& output : list) {
-            decisions.push_back({output.place.strPath, output.nStatus, output.strText});
+            decisions.push_back({output.strPath, output.nStatus, output.strText});
         }
     }
     return decisions;
