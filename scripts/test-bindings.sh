@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The npm package and the Python module against the native tool. Builds the C API's shared
 # library, the tool and presetgen (the default preset) and the npm package (the wasm preset),
-# and puts together presets: the
-# examples, variants of them, the largest preset the format allows (whose copy for 0x5A cannot be
-# written), the presets of the fuzz corpus and copies cut short. Then
+# and puts together presets: the examples, variants of them, the largest preset the format
+# allows (whose copy for 0x5A cannot be written), the presets of the fuzz corpus, and copies cut
+# short or with a byte after their end. Then
 # - npm: installs the packed tarball offline into a scratch project outside the tree, runs node's
 #   test runner there and compiles a use of the type declarations with tsc --noEmit (TypeScript
 #   pinned as the package's dev dependency);
@@ -39,6 +39,7 @@ done
 for preset in "$presets"/000[0-4]?-*; do
     head -c 100 "$preset" >"${preset%.*}-cut.syx"
     head -c -1 "$preset" >"${preset%.*}-short.syx"
+    { cat "$preset"; printf '\0'; } >"${preset%.*}-tail.syx"
 done
 echo "$(find "$presets" -type f | wc -l) presets, npm package $(basename "$tarball"): $(stat -c %s "$tarball") bytes"
 export PRESETCONV_TOOL=$tool PRESETCONV_TEST_PRESETS=$presets PRESETCONV_EXAMPLE=$root/examples/stage-lead.vxb

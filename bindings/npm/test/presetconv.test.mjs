@@ -23,6 +23,21 @@ const hex = (product) => `0x${product.toString(16).toUpperCase()}`;
 // The largest preset's description runs to megabytes.
 const run = (...args) => spawnSync(tool, args, { encoding: 'utf8', maxBuffer: 1 << 28 });
 
+// Where the tool says reading stopped: { message, offset }, null when the file holds another
+// number of messages than nine, undefined when it names no place. Data after the ninth message
+// is the tenth's.
+function toolPlace(text) {
+    const message = text.match(/\(message (\d+)(?: of \d+)?, from byte (\d+)[:)]/);
+    const after = text.match(/\(data after the ninth message at byte (\d+)\)/);
+    if (message) {
+        return { message: Number(message[1]), offset: Number(message[2]) };
+    }
+    if (after) {
+        return { message: 10, offset: Number(after[1]) };
+    }
+    return /\(the file holds \d+ messages?; a preset has/.test(text) ? null : undefined;
+}
+
 async function failure(promise) {
     try {
         await promise;
@@ -74,9 +89,9 @@ test('converts, describes and explains as the native tool', { skip: !tool || !pr
                 const error = await failure(convert(data, 0x57, path));
                 assert.ok([codes.FILE, codes.PRESET, codes.OTHER].includes(error.code), name);
                 assert.ok(described.error.includes(error.text), `${name}: ${error.text}`);
-                if (error.place) {
-                    assert.ok(described.error.includes(`message ${error.place.message}`), name);
-                    assert.ok(described.error.includes(`from byte ${error.place.offset})`), name);
+                const place = toolPlace(described.error);
+                if (place !== undefined) {
+                    assert.deepEqual(error.place, place, `${name}: ${described.error}`);
                 }
                 continue;
             }

@@ -5,6 +5,7 @@ ConvertPreset does, `info --json` and `explain`."""
 
 import json
 import os
+import re
 import subprocess
 import tempfile
 import unittest
@@ -19,6 +20,19 @@ EXAMPLE = os.path.join(os.path.dirname(__file__), "..", "..", "..", "examples", 
 
 def tool(*arguments):
     return subprocess.run([TOOL, *arguments], capture_output=True, text=True, check=False)
+
+
+def tool_place(text):
+    """Where the tool says reading stopped: (message, offset); None when the file holds another
+    number of messages than nine; "no place" when it names none. Data after the ninth message
+    is the tenth's."""
+    message = re.search(r"\(message (\d+)(?: of \d+)?, from byte (\d+)[:)]", text)
+    if message:
+        return int(message.group(1)), int(message.group(2))
+    after = re.search(r"\(data after the ninth message at byte (\d+)\)", text)
+    if after:
+        return 10, int(after.group(1))
+    return None if re.search(r"\(the file holds \d+ messages?; a preset has", text) else "no place"
 
 
 def read(path):
@@ -45,9 +59,9 @@ class AgainstTheToolTest(unittest.TestCase):
             kinds.add("unreadable")
             self.assertIn(error.code, (presetconv.FILE, presetconv.PRESET, presetconv.OTHER))
             self.assertIn(error.text, described["error"])
-            if error.place is not None:
-                self.assertIn("message %d" % error.place[0], described["error"])
-                self.assertIn("from byte %d)" % error.place[1], described["error"])
+            place = tool_place(described["error"])
+            if place != "no place":
+                self.assertEqual(error.place, place, described["error"])
             return
         self.assertEqual(presetconv.describe(data, path), described)
         for product, extension in EXTENSIONS.items():
