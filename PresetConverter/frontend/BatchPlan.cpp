@@ -92,6 +92,7 @@ std::vector<tagOUTPUT> CRun::Decide(std::size_t nPreset, bool bForce,
         preset.bAllTargets ? CProductTable::OthersThan(source.GetPreset().m_nProductId)
                            : preset.targets;
     const bool bOneOfASound = m_sounds.at(preset.strSound).size() > 1;
+    outputs.reserve(targets.size());
     for (int nProduct : targets) {
         tagOUTPUT output;
         output.nProduct = nProduct;

@@ -148,25 +148,31 @@ void CBatchConversion::AddInput(const fs::path& file, bool bMaybeLink,
     job.preset.strKey = strCanonical;
     job.preset.targets = m_options.targets;
     job.preset.bAllTargets = m_options.bAllTargets;
-    job.outputFolder = m_options.strOutputDir.empty()
-                           ? file.parent_path()
-                           : (PathOf(m_options.strOutputDir) / relativeFolder).lexically_normal();
-    job.strStem = TextOf(file.stem());
+    const fs::path outputFolder =
+        m_options.strOutputDir.empty()
+            ? file.parent_path()
+            : (PathOf(m_options.strOutputDir) / relativeFolder).lexically_normal();
+    job.strOutputStem = TextOf(outputFolder / file.stem());
     job.preset.strSound = NameKey(TextOf(PathOf(strFolder) / file.stem()));
     m_jobs.push_back(std::move(job));
 }
 
-CBatchPlan::tagPLACE CBatchConversion::Locate(const tagJOB& job, const tagPRODUCT_ROW& row) {
+CBatchPlan::tagPLACE CBatchConversion::Locate(tagJOB& job, const tagPRODUCT_ROW& row) {
     CBatchPlan::tagPLACE place;
-    const fs::path& folder = job.outputFolder;
-    const std::string strName = job.strStem + row.lpszExtension;
-    place.strPath = TextOf(folder / PathOf(strName));
+    place.strPath = job.strOutputStem + row.lpszExtension;
     // One status query tells whether the output is the source or in the way, and serves the
     // writer; only a link makes its canonical path other than its folder's and name.
     CFile::GetStatus(place.strPath.c_str(), place.status);
-    place.strKey =
-        NameKey(place.status.m_bLink ? Canonical(place.strPath)
-                                     : TextOf(PathOf(CanonicalFolder(folder)) / PathOf(strName)));
+    if (place.status.m_bLink) {
+        place.strKey = NameKey(Canonical(place.strPath));
+        return place;
+    }
+    if (job.strCanonicalStem.empty()) {
+        const fs::path stem = PathOf(job.strOutputStem);
+        job.strCanonicalStem =
+            TextOf(PathOf(CanonicalFolder(stem.parent_path())) / stem.filename());
+    }
+    place.strKey = NameKey(job.strCanonicalStem + row.lpszExtension);
     return place;
 }
 

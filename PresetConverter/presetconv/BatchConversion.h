@@ -49,9 +49,10 @@ private:
     };
 
     struct tagJOB {
-        CBatchPlan::tagPRESET preset;       // its path, its file's and its sound's name keys
-        std::filesystem::path outputFolder; // where its outputs go
-        std::string strStem;                // of its file's name: its outputs' too
+        CBatchPlan::tagPRESET preset; // its path, its file's and its sound's name keys
+        std::string strOutputStem;    // its outputs' path but for the extension
+        // The same in its folder's canonical path, found when the first output is decided.
+        std::string strCanonicalStem;
         std::unique_ptr<CPresetSource> pSource;
         std::string strFailure; // the source could not be read
         std::vector<tagOUTPUT> outputs;
@@ -67,7 +68,7 @@ private:
     // Whether --from lets the run read the file as a source.
     bool IsSourceProduct(const std::filesystem::path& file) const;
     // Where the job's output in a product goes, what is there, and its name key.
-    CBatchPlan::tagPLACE Locate(const tagJOB& job, const tagPRODUCT_ROW& row);
+    CBatchPlan::tagPLACE Locate(tagJOB& job, const tagPRODUCT_ROW& row);
     bool PrepareOutputFolder();
     void PlanOutputs();
     void MakeFolder(tagOUTPUT& output);
