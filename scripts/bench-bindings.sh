@@ -24,9 +24,10 @@ trap 'rm -rf "$work"' EXIT
 preset=$work/typical.vxb
 "$bench/presetgen/presetgen" --examples examples --size typical "$preset" >/dev/null
 
-echo "== C API (conversion_benchmark, files in /dev/shm where there is one)"
+echo "== C API (conversion_benchmark, the median of five, files in /dev/shm where there is one)"
 "$bench/bench/conversion_benchmark" --benchmark_filter='BM_(ApiConvert|BytesThroughFiles)/1$' \
-    2>/dev/null | grep '^BM_' | sed -E 's/ +bytes_per_second=[^ ]+//'
+    --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
+    grep '_median' | sed -E 's/ +bytes_per_second=[^ ]+//'
 
 echo "== npm package in node"
 echo '{ "name": "presetconv-bench", "private": true, "type": "module" }' >"$work/package.json"
