@@ -4,13 +4,17 @@
 # to the converter being ready and to the first conversion done, served and from the disk; and
 # COUNT presets (variants of the examples) converted to the three other products in the page
 # against `presetconv convert -j 1` on the same files, one after the other in each run, with
-# the browser's own reading of the files alone. Not a test: it fails only when it cannot run.
-# Usage: scripts/bench-web.sh [COUNT]   (1000 by default; BENCH_RUNS runs per figure, 3)
+# the browser's own reading of the files alone; and LIBRARY presets given at once: the time to
+# the first progress and to all converted, the main thread's longest task and the growth of the
+# page processes' memory. Not a test: it fails only when it cannot run.
+# Usage: scripts/bench-web.sh [COUNT [LIBRARY]]   (1000 and 10000 by default; BENCH_RUNS runs
+# per figure, 3)
 # The native presetconv and presetgen are the default preset's (scripts/build-web.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 count=${1:-1000}
+library=${2:-10000}
 native=$root/build/default
 work=$root/build/web-bench
 outputs=/dev/shm/presetconv-web-bench-$$
@@ -32,16 +36,24 @@ size() {
 size "presetconv.wasm" "$web/presetconv.wasm"
 size "presetconv.js" "$web/presetconv.js"
 size "the two together" "$web/presetconv.wasm" "$web/presetconv.js"
-size "the page's own (html, css, app.js, zip.js)" "$web/page/index.html" "$web/page/style.css" \
-    "$web/page/app.js" "$web/page/zip.js"
-size "all the served page loads" "$web"/page/*
+page=$web/page
+size "the page's own (html, css, scripts, manifest, icon)" "$page/index.html" "$page/style.css" \
+    "$page/app.js" "$page/worker.js" "$page/zip.js" "$page/sw.js" "$page/manifest.webmanifest" \
+    "$page/icon.svg"
+size "the zip reader, loaded when a zip comes" "$page/unzip.js"
+size "the WebAssembly and the scripts loaded first" "$page/presetconv.wasm" "$page/presetconv.js" \
+    "$page/app.js" "$page/worker.js" "$page/zip.js" "$page/sw.js"
+size "all the served page loads first" $(ls "$page"/* | grep -v /unzip.js)
 size "the self-contained presetconv.html" "$web/presetconv.html"
 
 rm -rf "$work"
 mkdir -p "$work/presets"
 "$native/presetgen/presetgen" --examples examples "$work/presets" "$count"
+mkdir -p "$work/library"
+"$native/presetgen/presetgen" --examples examples "$work/library" "$library"
 cd web/test
 node bench-page.mjs --presetconv "$native/PresetConverter/presetconv/presetconv" \
     --site "$root/$web/page" --single "$root/$web/presetconv.html" \
-    --example "$root/examples/studio-hall.vxa" --presets "$work/presets" --work "$outputs" \
+    --example "$root/examples/studio-hall.vxa" --presets "$work/presets" \
+    --library "$work/library" --work "$outputs" \
     --runs "${BENCH_RUNS:-3}"

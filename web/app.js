@@ -18,6 +18,8 @@
     const kTargetsKey = 'presetconv-targets'; // the products chosen for all, kept for next time
     // The status, the page's one live region, tells the count this often while work goes on.
     const kStatusEveryMs = 1000;
+    const kBunchMs = 30; // the files read in this long go to the worker together
+    const kReadsAtOnce = 64;
 
     const $ = (id) => document.getElementById(id);
     const status = $('status');
@@ -120,7 +122,7 @@
         progress.parentElement.hidden = !on;
         if (on) {
             progress.removeAttribute('value'); // going, how far not yet known
-            started = performance.now();
+            started = performance.mark('presetconv-files-given').startTime;
             lastTold = 0;
         }
     }
@@ -133,13 +135,66 @@
         return ticked.length === boxes.length ? 'all' : ticked.join(',');
     }
 
+    // What the user asks is done in turn, each after the one before has ended.
+    const asked = [];
+    let readingCancelled = false;
     function post(message) {
+        asked.push(message);
         if (!busy) {
-            setBusy(true);
-            notes = [];
-            tell('Converting…', 'busy');
+            next();
         }
-        worker.postMessage({ targets: chosenForAll(), ...message });
+    }
+
+    function next() {
+        const message = asked.shift();
+        if (!message) {
+            return;
+        }
+        setBusy(true);
+        notes = [];
+        if (message.type === 'add') {
+            tell(`Reading ${plural(message.files.length, 'file')}…`, 'busy');
+            give(message.files);
+        } else {
+            tell('Converting…', 'busy');
+            worker.postMessage({ targets: chosenForAll(), ...message });
+        }
+    }
+
+    // The files are read many at a time, the browser reading them while the worker takes those
+    // in, and handed over in bunches as they come, in their order. Starting every read at once
+    // would hold the page for seconds in a large library.
+    async function give(files) {
+        readingCancelled = false;
+        worker.postMessage({ type: 'begin', total: files.length });
+        const reads = [];
+        const read = (i) => {
+            reads[i] ??= files[i]?.file.arrayBuffer();
+        };
+        for (let i = 0; i < kReadsAtOnce; i++) {
+            read(i);
+        }
+        let bunch = [];
+        let transfer = [];
+        let last = performance.now();
+        for (let i = 0; i < files.length && !readingCancelled; i++) {
+            const { path, file } = files[i];
+            read(i + kReadsAtOnce);
+            try {
+                const buffer = await reads[i];
+                bunch.push({ path, name: file.name, time: file.lastModified, bytes: new Uint8Array(buffer) });
+                transfer.push(buffer);
+            } catch (error) {
+                bunch.push({ path, unreadable: `it could not be read: ${error.message ?? error}` });
+            }
+            if (performance.now() - last >= kBunchMs || i === files.length - 1) {
+                worker.postMessage({ type: 'files', files: bunch }, transfer);
+                bunch = [];
+                transfer = [];
+                last = performance.now();
+            }
+        }
+        worker.postMessage({ type: 'end', targets: chosenForAll() });
     }
 
     // --- The list -------------------------------------------------------------------------
@@ -390,6 +445,9 @@
         progress.max = Math.max(total, 1);
         progress.value = done;
         const now = performance.now();
+        if (lastTold === 0) {
+            performance.mark('presetconv-first-progress');
+        }
         if (now - lastTold >= kStatusEveryMs || done === 0) {
             lastTold = now;
             const what = phase === 'reading' ? 'files' : 'presets';
@@ -408,11 +466,13 @@
         for (const [path, listed] of duplicates) {
             notes.push(`${path} is listed already, as ${listed}`);
         }
-        const seconds = ((performance.now() - started) / 1000).toFixed(2);
+        const ended = performance.mark('presetconv-files-converted').startTime;
+        const seconds = ((ended - started) / 1000).toFixed(2);
         setBusy(false);
         render();
         const extra = notes.length ? `; ${notes.join('; ')}` : '';
         tell(`${summarise()} (in ${seconds} s)${extra}.`, 'done');
+        next();
     }
 
     function heard(event) {
@@ -487,12 +547,12 @@
     }
 
     function addFiles(files) {
-        if (files.length === 0) {
+        if (files.length > 0) {
+            post({ type: 'add', files });
+        } else if (!busy) {
+            progress.parentElement.hidden = true;
             tell('No preset files or zip packs were given.', 'done');
-            setBusy(false);
-            return;
         }
-        post({ type: 'add', files });
     }
 
     // A dropped folder is searched, with the folders inside it, for preset files. The file
@@ -565,9 +625,11 @@
         const items = [...event.dataTransfer.items].filter((item) => item.kind === 'file');
         const found = [];
         const pending = items.map((item) => dropped(item, found));
-        setBusy(true);
-        notes = [];
-        tell('Looking through what was dropped…', 'busy');
+        if (!busy) {
+            progress.parentElement.hidden = false;
+            progress.removeAttribute('value');
+            tell('Looking through what was dropped…', 'busy');
+        }
         try {
             await Promise.all(pending);
             addFiles(found.sort((a, b) => a.path.localeCompare(b.path)));
@@ -576,7 +638,10 @@
         }
     });
 
-    cancelButton.addEventListener('click', () => worker.postMessage({ type: 'cancel' }));
+    cancelButton.addEventListener('click', () => {
+        readingCancelled = true;
+        worker.postMessage({ type: 'cancel' });
+    });
     filter.addEventListener('change', () => {
         shownCount = kRowsShown;
         render();

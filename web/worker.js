@@ -3,9 +3,10 @@
 // of a run over all of them, as the tool plans a folder. The page posts what the user does; the
 // worker answers with progress, each preset's outputs as they are written, and the end.
 //
-// From the page: {type: "add", files: [{path, file}], targets}, {type: "targets", targets,
-// own: {path: targets}}, {type: "remove", paths}, {type: "clear"}, {type: "cancel"},
-// {type: "ask", id, what: "describe" | "explain", path, product}.
+// From the page: {type: "begin", total} and {type: "files", files: [{path, name, time, bytes}]}
+// as the page reads them, then {type: "end", targets}; {type: "targets", targets, own: {path:
+// targets}}, {type: "remove", paths}, {type: "clear"}, {type: "cancel"}, {type: "ask", id,
+// what: "describe" | "explain", path, product}.
 // To the page: {type: "ready", products, version}, {type: "progress", phase: "reading" |
 // "converting", done, total}, {type: "presets", presets: [{path, error, summary, outputs:
 // [{path, product, status, text, bytes}]}]} (bytes only when newly written), {type: "removed",
@@ -230,46 +231,59 @@ function forgetPreset(path) {
     }
 }
 
-// Reads the files given, each put into the file system as it comes, then converts.
-async function add(files) {
-    const fresh = new Set();
-    const duplicates = [];
-    let repeated = 0;
-    let found = 0;
-    const slice = slicer();
-    const total = files.length;
+// The files being given: each is put into the file system as it comes, and converted once all
+// are in.
+let given = null;
+
+function begin(total) {
+    cancelled = false; // a Cancel that came after the last work ended
+    given = { fresh: new Set(), duplicates: [], repeated: 0, found: 0, done: 0, total, told: 0 };
     post({ type: 'progress', phase: 'reading', done: 0, total });
-    for (let i = 0; i < files.length && !cancelled; i++) {
-        const { path, file } = files[i];
-        for (const given of unpack(path, new Uint8Array(await file.arrayBuffer()))) {
+}
+
+function take(files) {
+    for (const { path, name, time, bytes } of files) {
+        if (cancelled) {
+            return;
+        }
+        for (const one of unpack(path, bytes)) {
             // A file given again by another way (alone, then inside its folder) is one preset.
             const key =
-                given.unreadable === undefined && given.path === path
-                    ? `${file.name}\0${file.lastModified}\0${digest(given.bytes)}`
+                one.unreadable === undefined && one.path === path
+                    ? `${name}\0${time}\0${digest(one.bytes)}`
                     : undefined;
             const listed = key !== undefined ? sources.get(key) : undefined;
-            if (listed !== undefined && listed !== given.path) {
-                duplicates.push([given.path, listed]);
+            if (listed !== undefined && listed !== one.path) {
+                given.duplicates.push([one.path, listed]);
                 continue;
             }
-            if (fresh.has(given.path)) {
-                ++repeated; // chosen twice at once: the last one stays
+            if (given.fresh.has(one.path)) {
+                ++given.repeated; // two at once under one name: the last one stays
             }
-            forgetPreset(given.path);
-            const preset = { path: given.path, key, made: new Map(), unreadable: given.unreadable };
-            if (given.unreadable === undefined) {
-                putFile(given.path, given.bytes);
+            forgetPreset(one.path);
+            const preset = { path: one.path, key, made: new Map(), unreadable: one.unreadable };
+            if (one.unreadable === undefined) {
+                putFile(one.path, one.bytes);
             }
-            presets.set(given.path, preset);
+            presets.set(one.path, preset);
             if (key !== undefined) {
-                sources.set(key, given.path);
+                sources.set(key, one.path);
             }
-            fresh.add(given.path);
-            ++found;
+            given.fresh.add(one.path);
+            ++given.found;
         }
-        await slice(() => post({ type: 'progress', phase: 'reading', done: i + 1, total }));
+        ++given.done;
     }
-    post({ type: 'progress', phase: 'reading', done: total, total });
+    const now = performance.now();
+    if (now - given.told >= kSliceMs) {
+        given.told = now;
+        post({ type: 'progress', phase: 'reading', done: given.done, total: given.total });
+    }
+}
+
+async function end() {
+    const { fresh, found, repeated, duplicates } = given;
+    given = null;
     const whole = !cancelled && (await settle(fresh));
     if (!whole) {
         // What the page was not told of goes; the others are planned again without it.
@@ -284,9 +298,9 @@ async function add(files) {
 
 async function handle(message) {
     switch (message.type) {
-    case 'add':
+    case 'end':
         targetsForAll = message.targets;
-        await add(message.files);
+        await end();
         break;
     case 'targets':
         targetsForAll = message.targets;
@@ -327,14 +341,21 @@ self.onmessage = (event) => {
         cancelled = true;
         return;
     }
-    // One at a time, in the order posted; an answer to a question waits for no conversion.
+    // An answer to a question waits for no conversion.
     if (message.type === 'ask' && converter) {
         handle(message);
         return;
     }
-    busy = busy
-        .then(() => handle(message))
-        .catch((error) => post({ type: 'failed', text: `${error.message ?? error}` }));
+    // The rest one at a time, in the order posted; the files are taken as they come, while the
+    // page reads the others.
+    const work = {
+        begin: () => begin(message.total),
+        files: () => take(message.files),
+    }[message.type] ?? (() => {
+        cancelled = message.type === 'end' && cancelled; // a Cancel of the files read stands
+        return handle(message);
+    });
+    busy = busy.then(work).catch((error) => post({ type: 'failed', text: `${error.message ?? error}` }));
 };
 
 // The self-contained page gives the WebAssembly in its text; the served one fetches it.
