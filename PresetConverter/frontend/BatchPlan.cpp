@@ -30,10 +30,11 @@ public:
 
 private:
     // The preset whose decision on an output came first, of the sound the output is of, and
-    // the preset that writes it, if one does.
+    // the preset it is made from, if one makes it: written by this run, or there already.
     struct tagDECISION {
         const tagPRESET* pFirst;
         const tagPRESET* pWriter;
+        bool bWritten; // by this run
     };
 
     // Whether the path is one of the run's presets: by its key, or, however it is spelled
@@ -71,9 +72,14 @@ std::string CRun::CandidatesText(const std::vector<const tagPRESET*>& candidates
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const char* lpszSeparator = i == 0 ? "" : i + 1 == candidates.size() ? " or " : ", ";
         strFiles += lpszSeparator + candidates[i]->strPath;
-        const tagPRODUCT_ROW* pRow =
-            CProductTable::FindByProduct(candidates[i]->pSource->GetPreset().m_nProductId);
-        strProducts += lpszSeparator + std::string(pRow->lpszExtension + 1);
+        // A product the family does not know, --from can name only by the file's ending.
+        const int nProduct = candidates[i]->pSource->GetPreset().m_nProductId;
+        const tagPRODUCT_ROW* pRow = CProductTable::FindByProduct(nProduct);
+        if (pRow == nullptr) {
+            pRow = CProductTable::FindByEnding(candidates[i]->strPath);
+        }
+        strProducts += lpszSeparator + (pRow != nullptr ? std::string(pRow->lpszExtension + 1)
+                                                        : CProductTable::Describe(nProduct));
     }
     return "its source could be " + strFiles +
            ", one preset in several products; --from names the original's product (" + strProducts +
@@ -110,14 +116,15 @@ std::vector<tagOUTPUT> CRun::Decide(std::size_t nPreset, bool bForce,
             continue; // another preset of the sound has it as its output
         }
         tagDECISION& decision =
-            m_decided.emplace(place.strKey, tagDECISION{&preset, nullptr}).first->second;
+            m_decided.emplace(place.strKey, tagDECISION{&preset, nullptr, false}).first->second;
         try {
             if (bIsSource) {
                 output.strText = "it is the source preset itself";
                 output.bSettled = true;
             } else if (IsReadInRun(place)) {
                 output.strText = "it exists, and this run reads it (--from chooses the sources)";
-                output.bUpToDate = true;
+                // --force replaces no preset the run reads: forced, the run is not up to date.
+                output.bUpToDate = !bForce;
             } else if (const std::vector<const tagPRESET*> candidates =
                            Candidates(preset, nProduct);
                        candidates.size() > 1) {
@@ -128,17 +135,24 @@ std::vector<tagOUTPUT> CRun::Decide(std::size_t nPreset, bool bForce,
                 output.strText = verdict.Describe(source.GetPreset());
                 output.bSettled = true;
             } else if (decision.pWriter != nullptr) {
-                output.Fail(CToolError(strPath,
-                                       "converted from " + decision.pWriter->strPath +
-                                           " in this run already, so not from " + preset.strPath,
-                                       ""));
+                // Claimed by two presets: as much a failure when the first's output is there.
+                const std::string& strWriter = decision.pWriter->strPath;
+                output.Fail(CToolError(
+                    strPath,
+                    decision.bWritten ? "converted from " + strWriter +
+                                            " in this run already, so not from " + preset.strPath
+                                      : "the output of " + strWriter +
+                                            " in this run, so not converted from " + preset.strPath,
+                    ""));
             } else if (bInTheWay && !bForce) {
                 output.strText = "it exists (--force replaces it)";
                 output.bUpToDate = true;
+                decision.pWriter = &preset;
             } else {
                 output.nStatus = CBatchPlan::kWritten;
                 output.bReplaces = bInTheWay;
                 decision.pWriter = &preset;
+                decision.bWritten = true;
             }
         } catch (const CToolError& failure) {
             output.Fail(failure);
@@ -186,7 +200,7 @@ void CBatchPlan::Write(const CPresetSource& source, tagOUTPUT& output, bool bWri
             source.WriteConvertedCopy(output.nProduct, output.status);
         }
         if (bExplain) {
-            output.explanation = source.ExplainConversion(output.nProduct);
+            output.explanation = source.ExplainConversion(output.nProduct, output.strPath);
         }
     } catch (const CToolError& failure) {
         output.Fail(failure);

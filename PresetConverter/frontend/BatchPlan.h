@@ -48,7 +48,7 @@ public:
         std::string strFailedFile; // the file a failure names
         bool bOfTheSound = false;  // said of the output alone, not of one source
         bool bReplaces = false;    // a file is there
-        bool bUpToDate = false;    // skipped because it exists
+        bool bUpToDate = false;    // skipped because it exists, made from its source
         bool bSettled = false;     // skipped for good: no run can make it
         std::vector<std::string> explanation;
 
@@ -63,7 +63,8 @@ public:
                                                       bool bForce, const Locate& locate);
 
     // Writes an output decided to be written, when bWrite, to its path, whose status the
-    // writer takes as it is; when bExplain, converts a copy as the writer would and keeps what
-    // it changes. A failure makes the output failed.
+    // writer takes as it is; when bExplain, converts a copy and builds its file's bytes in memory
+    // as the writer would, and keeps what it changes, so that a dry run fails where writing
+    // would. A failure makes the output failed.
     static void Write(const CPresetSource& source, tagOUTPUT& output, bool bWrite, bool bExplain);
 };

@@ -1,5 +1,6 @@
 #include "ConversionExplanation.h"
 
+#include "ConvertedBytes.h"
 #include "ParamListDiff.h"
 #include "PresetText.h"
 #include "ProductTable.h"
@@ -28,6 +29,7 @@ bool SameLink(const tagPARAM_LINK& a, const tagPARAM_LINK& b) {
 CConversionExplanation::CConversionExplanation(const CPreset& preset, int nProduct)
     : m_source(preset), m_nProduct(nProduct), m_converted(preset) {
     m_converted.Convert(nProduct, &m_record);
+    CConvertedBytes::Build(m_converted); // what the writer would refuse, refused before telling
     FollowRecord();
     ExplainModules();
     ExplainModifiers();

@@ -9,10 +9,11 @@
 // copy is converted, and the conversion's edits write into a record, as they make them, where
 // each module and modifier of the result comes from. Modules and modifiers still there moved or
 // changed in place; those gone were removed, or merged into another; those that were not there
-// before were inserted, or split from a source module.
+// before were inserted, or split from a source module. The converted copy's messages are built
+// in memory as the writer builds them, so that a copy that cannot be written is not explained.
 class CConversionExplanation {
 public:
-    // Raises what the conversion raises.
+    // Raises what the conversion, or building the converted copy's messages, raises.
     CConversionExplanation(const CPreset& preset, int nProduct);
     CConversionExplanation(const CConversionExplanation&) = delete;
     CConversionExplanation& operator=(const CConversionExplanation&) = delete;

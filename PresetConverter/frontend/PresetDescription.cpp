@@ -1,9 +1,11 @@
 #include "PresetDescription.h"
 
+#include "ConvertedBytes.h"
 #include "PresetText.h"
 #include "ProductTable.h"
 #include "ToolError.h"
 #include "conversion/ModuleCodes.h"
+#include "platform/MemoryException.h"
 
 #include <iomanip>
 #include <sstream>
@@ -44,9 +46,22 @@ CPresetDescription::tagCONVERSION Conversion(const CPreset& preset, int nProduct
         if (!verdict.Converts()) {
             entry.refusal = verdict.GetRefusal();
             entry.strRefusal = verdict.Describe(preset);
+            return entry;
         }
     } catch (...) {
         entry.strError = CToolError::TakeText(CaughtFailure());
+        return entry;
+    }
+    // Converted and built as the writer would: a copy that cannot be written does not convert.
+    try {
+        CConvertedBytes::Rehearse(preset, nProduct);
+    } catch (...) {
+        CException* e = CaughtFailure();
+        if (dynamic_cast<CMemoryException*>(e) != nullptr) {
+            throw e; // memory running out tells nothing of the preset
+        }
+        entry.bConverts = false;
+        entry.strRefusal = "converting it fails: " + CToolError::TakeText(e);
     }
     return entry;
 }

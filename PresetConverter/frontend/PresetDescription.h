@@ -16,7 +16,7 @@ public:
         int nProduct;
         bool bConverts = false;
         CPreset::tagREFUSAL refusal; // the part that refuses, when one does
-        std::string strRefusal;      // the verdict's text, when it refuses
+        std::string strRefusal;      // the verdict's text, or the conversion's failure
         std::string strError;        // asking failed: the system's text
     };
 

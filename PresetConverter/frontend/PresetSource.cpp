@@ -144,9 +144,10 @@ std::vector<std::string> CPresetSource::Explain(int nProduct) const {
         [&] { return CConversionExplanation(m_preset, nProduct).GetLines(); });
 }
 
-std::vector<std::string> CPresetSource::ExplainConversion(int nProduct) const {
+std::vector<std::string> CPresetSource::ExplainConversion(int nProduct,
+                                                          const std::string& strDestination) const {
     return CToolError::Translate(
-        m_strPath,
+        strDestination,
         "converting " + m_strPath + " to " + CProductTable::Describe(nProduct) + " failed",
         [&] { return CConversionExplanation(m_preset, nProduct).GetLines(); });
 }

@@ -33,9 +33,10 @@ public:
     // What converting the preset to nProduct changes, one line per change, as `explain` tells
     // it; raises CToolError naming the preset.
     std::vector<std::string> Explain(int nProduct) const;
-    // The same for a run that converts a copy as the writer would: its failure is the
-    // conversion's of this preset.
-    std::vector<std::string> ExplainConversion(int nProduct) const;
+    // The same for a run that converts a copy as the writer would, to the destination: its
+    // failure is the conversion's of this preset, for that destination, as the writer's is.
+    std::vector<std::string> ExplainConversion(int nProduct,
+                                               const std::string& strDestination) const;
     // The converter's writer of one converted copy, to the path of that status, which it takes
     // as it is; raises CToolError naming the destination.
     void WriteConvertedCopy(int nProduct, const CPathStatus& destination) const;

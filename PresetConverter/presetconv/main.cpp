@@ -174,7 +174,10 @@ void AddConvert(tagCOMMANDS& commands) {
         ->add_option("-j,--jobs", commands.strJobs,
                      "convert N files at a time, 1 or more (default: the number of cores)")
         ->type_name("N");
-    pConvert->add_flag("--force", batch.bForce, "replace outputs that exist already");
+    pConvert->add_flag("--force", batch.bForce,
+                       "replace outputs that exist already; never a preset the run reads, "
+                       "which --from alone makes a source, nor an output that another preset of "
+                       "the run makes");
     pConvert->add_flag("-n,--dry-run", batch.bDryRun, "say what would be written; write nothing");
     CLI::Option* pExplain =
         pConvert->add_flag("--explain", batch.bExplain, "say what each conversion changes");

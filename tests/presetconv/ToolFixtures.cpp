@@ -127,6 +127,23 @@ CPresetSpec Preset5ARefusing() {
     return spec;
 }
 
+CPresetSpec Preset57Full() {
+    constexpr std::size_t kMostModifiers = 100;
+    CPresetSpec spec = Preset57();
+    spec.m_modifiers.resize(kMostModifiers, spec.m_modifiers[0]);
+    return spec;
+}
+
+CPresetSpec PresetOfUnknownProduct() {
+    constexpr BYTE kUnknownProduct = 0x55;
+    CPresetSpec spec = Preset56();
+    spec.m_nProductId = kUnknownProduct;
+    // A module or modifier of a product the family does not know converts to none.
+    spec.m_modules.clear();
+    spec.m_modifiers.clear();
+    return spec;
+}
+
 void WritePreset(const std::string& strPath, const CPresetSpec& spec) {
     WriteFileBytes(strPath, EncodePreset(spec));
 }

@@ -28,5 +28,13 @@ CPresetSpec Preset5ASplitting();
 // parameter 4:1, which refuses every older product.
 CPresetSpec Preset5ARefusing();
 
+// Preset57 with 100 modifiers, as many as a preset holds: it converts to 0x5A, but the copy,
+// which gains a modifier, cannot be written.
+CPresetSpec Preset57Full();
+// A preset of a product the family does not know (0x55), what a preset from elsewhere may be:
+// Preset56's header and blocks without modules or modifiers, so that it converts to every
+// product.
+CPresetSpec PresetOfUnknownProduct();
+
 // The fixture's bytes, by the test encoder, into a file.
 void WritePreset(const std::string& strPath, const CPresetSpec& spec);

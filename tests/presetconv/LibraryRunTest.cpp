@@ -1,0 +1,148 @@
+// presetconv convert over a library as people keep one, run again and again: presets of
+// products the family does not know, copies that cannot be written, outputs claimed twice.
+
+#include "ToolExpect.h"
+#include "ToolFixtures.h"
+#include "ToolRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int kSuccess = 0;
+constexpr int kFailure = 1;
+
+// A run of the tool in the test's folder, and the lines it must say in order, failures on
+// standard error (those that begin "presetconv: "), the rest on standard output, where the last
+// is the summary.
+struct Step {
+    std::vector<std::string> args;
+    int nStatus;
+    std::vector<std::string> lines;
+};
+
+void RunSteps(const CTempDir& dir, const std::vector<Step>& steps) {
+    const std::string strFailure = "presetconv: ";
+    for (const Step& step : steps) {
+        const CToolResult result = RunTool(step.args, dir.Path());
+        const std::string strRun = ::testing::PrintToString(step.args);
+        EXPECT_EQ(step.nStatus, result.m_nStatus) << strRun << result.m_strOut << result.m_strErr;
+        std::vector<std::string> out;
+        std::vector<std::string> err;
+        for (const std::string& strLine : step.lines) {
+            (strLine.rfind(strFailure, 0) == 0 ? err : out).push_back(strLine);
+        }
+        EXPECT_TRUE(HasLinesInOrder(result.m_strOut, out)) << strRun;
+        EXPECT_TRUE(HasLinesInOrder(result.m_strErr, err)) << strRun;
+        ASSERT_FALSE(Lines(result.m_strOut).empty()) << strRun;
+        EXPECT_EQ(step.lines.back(), Lines(result.m_strOut).back()) << strRun;
+    }
+}
+
+// odd.vxa holds a preset of product 0x55: run 1 makes odd.vxb of it; every later run has a
+// sound of two presets, one of them of no known product.
+TEST(LibraryRun, LaterRunsTakePresetsOfUnknownProducts) {
+    CTempDir dir;
+    fs::create_directories(dir.Path("t3"));
+    WritePreset(dir.Path("t3/odd.vxa"), PresetOfUnknownProduct());
+    const std::string strAmbiguous =
+        "t3/odd.vxc: skipped: its source could be t3/odd.vxa or t3/odd.vxb, one preset in "
+        "several products; --from names the original's product (vxa or vxb)";
+    RunSteps(dir,
+             {{{"convert", "--to", "vxb", "t3"},
+               kSuccess,
+               {"t3/odd.vxa -> t3/odd.vxb: written, for 0x57 (.vxb)",
+                "1 output of 1 preset: 1 written, 0 skipped, 0 failed"}},
+              {{"convert", "--to", "vxc", "t3"},
+               kSuccess,
+               {strAmbiguous, "nothing was written: 1 output of 2 presets: 0 written, 1 skipped, "
+                              "0 failed"}},
+              {{"convert", "-n", "-j", "1", "--to", "all", "t3"},
+               kSuccess,
+               {strAmbiguous, "dry run: 4 outputs of 2 presets: 0 would be written, 4 skipped, "
+                              "0 failed"}},
+              {{"convert", "--to", "vxc", "--from", "vxa", "t3"},
+               kSuccess,
+               {"t3/odd.vxa -> t3/odd.vxc: written, for 0x5A (.vxc)",
+                "1 output of 1 preset: 1 written, 0 skipped, 0 failed"}}});
+}
+
+// Song.vxb converts to 0x5A, but its copy cannot be written: the dry run, info and explain say
+// so as the real run does.
+TEST(LibraryRun, WhatIsPromisedIsWhatWritingDoes) {
+    CTempDir dir;
+    fs::create_directories(dir.Path("t5"));
+    WritePreset(dir.Path("t5/Song.vxb"), Preset57Full());
+    const std::string strFailure = "presetconv: t5/Song.vxc: converting t5/Song.vxb to 0x5A (.vxc) "
+                                   "failed: The preset contains an invalid count";
+    const std::string strWritten = "t5/Song.vxb -> t5/Song.vxa: written, for 0x56 (.vxa)";
+    RunSteps(dir,
+             {{{"convert", "-n", "--to", "all", "t5"},
+               kFailure,
+               {"t5/Song.vxb -> t5/Song.vxa: would be written, for 0x56 (.vxa)", strFailure,
+                "dry run: 3 outputs of 1 preset: 2 would be written, 0 skipped, 1 failed"}},
+              {{"convert", "--to", "all", "t5"},
+               kFailure,
+               {strWritten, strFailure, "3 outputs of 1 preset: 2 written, 0 skipped, 1 failed"}}});
+    EXPECT_FALSE(fs::exists(dir.Path("t5/Song.vxc")));
+
+    const CToolResult info = RunTool({"info", "t5/Song.vxb"}, dir.Path());
+    EXPECT_TRUE(HasLinesInOrder(
+        info.m_strOut,
+        {"0x58 (.vxd)  yes",
+         "0x5A (.vxc)  no: converting it fails: The preset contains an invalid count"}))
+        << info.m_strOut;
+    const CToolResult explain = RunTool({"explain", "--to", "vxc", "t5/Song.vxb"}, dir.Path());
+    EXPECT_EQ(kFailure, explain.m_nStatus) << explain.m_strOut;
+    EXPECT_TRUE(HasLine(explain.m_strErr, "presetconv: t5/Song.vxb: converting it to 0x5A (.vxc) "
+                                          "failed: The preset contains an invalid count"))
+        << explain.m_strErr;
+}
+
+// Up to date only when every output the run would make exists from the source it would be made
+// from.
+TEST(LibraryRun, UpToDateOnlyWhenEachOutputIsItsSources) {
+    CTempDir dir;
+    fs::create_directories(dir.Path("a"));
+    fs::create_directories(dir.Path("b"));
+    WritePreset(dir.Path("a/song.vxa"), Preset56());
+    WritePreset(dir.Path("b/song.vxd"), Preset58());
+    const std::vector<std::string> collision = {"convert", "--to",       "vxb",       "-o",
+                                                "out",     "a/song.vxa", "b/song.vxd"};
+    fs::create_directories(dir.Path("r"));
+    WritePreset(dir.Path("r/X.vxb"), Preset57());
+    const std::string strRead = ": skipped: it exists, and this run reads it (--from chooses the "
+                                "sources)";
+    RunSteps(dir,
+             {{collision,
+               kFailure,
+               {"a/song.vxa -> out/song.vxb: written, for 0x57 (.vxb)",
+                "presetconv: out/song.vxb: converted from a/song.vxa in this run already, so not "
+                "from b/song.vxd",
+                "2 outputs of 2 presets: 1 written, 0 skipped, 1 failed"}},
+              // song.vxd was never converted: the second run is not up to date.
+              {collision,
+               kFailure,
+               {"a/song.vxa -> out/song.vxb: skipped: it exists (--force replaces it)",
+                "presetconv: out/song.vxb: the output of a/song.vxa in this run, so not converted "
+                "from b/song.vxd",
+                "nothing was written: 2 outputs of 2 presets: 0 written, 1 skipped, 1 failed"}},
+              {{"convert", "--to", "all", "r"},
+               kSuccess,
+               {"3 outputs of 1 preset: 3 written, 0 skipped, 0 failed"}},
+              {{"convert", "--to", "all", "r"},
+               kSuccess,
+               {"up to date: every output exists (4 outputs of 4 presets)"}},
+              // --force replaces no preset that the run reads: the sources are for --from to say.
+              {{"convert", "--to", "all", "--force", "r"},
+               kSuccess,
+               {"r/X.vxb -> r/X.vxa" + strRead,
+                "nothing was written: 4 outputs of 4 presets: 0 written, 4 skipped, 0 failed"}},
+              {{"convert", "--to", "all", "--from", "vxb", "--force", "r"},
+               kSuccess,
+               {"3 outputs of 1 preset: 3 written (3 of them replaced), 0 skipped, 0 failed"}}});
+}
+} // namespace
