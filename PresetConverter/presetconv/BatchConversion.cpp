@@ -12,6 +12,7 @@
 #include "platform/ToolHost.h"
 
 #include "platform/File.h"
+#include "platform/FolderListing.h"
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +25,13 @@ namespace fs = std::filesystem;
 
 namespace {
 const char* const kDetailIndent = "    ";
+
+// ASCII letters lower-cased, as the system's extension table compares endings.
+std::string LowerCase(const std::string& strText) {
+    CString text(strText.c_str());
+    return text.MakeLower().GetString();
+}
+
 } // namespace
 
 CBatchConversion::CBatchConversion(tagBATCH_OPTIONS options) : m_options(std::move(options)) {}
@@ -160,10 +168,13 @@ void CBatchConversion::AddInput(const fs::path& file, bool bMaybeLink,
 CBatchPlan::tagPLACE CBatchConversion::Locate(tagJOB& job, const tagPRODUCT_ROW& row) {
     CBatchPlan::tagPLACE place;
     place.strPath = job.strOutputStem + row.lpszExtension;
+    // A file whose name differs only in case is taken for the output: two such names are one
+    // file where names ignore case, and Pad.VXC is the 0x5A file of Pad.
+    const bool bRespelled = Respell(place.strPath);
     // One status query tells whether the output is the source or in the way, and serves the
     // writer; only a link makes its canonical path other than its folder's and name.
     CFile::GetStatus(place.strPath.c_str(), place.status);
-    if (place.status.m_bLink) {
+    if (place.status.m_bLink || bRespelled) {
         place.strKey = NameKey(Canonical(place.strPath));
         return place;
     }
@@ -174,6 +185,38 @@ CBatchPlan::tagPLACE CBatchConversion::Locate(tagJOB& job, const tagPRODUCT_ROW&
     }
     place.strKey = NameKey(job.strCanonicalStem + row.lpszExtension);
     return place;
+}
+
+bool CBatchConversion::Respell(std::string& strPath) {
+    const std::size_t nSeparator = strPath.rfind(static_cast<char>(fs::path::preferred_separator));
+    const std::string strFolder = nSeparator == std::string::npos ? std::string(".")
+                                  : nSeparator == 0               ? strPath.substr(0, 1)
+                                                                  : strPath.substr(0, nSeparator);
+    const std::string strName =
+        nSeparator == std::string::npos ? strPath : strPath.substr(nSeparator + 1);
+    auto found = m_folderNames.find(strFolder);
+    if (found == m_folderNames.end()) {
+        std::vector<CFolderListing::tagENTRY> entries;
+        std::string strReason; // a folder that cannot be listed holds no name to take
+        CFolderListing::Read(PathOf(strFolder), entries, strReason);
+        std::map<std::string, std::vector<std::string>> names;
+        for (const CFolderListing::tagENTRY& entry : entries) {
+            const std::string strEntry = TextOf(entry.path.filename());
+            names[LowerCase(strEntry)].push_back(strEntry);
+        }
+        for (auto& [strLower, spellings] : names) {
+            std::sort(spellings.begin(), spellings.end());
+        }
+        found = m_folderNames.emplace(strFolder, std::move(names)).first;
+    }
+    const auto spellings = found->second.find(LowerCase(strName));
+    if (spellings == found->second.end() ||
+        std::find(spellings->second.begin(), spellings->second.end(), strName) !=
+            spellings->second.end()) {
+        return false;
+    }
+    strPath.replace(strPath.size() - strName.size(), strName.size(), spellings->second.front());
+    return true;
 }
 
 // Decides every output, in the order of the presets: what is written, what is skipped and why;

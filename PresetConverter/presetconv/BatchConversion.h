@@ -69,6 +69,10 @@ private:
     bool IsSourceProduct(const std::filesystem::path& file) const;
     // Where the job's output in a product goes, what is there, and its name key.
     CBatchPlan::tagPLACE Locate(tagJOB& job, const tagPRODUCT_ROW& row);
+    // Takes for the path the name of a file in its folder that differs from its own in letter
+    // case alone, when there is one and none of its own name; whether it did. Each folder is
+    // listed once.
+    bool Respell(std::string& strPath);
     bool PrepareOutputFolder();
     void PlanOutputs();
     void MakeFolder(tagOUTPUT& output);
@@ -91,6 +95,8 @@ private:
     std::set<std::string> m_inputPaths;       // canonical paths of the run's presets
     std::map<std::string, std::string> m_canonicalFolders;
     std::set<std::string> m_madeFolders; // output folders made, each asked for once
+    // For each output folder, the names of its entries by their lower-case form, in name order.
+    std::map<std::string, std::map<std::string, std::vector<std::string>>> m_folderNames;
     std::mutex m_mutex;
     int m_nPresets = 0; // read as sources
     int m_nReadFailures = 0;

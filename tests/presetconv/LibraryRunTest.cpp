@@ -145,4 +145,41 @@ TEST(LibraryRun, UpToDateOnlyWhenEachOutputIsItsSources) {
                kSuccess,
                {"3 outputs of 1 preset: 3 written (3 of them replaced), 0 skipped, 0 failed"}}});
 }
+
+// Endings in capitals: Pad.VXC is the 0x5A file of the sound Pad, and no output is a second name
+// that differs from a file there only in case.
+TEST(LibraryRun, EndingsInAnyCaseAreOneFile) {
+    CTempDir dir;
+    fs::create_directories(dir.Path("lib"));
+    WritePreset(dir.Path("lib/Pad.VXC"), Preset5A());
+    WritePreset(dir.Path("lib/Hall.VXA"), Preset56());
+    fs::create_directories(dir.Path("out"));
+    WriteFileBytes(dir.Path("out/Bright.Vxd"), {0x01});
+    WritePreset(dir.Path("Bright.vxa"), Preset56());
+    RunSteps(
+        dir,
+        {{{"convert", "--to", "all", "lib"},
+          kSuccess,
+          {"lib/Hall.VXA -> lib/Hall.vxb: written, for 0x57 (.vxb)",
+           "lib/Pad.VXC -> lib/Pad.vxa: written, for 0x56 (.vxa)",
+           "6 outputs of 2 presets: 6 written, 0 skipped, 0 failed"}},
+         {{"convert", "--to", "all", "lib"},
+          kSuccess,
+          {"lib/Hall.vxb -> lib/Hall.VXA" + std::string(": skipped: it exists, and this run "
+                                                        "reads it (--from chooses the sources)"),
+           "up to date: every output exists (8 outputs of 8 presets)"}},
+         {{"convert", "--to", "vxd", "-o", "out", "Bright.vxa"},
+          kSuccess,
+          {"Bright.vxa -> out/Bright.Vxd: skipped: it exists (--force replaces it)",
+           "up to date: every output exists (1 output of 1 preset)"}},
+         {{"convert", "--to", "vxd", "--force", "-o", "out", "Bright.vxa"},
+          kSuccess,
+          {"Bright.vxa -> out/Bright.Vxd: replaced, for 0x58 (.vxd)",
+           "1 output of 1 preset: 1 written (1 of them replaced), 0 skipped, 0 failed"}}});
+    for (const char* lpszCopy : {"lib/Pad.vxc", "lib/Hall.vxa", "out/Bright.vxd"}) {
+        EXPECT_FALSE(fs::exists(dir.Path(lpszCopy))) << lpszCopy;
+    }
+    EXPECT_TRUE(SameBytes(LibraryCopy(dir.Path("Bright.vxa"), ".vxd"),
+                          ReadFileBytes(dir.Path("out/Bright.Vxd"))));
+}
 } // namespace
