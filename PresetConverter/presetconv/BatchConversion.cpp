@@ -42,7 +42,7 @@ int CBatchConversion::Run() {
     }
     CollectInputs();
     for (const std::string& strFailure : m_inputFailures) {
-        std::fprintf(stderr, "presetconv: %s\n", strFailure.c_str());
+        std::fprintf(stderr, "presetconv: %s\n", CPresetText::Shown(strFailure).c_str());
     }
     m_nReadFailures += static_cast<int>(m_inputFailures.size());
 
@@ -129,6 +129,11 @@ void CBatchConversion::CollectFolder(const fs::path& folder) {
         CPresetSearch::Find(folder, PathOf(m_options.strOutputDir),
                             [this](const fs::path& file) { return IsSourceProduct(file); });
     m_inputFailures.insert(m_inputFailures.end(), found.failures.begin(), found.failures.end());
+    if (!m_options.bQuiet) {
+        for (const std::string& strSkip : found.skips) {
+            std::printf("%s\n", CPresetText::Shown(strSkip).c_str());
+        }
+    }
     for (const CPresetSearch::tagFOUND& file : found.files) {
         AddInput(file.file, file.bMaybeLink, file.file.parent_path().lexically_relative(folder));
     }

@@ -44,6 +44,9 @@ std::vector<std::string> PresetFiles(const std::vector<std::string>& inputs, int
         for (const std::string& strFailure : found.failures) {
             Fail(strFailure);
         }
+        for (const std::string& strSkip : found.skips) {
+            Fail(strSkip); // on standard error, which a JSON document does not take
+        }
         if (found.files.empty() && found.failures.empty()) {
             Fail(CToolError(strInput, "no preset files were found in the folder", "").what());
         }

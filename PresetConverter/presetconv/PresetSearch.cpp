@@ -2,37 +2,175 @@
 
 #include "frontend/ProductTable.h"
 #include "frontend/ToolError.h"
+#include "platform/File.h"
+#include "platform/FolderListing.h"
 #include "platform/ToolHost.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
+namespace {
+using FileKey = std::pair<ULONGLONG, ULONGLONG>; // volume, index
+
+FileKey KeyOf(const CPathStatus& status) {
+    return {status.m_identity.m_nVolume, status.m_identity.m_nIndex};
+}
+
+// One search: the folders searched, by the file each is, and what was found.
+class CSearch {
+public:
+    CSearch(const fs::path& skip, const std::function<bool(const fs::path&)>& takes)
+        : m_takes(takes) {
+        CPathStatus status;
+        if (!skip.empty() && Status(skip, status) && status.m_bDirectory) {
+            m_skip = KeyOf(status);
+            m_bSkip = true;
+        }
+    }
+
+    void Search(const fs::path& folder) {
+        CPathStatus status;
+        if (Status(folder, status)) {
+            m_searched.insert(KeyOf(status));
+        }
+        SearchFolder(folder);
+        std::sort(m_result.files.begin(), m_result.files.end(),
+                  [](const CPresetSearch::tagFOUND& a, const CPresetSearch::tagFOUND& b) {
+                      return a.file < b.file;
+                  });
+        if (m_bLinkedFile) {
+            TakeEachFileOnce();
+        }
+    }
+
+    CPresetSearch::tagRESULT& Result() { return m_result; }
+
+private:
+    static bool Status(const fs::path& path, CPathStatus& status) {
+        CFile::GetStatus(TextOf(path).c_str(), status);
+        return status.m_lOsError == 0 && status.m_bExists;
+    }
+
+    void Skip(const fs::path& path, const std::string& strWhy) {
+        m_result.skips.push_back(TextOf(path) + ": skipped: " + strWhy);
+    }
+
+    void SearchFolder(const fs::path& folder) {
+        std::vector<CFolderListing::tagENTRY> entries;
+        std::string strReason;
+        if (!CFolderListing::Read(folder, entries, strReason)) {
+            m_result.failures.push_back(
+                CToolError(TextOf(folder), "the folder cannot be searched", strReason).what());
+        }
+        // In name order, so that of two ways to one folder the first by name is the one taken.
+        std::sort(entries.begin(), entries.end(),
+                  [](const CFolderListing::tagENTRY& a, const CFolderListing::tagENTRY& b) {
+                      return a.path < b.path;
+                  });
+        for (const CFolderListing::tagENTRY& entry : entries) {
+            if (entry.bFile) {
+                Take(entry.path, false);
+            } else if (entry.bFolder) {
+                Enter(entry.path, false);
+            } else if (entry.bLink) {
+                FollowLink(entry.path);
+            }
+        }
+    }
+
+    void FollowLink(const fs::path& link) {
+        CPathStatus status;
+        Status(link, status);
+        if (status.m_lOsError != 0) {
+            m_result.failures.push_back(
+                CToolError(TextOf(link), "the link cannot be followed",
+                           std::error_code(status.m_lOsError, std::system_category()).message())
+                    .what());
+        } else if (!status.m_bExists) {
+            Skip(link, "the link leads to nothing");
+        } else if (status.m_bDirectory) {
+            Enter(link, true);
+        } else {
+            Take(link, true);
+        }
+    }
+
+    void Enter(const fs::path& folder, bool bLink) {
+        CPathStatus status;
+        if (!Status(folder, status)) {
+            SearchFolder(folder); // what cannot be asked about is said by the listing
+            return;
+        }
+        const FileKey key = KeyOf(status);
+        if (m_bSkip && key == m_skip) {
+            return; // the output folder
+        }
+        if (!m_searched.insert(key).second) {
+            if (bLink) {
+                Skip(folder, "the folder it leads to is searched already");
+            }
+            return;
+        }
+        SearchFolder(folder);
+    }
+
+    void Take(const fs::path& file, bool bLink) {
+        if (CProductTable::FindByEnding(TextOf(file.filename())) != nullptr &&
+            (!m_takes || m_takes(file))) {
+            m_result.files.push_back({file, bLink});
+            m_bLinkedFile = m_bLinkedFile || bLink;
+        }
+    }
+
+    // A file reached by a link and by another path is taken once: by a path that is no link
+    // where there is one, otherwise by the first in name order.
+    void TakeEachFileOnce() {
+        std::vector<CPresetSearch::tagFOUND>& files = m_result.files;
+        std::map<FileKey, std::size_t> taken; // the file, and which of files takes it
+        std::vector<bool> dropped(files.size(), false);
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            CPathStatus status;
+            if (!Status(files[i].file, status)) {
+                continue; // the reader says what is wrong with it
+            }
+            const auto [it, bNew] = taken.emplace(KeyOf(status), i);
+            if (bNew || (!files[it->second].bMaybeLink && !files[i].bMaybeLink)) {
+                continue; // hard links are files of their own names
+            }
+            std::size_t nDropped = i;
+            if (files[it->second].bMaybeLink && !files[i].bMaybeLink) {
+                nDropped = it->second;
+                it->second = i;
+            }
+            dropped[nDropped] = true;
+            Skip(files[nDropped].file, "the same file as " + TextOf(files[it->second].file));
+        }
+        std::vector<CPresetSearch::tagFOUND> kept;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (!dropped[i]) {
+                kept.push_back(std::move(files[i]));
+            }
+        }
+        files = std::move(kept);
+    }
+
+    std::function<bool(const fs::path&)> m_takes;
+    FileKey m_skip;
+    bool m_bSkip = false;
+    bool m_bLinkedFile = false; // a file was reached by a link
+    std::set<FileKey> m_searched;
+    CPresetSearch::tagRESULT m_result;
+};
+} // namespace
+
 CPresetSearch::tagRESULT CPresetSearch::Find(const fs::path& folder, const fs::path& skip,
                                              const std::function<bool(const fs::path&)>& takes) {
-    tagRESULT result;
-    std::error_code error;
-    fs::recursive_directory_iterator it(folder, error);
-    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        std::error_code ignored;
-        if (it->is_directory(ignored)) {
-            if (!skip.empty() && fs::equivalent(it->path(), skip, ignored)) {
-                it.disable_recursion_pending();
-            }
-            continue;
-        }
-        if (it->is_regular_file(ignored) &&
-            CProductTable::FindByEnding(TextOf(it->path().filename())) != nullptr &&
-            (!takes || takes(it->path()))) {
-            result.files.push_back({it->path(), it->is_symlink(ignored) || ignored});
-        }
-    }
-    if (error) {
-        result.failures.push_back(
-            CToolError(TextOf(folder), "the folder cannot be searched", error.message()).what());
-    }
-    std::sort(result.files.begin(), result.files.end(),
-              [](const tagFOUND& a, const tagFOUND& b) { return a.file < b.file; });
-    return result;
+    CSearch search(skip, takes);
+    search.Search(folder);
+    return std::move(search.Result());
 }

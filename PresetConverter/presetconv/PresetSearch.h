@@ -5,7 +5,10 @@
 #include <vector>
 
 // How the tool's commands search a folder for presets: every file with one of the four
-// extensions, in the folder and the folders inside it, in name order.
+// extensions, in the folder and the folders inside it, in name order. Links are followed, to
+// folders and to files; a folder is searched once however many ways lead to it, so that a loop
+// of links ends, and a file reached by a link and by its own path is taken once. A folder that
+// cannot be read is said and the search goes on with the others.
 class CPresetSearch {
 public:
     struct tagFOUND {
@@ -15,6 +18,7 @@ public:
     struct tagRESULT {
         std::vector<tagFOUND> files;
         std::vector<std::string> failures; // what could not be searched, in the tool's words
+        std::vector<std::string> skips;    // links not followed, and why: "PATH: skipped: ..."
     };
 
     // The files that takes accepts (every one when it is empty); the folder skip, when it lies

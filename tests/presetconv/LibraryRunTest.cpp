@@ -4,6 +4,7 @@
 #include "ToolExpect.h"
 #include "ToolFixtures.h"
 #include "ToolRunner.h"
+#include "support/UnprivilegedRun.h"
 
 #include <gtest/gtest.h>
 
@@ -181,5 +182,66 @@ TEST(LibraryRun, EndingsInAnyCaseAreOneFile) {
     }
     EXPECT_TRUE(SameBytes(LibraryCopy(dir.Path("Bright.vxa"), ".vxd"),
                           ReadFileBytes(dir.Path("out/Bright.Vxd"))));
+}
+
+// A folder that cannot be read is named, and the others are searched, by convert and check.
+TEST(LibraryRun, AFolderThatCannotBeReadIsNamedAndTheOthersSearched) {
+    const char* const kFolders[] = {"lib/A first", "lib/B locked", "lib/C last", "lib/D readonly"};
+    const std::vector<std::vector<std::string>> commands = {{"convert", "-n", "--to", "vxb", "lib"},
+                                                            {"check", "lib"}};
+    // As a user whom permission bits hold, who makes the tree itself.
+    const bool bRun = RunUnprivileged([&] {
+        CTempDir dir;
+        for (const char* lpszFolder : kFolders) {
+            fs::create_directories(dir.Path(lpszFolder));
+            WritePreset(dir.Path(lpszFolder) + "/p.vxa", Preset56());
+        }
+        fs::permissions(dir.Path("lib/B locked"), fs::perms::none);
+        fs::permissions(dir.Path("lib/D readonly"), fs::perms::owner_read | fs::perms::owner_exec);
+        for (const std::vector<std::string>& args : commands) {
+            const CToolResult result = RunTool(args, dir.Path());
+            const std::string strRun = ::testing::PrintToString(args);
+            EXPECT_EQ(kFailure, result.m_nStatus) << strRun;
+            EXPECT_EQ(
+                "presetconv: lib/B locked: the folder cannot be searched: Permission denied\n",
+                result.m_strErr)
+                << strRun;
+            for (const char* lpszFound :
+                 {"lib/A first/p.vxa", "lib/C last/p.vxa", "lib/D readonly/p.vxa"}) {
+                EXPECT_NE(std::string::npos, result.m_strOut.find(lpszFound))
+                    << strRun << result.m_strOut;
+            }
+        }
+        fs::permissions(dir.Path("lib/B locked"), fs::perms::owner_all);
+        fs::permissions(dir.Path("lib/D readonly"), fs::perms::owner_all);
+    });
+    if (!bRun) {
+        GTEST_SKIP() << "no user without privileges to be had";
+    }
+}
+
+// Links to folders are followed, once; a link that leads nowhere is said; a file reached by a
+// link and by its own path is taken once.
+TEST(LibraryRun, LinksAreFollowedOnce) {
+    CTempDir dir;
+    fs::create_directories(dir.Path("lib/A"));
+    fs::create_directories(dir.Path("lib/C"));
+    fs::create_directories(dir.Path("elsewhere"));
+    WritePreset(dir.Path("lib/A/a.vxa"), Preset56());
+    WritePreset(dir.Path("elsewhere/e.vxb"), Preset57());
+    fs::create_directory_symlink("../../elsewhere", dir.Path("lib/A/linked"));
+    fs::create_directory_symlink("..", dir.Path("lib/C/loop"));
+    fs::create_symlink("nowhere.vxa", dir.Path("lib/C/dead.vxa"));
+    fs::create_symlink("../A/a.vxa", dir.Path("lib/C/again.vxa"));
+    RunSteps(dir, {{{"convert", "--to", "vxc", "lib"},
+                    kSuccess,
+                    {"lib/C/dead.vxa: skipped: the link leads to nothing",
+                     "lib/C/loop: skipped: the folder it leads to is searched already",
+                     "lib/C/again.vxa: skipped: the same file as lib/A/a.vxa",
+                     "lib/A/a.vxa -> lib/A/a.vxc: written, for 0x5A (.vxc)",
+                     "lib/A/linked/e.vxb -> lib/A/linked/e.vxc: written, for 0x5A (.vxc)",
+                     "2 outputs of 2 presets: 2 written, 0 skipped, 0 failed"}}});
+    EXPECT_TRUE(SameBytes(LibraryCopy(dir.Path("elsewhere/e.vxb"), ".vxc"),
+                          ReadFileBytes(dir.Path("elsewhere/e.vxc"))));
 }
 } // namespace
