@@ -1,6 +1,8 @@
 #pragma once
 #include "presetconv.h"
 
+#include "platform/Exception.h"
+
 #include <cstddef>
 #include <string>
 
@@ -11,8 +13,11 @@ class CApiFailure {
 public:
     CApiFailure(int nCode, std::string strText, int nMessage = 0, std::size_t nOffset = 0);
 
-    // Inside catch (...): the system's failure being handled, with nCode and the text that
-    // ConvertPreset reports for it; the exception is released.
+    // The system's failure e, with nCode, the text that ConvertPreset reports for it and what
+    // the rule that raised it needed, where it says; the exception is released.
+    static CApiFailure FromException(CException* e, int nCode, int nMessage = 0,
+                                     std::size_t nOffset = 0);
+    // The same inside catch (...), for the failure being handled.
     static CApiFailure FromCaught(int nCode);
 
     int GetCode() const { return m_nCode; }
@@ -27,4 +32,5 @@ private:
     std::string m_strText;
     int m_nMessage;
     std::size_t m_nOffset;
+    std::string m_strDetail; // empty: none
 };

@@ -32,9 +32,8 @@ CApiPreset::CApiPreset(const void* pBytes, std::size_t nSize, std::string strNam
                            place);
     } catch (...) {
         CException* e = CaughtFailure();
-        const int nCode = CPresetConversionServerApp::ResultOfReading(e);
-        throw CApiFailure(nCode, TakeErrorText(e, CException::kNoTextReport).GetString(),
-                          place.nMessage, place.nOffset);
+        throw CApiFailure::FromException(e, CPresetConversionServerApp::ResultOfReading(e),
+                                         place.nMessage, place.nOffset);
     }
 }
 

@@ -34,6 +34,9 @@ export declare class PresetconvError extends Error {
     readonly text: string;
     /** Where reading stopped, for bytes that are not a valid preset at one message. */
     readonly place: ReadingPlace | null;
+    /** What the rule that failed needed, in the user's terms, where it says so, as `presetconv`
+     * tells it ("module 4 has fewer than the two parameters the split moves and takes out"). */
+    readonly detail: string | null;
 }
 
 export interface ProductId {

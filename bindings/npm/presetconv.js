@@ -15,19 +15,23 @@ export const codes = Object.freeze({
 const OK = 0;
 const DESCRIBE_JSON = 1;
 const POINTER_BYTES = 4;
-// The C API's presetconv_error: code, text, message, offset, each four bytes in WebAssembly.
+// The C API's presetconv_error: code, text, message, offset, detail, each four bytes in
+// WebAssembly.
 const ERROR_TEXT = 4;
 const ERROR_MESSAGE = 8;
 const ERROR_OFFSET = 12;
+const ERROR_DETAIL = 16;
 
-/** A failure of the converter: the library's code and text, and where reading stopped. */
+/** A failure of the converter: the library's code and text, where reading stopped, and what
+ * the rule that failed needed, where it says. */
 export class PresetconvError extends Error {
-    constructor(code, text, place) {
+    constructor(code, text, place, detail) {
         super(text);
         this.name = 'PresetconvError';
         this.code = code;
         this.text = text;
         this.place = place;
+        this.detail = detail;
     }
 }
 
@@ -97,13 +101,16 @@ function check(m, code, errorCell) {
     }
     const error = m.HEAPU32[errorCell >> 2];
     if (error === 0) {
-        throw new PresetconvError(code, `the converter failed with code ${code}`, null);
+        throw new PresetconvError(code, `the converter failed with code ${code}`, null, null);
     }
     const text = textAt(m, m.HEAPU32[(error + ERROR_TEXT) >> 2]);
     const message = m.HEAP32[(error + ERROR_MESSAGE) >> 2];
     const offset = m.HEAPU32[(error + ERROR_OFFSET) >> 2];
+    const detail = m.HEAPU32[(error + ERROR_DETAIL) >> 2];
+    const place = message !== 0 ? { message, offset } : null;
+    const details = detail !== 0 ? textAt(m, detail) : null;
     m._presetconv_free(error);
-    throw new PresetconvError(code, text, message !== 0 ? { message, offset } : null);
+    throw new PresetconvError(code, text, place, details);
 }
 
 // Opens the preset and runs work(m, preset, cells) on it; cells are four pointer-sized cells of

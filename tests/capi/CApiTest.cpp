@@ -4,6 +4,7 @@
 
 #include "reliability/BadFiles.h"
 #include "support/DriverFixture.h"
+#include "support/FailingCalls.h"
 
 #include "NativePresetConversionServer.h"
 #include "presetconv.h"
@@ -53,6 +54,7 @@ struct tagANSWER {
     int nCode = PRESETCONV_OK;
     Bytes bytes;
     std::string strText;
+    std::string strDetail; // empty: none
 };
 
 tagANSWER Answer(int nCode, presetconv_error* pError) {
@@ -61,6 +63,10 @@ tagANSWER Answer(int nCode, presetconv_error* pError) {
     if (pError != nullptr) {
         EXPECT_EQ(pError->code, nCode);
         answer.strText = pError->text;
+        if (pError->detail != nullptr) {
+            answer.strDetail = pError->detail;
+            EXPECT_FALSE(answer.strDetail.empty());
+        }
     }
     EXPECT_EQ(pError != nullptr, nCode != PRESETCONV_OK);
     presetconv_free(pError);
@@ -114,6 +120,11 @@ TEST(CApiTest, ConvertsAndFailsAsConvertPresetDoes) {
             if (nResult == PRESETCONV_OTHER_ERROR) {
                 EXPECT_EQ(converted.nCode, PRESETCONV_E_OTHER);
                 EXPECT_EQ(converted.strText, strReport);
+                // What the rule needed stands beside the invalid argument's fixed text.
+                if (!converted.strDetail.empty()) {
+                    ++kinds["convert told what the rule needed"];
+                    EXPECT_EQ(converted.strText, kInvalidArgumentText);
+                }
             } else if (nResult == 0) {
                 EXPECT_EQ(converted.nCode, PRESETCONV_E_REFUSED);
                 const int nVerdict = presetconv_converts(preset.get(), nProduct, &pError);
@@ -132,6 +143,7 @@ TEST(CApiTest, ConvertsAndFailsAsConvertPresetDoes) {
     for (int nCode : {PRESETCONV_OK, PRESETCONV_E_REFUSED, PRESETCONV_E_OTHER}) {
         EXPECT_GT(kinds["convert gave " + std::to_string(nCode)], 0) << nCode;
     }
+    EXPECT_GT(kinds["convert told what the rule needed"], 0);
 }
 
 // Where reading stopped, for damage at known places of the example of 0x57.

@@ -66,12 +66,16 @@ extern "C" {
 /* A failure. text is the library's own, as ConvertPreset reports it ("The preset data contains
  * the wrong number of SysEx messages"). When reading the bytes failed, message is the message
  * (from 1) where it failed and offset the byte where that message starts; message is 0 when the
- * bytes hold another number of messages than a preset's nine, and for every other failure. */
+ * bytes hold another number of messages than a preset's nine, and for every other failure.
+ * detail says what the rule that failed needed, in the user's terms, where it says so ("module
+ * 4 has fewer than the two parameters the split moves and takes out", where text is "An invalid
+ * argument was encountered"), as `presetconv` tells it; NULL where it does not. */
 typedef struct presetconv_error {
     int code;
     const char* text;
     int message;
     size_t offset;
+    const char* detail;
 } presetconv_error;
 
 /* A preset read from bytes; the bytes are not kept. */

@@ -65,6 +65,8 @@ async function checkConversion(path, data, product, work, kinds) {
             kinds.add('failed');
             assert.equal(error.code, codes.OTHER);
             assert.equal(plain.status, 1);
+            // The tool tells what the rule needed where it says, else the library's text.
+            assert.ok(plain.stderr.includes(error.detail ?? error.text), plain.stderr);
             assert.ok(!existsSync(copy));
         }
         return;
@@ -120,8 +122,8 @@ test('failures carry the code, the text and the place', { skip: !example }, asyn
     for (const [name, data, product, code, text, place] of cases) {
         const error = await failure(convert(data, product));
         assert.ok(error instanceof PresetconvError, name);
-        assert.deepEqual([error.code, error.text, error.message, error.place],
-                         [code, text, text, place], name);
+        assert.deepEqual([error.code, error.text, error.message, error.place, error.detail],
+                         [code, text, text, place, null], name);
     }
     for (const [data, product] of [['text', 0x57], [bytes, '0x57']]) {
         assert.ok((await failure(convert(data, product))) instanceof TypeError);

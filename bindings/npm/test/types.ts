@@ -11,7 +11,8 @@ export async function use(bytes: Uint8Array, product: Product): Promise<string> 
         return `${await version()} ${description.name} ${refusals.length} ${await explain(bytes, product)}`;
     } catch (error) {
         if (error instanceof PresetconvError && error.code === codes.REFUSED) {
-            return error.place === null ? error.text : `${error.text} at ${error.place.offset}`;
+            const told: string = error.detail ?? error.text;
+            return error.place === null ? told : `${told} at ${error.place.offset}`;
         }
         throw error;
     }

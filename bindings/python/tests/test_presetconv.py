@@ -86,6 +86,8 @@ class AgainstTheToolTest(unittest.TestCase):
                 kinds.add("failed")
                 self.assertEqual(error.code, presetconv.OTHER)
                 self.assertEqual(plain.returncode, 1)
+                # The tool tells what the rule needed where it says, else the library's text.
+                self.assertIn(error.detail or error.text, plain.stderr)
                 self.assertFalse(os.path.exists(copy))
             return
         kinds.add("converted")

@@ -23,19 +23,22 @@ _LIBRARY = "libpresetconv.so.1"
 
 
 class PresetconvError(Exception):
-    """A failure of the converter: the library's code and text, and for bytes that stop being a
-    preset at one message, place: (message from 1, the byte where it starts), else None."""
+    """A failure of the converter: the library's code and text; for bytes that stop being a
+    preset at one message, place: (message from 1, the byte where it starts), else None; and
+    detail: what the rule that failed needed, in the user's terms, where it says, else None."""
 
-    def __init__(self, code, text, place=None):
+    def __init__(self, code, text, place=None, detail=None):
         super().__init__(text)
         self.code = code
         self.text = text
         self.place = place
+        self.detail = detail
 
 
 class _Error(ctypes.Structure):
     _fields_ = [("code", ctypes.c_int), ("text", ctypes.c_char_p),
-                ("message", ctypes.c_int), ("offset", ctypes.c_size_t)]
+                ("message", ctypes.c_int), ("offset", ctypes.c_size_t),
+                ("detail", ctypes.c_char_p)]
 
 
 _ErrorOut = ctypes.POINTER(ctypes.POINTER(_Error))
@@ -75,8 +78,9 @@ def _check(code, error):
     record = error.contents
     text = record.text.decode("utf-8", "replace")
     place = (record.message, record.offset) if record.message else None
+    detail = record.detail.decode("utf-8", "replace") if record.detail else None
     _library.presetconv_free(error)
-    raise PresetconvError(code, text, place)
+    raise PresetconvError(code, text, place, detail)
 
 
 def _take_text(address):
