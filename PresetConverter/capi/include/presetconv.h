@@ -107,7 +107,9 @@ PRESETCONV_CAPI int presetconv_convert(const presetconv_preset* preset, int prod
                                        uint8_t** bytes, size_t* size, presetconv_error** error);
 
 /* What converting the preset to product changes, as `presetconv explain` tells it: section
- * headings at the left, one line per change below them, each line ending in a newline. */
+ * headings at the left, one line per change below them, each line ending in a newline. A copy
+ * that converts but is too large to be written is explained all the same, while
+ * presetconv_convert fails on it. */
 PRESETCONV_CAPI int presetconv_explain(const presetconv_preset* preset, int product, char** text,
                                        presetconv_error** error);
 
