@@ -1,5 +1,6 @@
-# Installation: the shared library with its public header, a CMake package configuration and a
-# pkg-config file for programs that link it, and the presetconv tool with its manual page.
+# Installation: the shared library with its public header, its manual page, a CMake package
+# configuration and a pkg-config file for programs that link it, the licence and the notices of
+# the code the binaries hold, and the presetconv tool with its manual page.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -13,6 +14,9 @@ install(TARGETS NativePresetConversionServer EXPORT ${PRESETCONV_PACKAGE}Targets
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PRESETCONV_LIBRARY_DIR}/include/NativePresetConversionServer.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${PRESETCONV_LIBRARY_DIR}/ConvertPreset.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/../LICENSE ${CMAKE_CURRENT_LIST_DIR}/../THIRD-PARTY-NOTICES
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/presetconv)
 
 install(EXPORT ${PRESETCONV_PACKAGE}Targets
     NAMESPACE ${PRESETCONV_PACKAGE}::

@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
 # Tests what a release in build/release/ (scripts/release.sh) promises:
 # - SHA256SUMS holds for every artefact, and every artefact's name carries the one version;
-# - the Debian package is lintian clean of errors, installs with apt-get, its presetconv shows
-#   the version and converts the examples from the installed files, a C program builds against
-#   the installed header and library through pkg-config (and a CMake project through
-#   find_package) and converts them to the same bytes, and the package removes cleanly, leaving
-#   no file behind;
-# - the Windows zip, unpacked, converts the examples under Wine through its DLL (with the
-#   program the zip holds for it) and with its presetconv.exe, to the bytes of the Linux library;
-# - the page is one file that loads nothing from beside it.
+# - every artefact holds the licence and the notices of the code it bundles;
+# - lintian (pedantic, with the informational tags) finds no error and no warning in any Debian
+#   package, the source package included;
+# - the Debian packages install one at a time with apt-get, in order: the library, whose file
+#   carries the SONAME of the major version; the development files, through which a C program
+#   builds with pkg-config and with find_package and converts the examples, and whose
+#   ConvertPreset(3) manual page shows; the tool, which shows the version and converts the
+#   examples to the same bytes. Each then removes and purges, leaving the system's files as
+#   they were before it came;
+# - the Windows zip, unpacked, converts the examples under Wine to the bytes of the Linux
+#   library: through its DLL loaded by name (the zip's own example program), through a C
+#   program linked with each import library, and with its presetconv.exe; its .lib lists the
+#   DLL's export; the DLL's and the .exe's version resources hold the version;
+# - the page is one file that loads nothing from beside it;
+# - a second release, from a clone of the same commit in another folder whose path holds a
+#   space, gives the same SHA256SUMS (RELEASE_TEST_REBUILD=0 leaves it out, for a release of the
+#   working tree).
 # A part whose artefact is not in build/release/ is skipped, saying so. Runs as root or with
-# sudo, since it installs and removes the package.
+# sudo, since it installs and removes the packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -19,7 +28,7 @@ work=$root/build/release-test
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-scripts/setup.sh tool pkg-config lintian dpkg-dev
+scripts/setup.sh tool pkg-config lintian dpkg-dev man-db
 fail() {
     echo "release: $*"
     exit 1
@@ -37,6 +46,25 @@ for artefact in "$release"/*; do
     name=$(basename "$artefact")
     [ "$name" = SHA256SUMS ] || [[ "$name" == *"$version"* ]] ||
         fail "$name does not carry the version $version"
+done
+
+echo "== release: the licence and the notices in every artefact"
+# A text an artefact carries must be the tree's file, whatever its line ends.
+same_text() {
+    cmp -s <(tr -d '\r' <"$1") "$2" || fail "$3 is not the sources' $(basename "$2")"
+}
+shopt -s nullglob
+for archive in "$release"/presetconv-"$version".tar.gz "$release"/presetconv_"$version".tar.xz; do
+    for text in LICENSE THIRD-PARTY-NOTICES debian/copyright; do
+        tar -xOf "$archive" --wildcards "*/$text" >"$work/text"
+        same_text "$work/text" "$text" "$text in $(basename "$archive")"
+    done
+done
+for deb in "$release"/*.deb; do
+    [[ "$deb" == *-dbgsym_* ]] && continue
+    package=$(dpkg-deb -f "$deb" Package)
+    dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/doc/$package/copyright" >"$work/text"
+    same_text "$work/text" debian/copyright "the copyright of $(basename "$deb")"
 done
 
 shopt -s nullglob
@@ -60,83 +88,108 @@ convert_examples() {
 same_folders() {
     diff -r "$1" "$2" >/dev/null && cmp -s "$1.results" "$2.results"
 }
+# Each copy the tool wrote in $1 is the library's in $2.
+same_copies() {
+    local copy
+    for copy in "$1"/*.vx?; do
+        cmp -s "$copy" "$2/$(basename "$copy")" || fail "$(basename "$copy"): $3 wrote other bytes"
+    done
+}
 
-debs=("$release"/presetconv_*.deb)
+packages=(libnativepresetconversionserver1 libnativepresetconversionserver-dev presetconv)
 linux=$work/linux
-if [ ${#debs[@]} -eq 0 ]; then
-    echo "release: skipped: build/release holds no Debian package"
+if [ ! -f "$release/presetconv_${version}_$(dpkg --print-architecture).deb" ]; then
+    echo "release: skipped: build/release holds no Debian packages"
 else
-    deb=${debs[0]}
-    echo "== release: lintian $(basename "$deb")"
-    lintian --info "$deb" 2>/dev/null | tee "$work/lintian.txt" | grep -v '^N:' || true
-    ! grep -q '^E:' "$work/lintian.txt" || fail "lintian found errors"
+    echo "== release: lintian"
+    lintian -I -E --pedantic "$release"/*.deb "$release"/*.dsc 2>&1 |
+        grep -v '^running with root privileges' | tee "$work/lintian.txt" | grep -v '^[NX]:' || true
+    ! grep -q '^[EW]:' "$work/lintian.txt" || fail "lintian found errors or warnings"
 
-    echo "== release: install, use and remove $(basename "$deb")"
     # Every file of the system outside the places that change on their own, and outside this
     # checkout, where the checks below write their results.
     system_files() {
         find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /run -o -path /tmp \
             -o -path "$root" -o -path /root -o -path /home -o -path /var/cache -o -path /var/log \
-            -o -path /var/lib/apt -o -path /var/tmp \) -prune -o -print | sort
+            -o -path /var/lib/apt -o -path /var/tmp \) -prune -o -print | sort >"$work/files-$1.txt"
     }
-    if dpkg-query -W -f='${Status}' presetconv 2>/dev/null | grep -q 'install ok installed'; then
-        echo "release: removing the presetconv installed before"
-        "${sudo[@]}" apt-get remove --purge -y -qq presetconv >/dev/null
-    fi
-    system_files >"$work/files-before.txt"
+    installed() {
+        dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+    }
+    purge() {
+        "${sudo[@]}" apt-get remove --purge -y -qq "$@" >/dev/null
+    }
+    for package in presetconv "${packages[@]}"; do
+        if installed "$package"; then
+            echo "release: removing the $package installed before"
+            purge "$package"
+        fi
+    done
     export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get install -y -qq "$deb" >/dev/null
     # A failure below leaves no package behind.
-    trap '"${sudo[@]}" apt-get remove --purge -y -qq presetconv >/dev/null 2>&1 || true' EXIT
+    trap 'purge "${packages[@]}" >/dev/null 2>&1 || true' EXIT
+    install_alone() {
+        local deb=("$release/$1_${version}"_*.deb)
+        echo "== release: install $(basename "${deb[0]}")"
+        system_files "without-$1"
+        "${sudo[@]}" apt-get install -y -qq "${deb[0]}" >/dev/null
+    }
 
-    # The version's line first, then the copyright and the licence.
-    [ "$(presetconv --version | head -n 1)" = "presetconv $version" ] ||
-        fail "presetconv --version says '$(presetconv --version)', not 'presetconv $version'"
+    install_alone libnativepresetconversionserver1
     multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
     library=/usr/lib/$multiarch/libNativePresetConversionServer.so.$version
-    for installed in /usr/bin/presetconv "$library" /usr/include/NativePresetConversionServer.h \
-        /usr/lib/"$multiarch"/cmake/NativePresetConversionServer/NativePresetConversionServerConfig.cmake \
-        /usr/lib/"$multiarch"/pkgconfig/NativePresetConversionServer.pc \
-        /usr/share/man/man1/presetconv.1.gz /usr/share/doc/presetconv/copyright \
-        /usr/share/doc/presetconv/changelog.gz /usr/share/doc/presetconv/README.md \
-        /usr/share/doc/presetconv/presetconv-info.schema.json \
-        /usr/share/bash-completion/completions/presetconv; do
-        [ -f "$installed" ] || fail "the package did not install $installed"
-    done
+    [ -f "$library" ] || fail "the library's package did not install $library"
     soname=$(objdump -p "$library" | awk '$1 == "SONAME" { print $2 }')
     [ "$soname" = "libNativePresetConversionServer.so.${version%%.*}" ] || fail "SONAME $soname"
 
-    # The installed tool, then a C program through pkg-config and one through find_package.
-    presetconv convert --to all -q -o "$work/tool" "${examples[@]}" >/dev/null ||
-        fail "the installed presetconv could not convert the examples"
-    [ "$(find "$work/tool" -type f | wc -l)" -eq $((3 * ${#examples[@]})) ] ||
-        fail "the installed presetconv did not write three copies of every example"
+    install_alone libnativepresetconversionserver-dev
+    for installed in /usr/include/NativePresetConversionServer.h \
+        /usr/lib/"$multiarch"/libNativePresetConversionServer.so \
+        /usr/lib/"$multiarch"/cmake/NativePresetConversionServer/NativePresetConversionServerConfig.cmake \
+        /usr/lib/"$multiarch"/pkgconfig/NativePresetConversionServer.pc; do
+        [ -e "$installed" ] || fail "the development package did not install $installed"
+    done
+    MANPAGER=cat man 3 ConvertPreset 2>/dev/null | grep -q '^RETURN VALUE' ||
+        fail "man 3 ConvertPreset does not show the manual page"
+    # A C program through pkg-config and one through find_package.
     # shellcheck disable=SC2046 # pkg-config's flags are words
     cc -Wall -Wextra -Werror tests/presetconv/consumer/consumer.c \
         $(pkg-config --cflags --libs NativePresetConversionServer) -o "$work/pkg-consumer"
     pkg_consumer=("$work/pkg-consumer")
     convert_examples pkg_consumer "$linux" ""
-    for example in "${examples[@]}"; do
-        stem=$(basename "${example%.*}")
-        for copy in "$work/tool/$stem".*; do
-            cmp -s "$copy" "$linux/$(basename "$copy")" ||
-                fail "$(basename "$copy"): the tool's copy differs from the library's"
-        done
-    done
     cmake -S tests/presetconv/consumer -B "$work/cmake-consumer" >/dev/null
     cmake --build "$work/cmake-consumer" >/dev/null
     cmake_consumer=("$work/cmake-consumer/consumer")
     convert_examples cmake_consumer "$work/cmake" ""
     same_folders "$linux" "$work/cmake" || fail "find_package's program wrote other bytes"
 
+    install_alone presetconv
+    [ "$(presetconv --version)" = "presetconv $version" ] ||
+        fail "presetconv --version says '$(presetconv --version)', not 'presetconv $version'"
+    for installed in /usr/share/doc/presetconv/README.md.gz \
+        /usr/share/doc/presetconv/presetconv-info.schema.json; do
+        [ -f "$installed" ] || fail "the tool's package did not install $installed"
+    done
+    zcat /usr/share/doc/presetconv/THIRD-PARTY-NOTICES.gz >"$work/text"
+    same_text "$work/text" THIRD-PARTY-NOTICES "the tool's package's THIRD-PARTY-NOTICES"
+    MANPAGER=cat man 1 presetconv 2>/dev/null | grep -q '^SYNOPSIS' ||
+        fail "man presetconv does not show the manual page"
+    presetconv convert --to all -q -o "$work/tool" "${examples[@]}" >/dev/null ||
+        fail "the installed presetconv could not convert the examples"
+    [ "$(find "$work/tool" -type f | wc -l)" -eq $((3 * ${#examples[@]})) ] ||
+        fail "the installed presetconv did not write three copies of every example"
+    same_copies "$work/tool" "$linux" "the installed tool"
+
     trap - EXIT
-    "${sudo[@]}" apt-get remove --purge -y -qq presetconv >/dev/null
-    ! dpkg-query -W presetconv >/dev/null 2>&1 || fail "presetconv is still known to dpkg"
-    system_files >"$work/files-after.txt"
-    diff "$work/files-before.txt" "$work/files-after.txt" ||
-        fail "removing the package left the system's files changed"
-    echo "release: the package installed, converted ${#examples[@]} examples with the tool and" \
-        "through pkg-config and find_package, and removed cleanly"
+    for package in presetconv libnativepresetconversionserver-dev libnativepresetconversionserver1; do
+        purge "$package"
+        ! dpkg-query -W "$package" >/dev/null 2>&1 || fail "$package is still known to dpkg"
+        system_files "after-$package"
+        diff "$work/files-without-$package.txt" "$work/files-after-$package.txt" ||
+            fail "removing $package left the system's files changed"
+    done
+    echo "release: the packages installed one at a time, converted ${#examples[@]} examples" \
+        "through pkg-config, find_package and the tool, and removed cleanly"
 fi
 
 zips=("$release"/presetconv-*-win32.zip)
@@ -152,34 +205,50 @@ else
     (cd "$work/zip" && cmake -E tar xf "${zips[0]}")
     folder=("$work"/zip/*)
     [ ${#folder[@]} -eq 1 ] || fail "the zip does not unpack into one folder"
-    for shipped in NativePresetConversionServer.dll NativePresetConversionServer.h README.txt \
-        convert-example.c; do
+    for shipped in NativePresetConversionServer.dll presetconv.exe NativePresetConversionServer.h \
+        libNativePresetConversionServer.dll.a NativePresetConversionServer.lib \
+        NativePresetConversionServer.def README.txt convert-example.c CHANGELOG.txt; do
         [ -f "$folder/$shipped" ] || fail "the zip has no $shipped"
     done
+    same_text "$folder/LICENSE.txt" LICENSE "the zip's LICENSE.txt"
+    same_text "$folder/THIRD-PARTY-NOTICES.txt" THIRD-PARTY-NOTICES "the zip's THIRD-PARTY-NOTICES.txt"
+    for example in "${examples[@]}"; do
+        cmp -s "$example" "$folder/$example" || fail "the zip's $example is not the example"
+    done
+    i686-w64-mingw32-nm "$folder/NativePresetConversionServer.lib" | grep -q ' T _ConvertPreset@16$' ||
+        fail "NativePresetConversionServer.lib does not list _ConvertPreset@16"
+    for binary in NativePresetConversionServer.dll presetconv.exe; do
+        i686-w64-mingw32-windres -i "$folder/$binary" -O rc >"$work/$binary.rc"
+        for held in "FILEVERSION ${version//./, }, 0" "PRODUCTVERSION ${version//./, }, 0" \
+            "\"FileVersion\", \"$version\"" "\"ProductVersion\", \"$version\""; do
+            grep -qF "$held" "$work/$binary.rc" || fail "$binary's version resource lacks $held"
+        done
+    done
+
     export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-    # The DLL through the zip's own example, built from the unpacked files and run beside them.
+    # The DLL loaded by name through the zip's own example, built from the unpacked files and
+    # run beside them; then the program that links the Linux library, linked with each import
+    # library the zip holds.
     i686-w64-mingw32-gcc -Wall -Wextra -Werror -I "$folder" "$folder/convert-example.c" \
         -o "$folder/convert-example.exe"
-    through_dll=(wine "$folder/convert-example.exe")
-    convert_examples through_dll "$work/wine-dll" "Z:"
-    same_folders "$linux" "$work/wine-dll" ||
-        fail "the DLL under Wine wrote other results or bytes than the Linux library"
-    if [ -f "$folder/presetconv.exe" ]; then
-        [ "$(wine "$folder/presetconv.exe" --version </dev/null | tr -d '\r' | head -n 1)" = \
-            "presetconv $version" ] ||
-            fail "presetconv.exe --version does not say presetconv $version"
-        tool_exe=(wine "$folder/presetconv.exe")
-        convert_examples tool_exe "$work/wine-tool" "Z:"
-        for copy in "$linux"/*.vx?; do
-            cmp -s "$copy" "$work/wine-tool/$(basename "$copy")" ||
-                fail "$(basename "$copy"): presetconv.exe under Wine wrote other bytes"
-        done
-        echo "release: presetconv.exe converted the examples to the Linux library's bytes"
-    else
-        echo "release: skipped: the zip holds no presetconv.exe (the Windows build makes no tool yet)"
-    fi
+    i686-w64-mingw32-gcc -Wall -Wextra -Werror -I "$folder" tests/presetconv/consumer/consumer.c \
+        -L "$folder" -lNativePresetConversionServer -o "$folder/consumer-mingw.exe"
+    i686-w64-mingw32-gcc -Wall -Wextra -Werror -I "$folder" tests/presetconv/consumer/consumer.c \
+        "$folder/NativePresetConversionServer.lib" -o "$folder/consumer-lib.exe"
+    for caller in convert-example consumer-mingw consumer-lib; do
+        through_dll=(wine "$folder/$caller.exe")
+        convert_examples through_dll "$work/wine-$caller" "Z:"
+        same_folders "$linux" "$work/wine-$caller" ||
+            fail "$caller.exe under Wine wrote other results or bytes than the Linux library"
+    done
+    [ "$(wine "$folder/presetconv.exe" --version </dev/null | tr -d '\r')" = "presetconv $version" ] ||
+        fail "presetconv.exe --version does not say presetconv $version"
+    tool_exe=(wine "$folder/presetconv.exe")
+    convert_examples tool_exe "$work/wine-tool" "Z:"
+    same_copies "$linux" "$work/wine-tool" "presetconv.exe under Wine"
     wineserver -w
-    echo "release: the zip's DLL converted the examples under Wine to the Linux library's bytes"
+    echo "release: the zip's DLL, loaded by name and through either import library, and its" \
+        "presetconv.exe converted the examples under Wine to the Linux library's bytes"
 fi
 
 pages=("$release"/presetconv-*.html)
@@ -189,5 +258,22 @@ else
     echo "== release: $(basename "${pages[0]}")"
     ! grep -Pq '<(script|link)\b[^>]*\b(src|href)="(?!data:|#)' "${pages[0]}" ||
         fail "the page loads files from beside it"
-    echo "release: the page is one self-contained file"
+    for held in "Copyright (c) 2026 the presetconv authors" "Permission is hereby granted" \
+        Emscripten "musl libc" "libc++abi" compiler-rt "Apache License"; do
+        grep -qF "$held" "${pages[0]}" || fail "the page's licences do not hold '$held'"
+    done
+    echo "release: the page is one self-contained file with its licences"
+fi
+
+if [ "${RELEASE_TEST_REBUILD:-1}" = 0 ]; then
+    echo "release: skipped: the second release from another folder"
+else
+    echo "== release: a second release from a clone in another folder"
+    clone="$work/another folder/presetconv"
+    git clone -q "$root" "$clone"
+    (cd "$clone" && git checkout -q "$(git -C "$root" rev-parse HEAD)" && scripts/release.sh >/dev/null)
+    diff "$release/SHA256SUMS" "$clone/build/release/SHA256SUMS" ||
+        fail "the release from '$clone' differs: the release is not from HEAD, or not reproducible"
+    rm -rf "$work/another folder"
+    echo "release: the release from a folder whose path holds a space gave the same bytes"
 fi

@@ -1,6 +1,8 @@
 // Puts the page together: the served page's files in SITE_DIR, with the service worker that
 // keeps them for use offline, and the same page as one HTML file, its style, scripts, icon and
-// WebAssembly written into it, which works opened from the disk.
+// WebAssembly written into it, which works opened from the disk. Both carry the project's
+// licence and the notices of what the page bundles, from the top of the sources (PAGE_DIR's
+// parent).
 //
 //   node bundle.mjs PAGE_DIR WASM_DIR UNZIP_SCRIPT SITE_DIR SINGLE_FILE
 // UNZIP_SCRIPT is fflate's browser build, which opens zip packs: the served page's worker loads
@@ -27,10 +29,25 @@ const pageFiles = [
 const wasmFiles = ['presetconv.js', 'presetconv.wasm'];
 const kUnzipName = 'unzip.js';
 
+const licenceHolder = '<pre id="licences"></pre>';
+const escapeHtml = (text) =>
+    text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+const licences = ['LICENSE', 'THIRD-PARTY-NOTICES']
+    .map((name) => readFileSync(join(pageDir, '..', name), 'utf8'))
+    .join('\n');
+
 mkdirSync(siteDir, { recursive: true });
 for (const name of pageFiles) {
     copyFileSync(join(pageDir, name), join(siteDir, name));
 }
+const page = readFileSync(join(pageDir, 'index.html'), 'utf8');
+if (!page.includes(licenceHolder)) {
+    throw new Error(`index.html has no ${licenceHolder}`);
+}
+writeFileSync(
+    join(siteDir, 'index.html'),
+    page.replace(licenceHolder, () => `<pre id="licences">${escapeHtml(licences)}</pre>`),
+);
 for (const name of wasmFiles) {
     copyFileSync(join(wasmDir, name), join(siteDir, name));
 }
