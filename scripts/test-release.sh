@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Tests what a release in build/release/ (scripts/release.sh) promises:
-# - SHA256SUMS holds for every artefact, and every artefact's name carries the one version;
+# - SHA256SUMS holds for every artefact, and every artefact's name carries the one version,
+#   which debian/changelog's entry, CHANGELOG.md's in Debian's form, has too;
 # - every artefact holds the licence and the notices of the code it bundles;
 # - lintian (pedantic, with the informational tags) finds no error and no warning in any Debian
 #   package, the source package included;
@@ -47,6 +48,13 @@ for artefact in "$release"/*; do
     [ "$name" = SHA256SUMS ] || [[ "$name" == *"$version"* ]] ||
         fail "$name does not carry the version $version"
 done
+
+# Debian's changelog carries CHANGELOG.md's entry for the version, in its own form.
+[ "$(dpkg-parsechangelog -S Version)" = "$version" ] || fail "debian/changelog is not at $version"
+cmp -s <(awk -v version="$version" '/^## / { inside = ($2 == version); next }
+        inside && /^- / { print "  * " substr($0, 3); next } inside && /^  / { print "  " $0 }' \
+    CHANGELOG.md) <(sed -n '2,/^ -- /p' debian/changelog | grep '^  ') ||
+    fail "debian/changelog's entry is not CHANGELOG.md's entry for $version"
 
 echo "== release: the licence and the notices in every artefact"
 # A text an artefact carries must be the tree's file, whatever its line ends.
@@ -106,12 +114,11 @@ else
         grep -v '^running with root privileges' | tee "$work/lintian.txt" | grep -v '^[NX]:' || true
     ! grep -q '^[EW]:' "$work/lintian.txt" || fail "lintian found errors or warnings"
 
-    # Every file of the system outside the places that change on their own, and outside this
-    # checkout, where the checks below write their results.
+    # Every file of the system's folders that a package installs into or its scripts write,
+    # outside the places that change on their own.
     system_files() {
-        find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /run -o -path /tmp \
-            -o -path "$root" -o -path /root -o -path /home -o -path /var/cache -o -path /var/log \
-            -o -path /var/lib/apt -o -path /var/tmp \) -prune -o -print | sort >"$work/files-$1.txt"
+        find /usr /etc /var /opt -xdev \( -path /var/cache -o -path /var/log -o -path /var/lib/apt \
+            -o -path /var/tmp \) -prune -o -print | sort >"$work/files-$1.txt"
     }
     installed() {
         dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
@@ -180,7 +187,6 @@ else
         fail "the installed presetconv did not write three copies of every example"
     same_copies "$work/tool" "$linux" "the installed tool"
 
-    trap - EXIT
     for package in presetconv libnativepresetconversionserver-dev libnativepresetconversionserver1; do
         purge "$package"
         ! dpkg-query -W "$package" >/dev/null 2>&1 || fail "$package is still known to dpkg"
@@ -188,6 +194,7 @@ else
         diff "$work/files-without-$package.txt" "$work/files-after-$package.txt" ||
             fail "removing $package left the system's files changed"
     done
+    trap - EXIT
     echo "release: the packages installed one at a time, converted ${#examples[@]} examples" \
         "through pkg-config, find_package and the tool, and removed cleanly"
 fi

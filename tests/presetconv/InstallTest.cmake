@@ -32,6 +32,9 @@ foreach(installed
         include/NativePresetConversionServer.h
         share/man/man1/presetconv.1
         share/bash-completion/completions/presetconv
+        share/man/man3/ConvertPreset.3
+        share/doc/presetconv/LICENSE
+        share/doc/presetconv/THIRD-PARTY-NOTICES
         share/doc/presetconv/presetconv-info.schema.json
         share/doc/presetconv/README.md)
     if(NOT EXISTS ${prefix}/${installed})
