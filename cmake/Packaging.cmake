@@ -23,17 +23,23 @@ set(PRESETCONV_ZIP_COMPONENT windows_zip)
 
 # The import library for Microsoft's linker, made from the module-definition file in its form:
 # the decorated name, imported as it stands (lld-link gives only the library when it has no
-# objects to link).
-find_program(PRESETCONV_LLD_LINK lld-link REQUIRED)
+# objects to link). Without lld-link the zip lacks it, which the release's tests catch.
 set(PRESETCONV_MSVC_DEF ${PRESETCONV_PACKAGING_DIR}/NativePresetConversionServer.def)
 set(PRESETCONV_MSVC_LIB ${CMAKE_CURRENT_BINARY_DIR}/NativePresetConversionServer.lib)
-add_custom_command(OUTPUT ${PRESETCONV_MSVC_LIB}
-    COMMAND ${PRESETCONV_LLD_LINK} -def:${PRESETCONV_MSVC_DEF} -machine:x86
-        -out:${CMAKE_CURRENT_BINARY_DIR}/msvc-import.dll -implib:${PRESETCONV_MSVC_LIB}
-    DEPENDS ${PRESETCONV_MSVC_DEF}
-    COMMENT "Making the import library for Microsoft's linker"
-    VERBATIM)
-add_custom_target(presetconv_msvc_import_library ALL DEPENDS ${PRESETCONV_MSVC_LIB})
+find_program(PRESETCONV_LLD_LINK lld-link)
+if(PRESETCONV_LLD_LINK)
+    add_custom_command(OUTPUT ${PRESETCONV_MSVC_LIB}
+        COMMAND ${PRESETCONV_LLD_LINK} -def:${PRESETCONV_MSVC_DEF} -machine:x86
+            -out:${CMAKE_CURRENT_BINARY_DIR}/msvc-import.dll -implib:${PRESETCONV_MSVC_LIB}
+        DEPENDS ${PRESETCONV_MSVC_DEF}
+        COMMENT "Making the import library for Microsoft's linker"
+        VERBATIM)
+    add_custom_target(presetconv_msvc_import_library ALL DEPENDS ${PRESETCONV_MSVC_LIB})
+    install(FILES ${PRESETCONV_MSVC_LIB}
+        DESTINATION . COMPONENT ${PRESETCONV_ZIP_COMPONENT} EXCLUDE_FROM_ALL)
+else()
+    message(WARNING "No lld-link (Debian's lld): the zip will hold no NativePresetConversionServer.lib")
+endif()
 
 install(TARGETS NativePresetConversionServer
     RUNTIME DESTINATION . COMPONENT ${PRESETCONV_ZIP_COMPONENT} EXCLUDE_FROM_ALL
@@ -45,25 +51,19 @@ endif()
 install(FILES
     ${PRESETCONV_LIBRARY_DIR}/include/NativePresetConversionServer.h
     ${PRESETCONV_MSVC_DEF}
-    ${PRESETCONV_MSVC_LIB}
     ${PRESETCONV_PACKAGING_DIR}/convert-example.c
     DESTINATION . COMPONENT ${PRESETCONV_ZIP_COMPONENT} EXCLUDE_FROM_ALL)
 file(GLOB PRESETCONV_EXAMPLE_PRESETS ${PROJECT_SOURCE_DIR}/examples/*.vx?)
 install(FILES ${PRESETCONV_EXAMPLE_PRESETS}
     DESTINATION examples COMPONENT ${PRESETCONV_ZIP_COMPONENT} EXCLUDE_FROM_ALL)
 # The texts with Windows' line ends, as .txt files that open on a double click.
-foreach(text README-Windows.txt:README.txt LICENSE:LICENSE.txt
-        THIRD-PARTY-NOTICES:THIRD-PARTY-NOTICES.txt CHANGELOG.md:CHANGELOG.txt)
-    string(REPLACE ":" ";" text ${text})
-    list(GET text 0 source)
-    list(GET text 1 shipped)
-    if(source STREQUAL README-Windows.txt)
-        set(source ${PRESETCONV_PACKAGING_DIR}/${source})
-    else()
-        set(source ${PROJECT_SOURCE_DIR}/${source})
-    endif()
-    configure_file(${source} ${CMAKE_CURRENT_BINARY_DIR}/zip/${shipped} @ONLY NEWLINE_STYLE CRLF)
-    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zip/${shipped}
+set(PRESETCONV_ZIP_TEXTS ${PRESETCONV_PACKAGING_DIR}/README-Windows.txt
+    ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES
+    ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+set(PRESETCONV_ZIP_TEXT_NAMES README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt CHANGELOG.txt)
+foreach(text IN ZIP_LISTS PRESETCONV_ZIP_TEXTS PRESETCONV_ZIP_TEXT_NAMES)
+    configure_file(${text_0} ${CMAKE_CURRENT_BINARY_DIR}/zip/${text_1} @ONLY NEWLINE_STYLE CRLF)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zip/${text_1}
         DESTINATION . COMPONENT ${PRESETCONV_ZIP_COMPONENT} EXCLUDE_FROM_ALL)
 endforeach()
 set(CPACK_COMPONENTS_ALL ${PRESETCONV_ZIP_COMPONENT})

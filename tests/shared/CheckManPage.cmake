@@ -1,0 +1,26 @@
+# The library's manual page tells what the header gives: its version, and every result with the
+# value the header defines (".BR NAME " (VALUE)""), and names the version macros.
+#
+# cmake -DHEADER=... -DPAGE=... -DVERSION=... -P CheckManPage.cmake
+file(READ ${PAGE} page)
+if(NOT page MATCHES "(^|\n)\\.TH CONVERTPRESET 3 \"[0-9]+\" \"NativePresetConversionServer ${VERSION}\"")
+    message(FATAL_ERROR "the manual page's title does not give the version ${VERSION}")
+endif()
+file(STRINGS ${HEADER} defines REGEX "^#define PRESETCONV_[A-Z0-9_x]+ [0-9]+")
+foreach(define IN LISTS defines)
+    string(REGEX MATCH "^#define (PRESETCONV_[A-Z0-9_x]+) ([0-9]+)" _ "${define}")
+    set(name ${CMAKE_MATCH_1})
+    set(value ${CMAKE_MATCH_2})
+    if(name MATCHES "^PRESETCONV_VERSION_")
+        string(FIND "${page}" "${name}" at)
+    else()
+        string(FIND "${page}" ".BR ${name} \" (${value})\"" at)
+    endif()
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the manual page does not give ${name} (${value})")
+    endif()
+endforeach()
+list(LENGTH defines count)
+if(count LESS 10)
+    message(FATAL_ERROR "only ${count} of the header's definitions found: its form changed")
+endif()
