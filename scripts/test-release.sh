@@ -171,8 +171,8 @@ else
     same_folders "$linux" "$work/cmake" || fail "find_package's program wrote other bytes"
 
     install_alone presetconv
-    [ "$(presetconv --version)" = "presetconv $version" ] ||
-        fail "presetconv --version says '$(presetconv --version)', not 'presetconv $version'"
+    [ "$(presetconv --version | head -n 1)" = "presetconv $version" ] ||
+        fail "presetconv --version does not begin with 'presetconv $version'"
     for installed in /usr/share/doc/presetconv/README.md.gz \
         /usr/share/doc/presetconv/presetconv-info.schema.json; do
         [ -f "$installed" ] || fail "the tool's package did not install $installed"
@@ -248,8 +248,8 @@ else
         same_folders "$linux" "$work/wine-$caller" ||
             fail "$caller.exe under Wine wrote other results or bytes than the Linux library"
     done
-    [ "$(wine "$folder/presetconv.exe" --version </dev/null | tr -d '\r')" = "presetconv $version" ] ||
-        fail "presetconv.exe --version does not say presetconv $version"
+    [ "$(wine "$folder/presetconv.exe" --version </dev/null | tr -d '\r' | head -n 1)" = \
+        "presetconv $version" ] || fail "presetconv.exe --version does not begin with presetconv $version"
     tool_exe=(wine "$folder/presetconv.exe")
     convert_examples tool_exe "$work/wine-tool" "Z:"
     same_copies "$linux" "$work/wine-tool" "presetconv.exe under Wine"
@@ -266,7 +266,7 @@ else
     ! grep -Pq '<(script|link)\b[^>]*\b(src|href)="(?!data:|#)' "${pages[0]}" ||
         fail "the page loads files from beside it"
     for held in "Copyright (c) 2026 the presetconv authors" "Permission is hereby granted" \
-        Emscripten "musl libc" "libc++abi" compiler-rt "Apache License"; do
+        Emscripten "musl libc" "libc++abi" compiler-rt fflate "Apache License"; do
         grep -qF "$held" "${pages[0]}" || fail "the page's licences do not hold '$held'"
     done
     echo "release: the page is one self-contained file with its licences"

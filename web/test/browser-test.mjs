@@ -247,7 +247,7 @@ async function openPage(url) {
     // The licence and every library the page bundles, named in its text, with their licences.
     const about = await page.locator('#about').textContent();
     for (const named of ['MIT licence', 'Emscripten', 'musl libc', 'libc++,', 'libc++abi',
-        'compiler-rt', 'Permission is hereby granted', 'LLVM Exceptions to the Apache 2.0']) {
+        'compiler-rt', 'fflate', 'Permission is hereby granted', 'LLVM Exceptions to the Apache 2.0']) {
         check(about.includes(named), `${url}: the page's About and licences name ${named}`);
     }
     return page;
