@@ -174,7 +174,8 @@ else
     [ "$(presetconv --version | head -n 1)" = "presetconv $version" ] ||
         fail "presetconv --version does not begin with 'presetconv $version'"
     for installed in /usr/share/doc/presetconv/README.md.gz \
-        /usr/share/doc/presetconv/presetconv-info.schema.json; do
+        /usr/share/doc/presetconv/presetconv-info.schema.json \
+        /usr/share/bash-completion/completions/presetconv; do
         [ -f "$installed" ] || fail "the tool's package did not install $installed"
     done
     zcat /usr/share/doc/presetconv/THIRD-PARTY-NOTICES.gz >"$work/text"
