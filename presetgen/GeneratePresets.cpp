@@ -7,6 +7,8 @@
 //       one 0x57 preset of about N bytes (the typical preset, its blocks grown), as FILE.
 //   presetgen [--examples DIR] --size small|typical|largest FILE
 //       one of the benchmark presets, as FILE.
+//   presetgen [--examples DIR] --refusing FILE
+//       one 0x57 preset that 0x56 and 0x58 refuse, as FILE.
 
 #include "GeneratedPresets.h"
 
@@ -22,7 +24,8 @@ int Usage() {
     std::fprintf(stderr, "usage: presetgen [--examples DIR] FOLDER COUNT\n"
                          "       presetgen [--examples DIR] --bytes N FILE\n"
                          "       presetgen [--examples DIR] --size small|typical|largest "
-                         "FILE\n");
+                         "FILE\n"
+                         "       presetgen [--examples DIR] --refusing FILE\n");
     return kExitUsage;
 }
 
@@ -42,6 +45,11 @@ int main(int argc, char** argv) {
         return Usage();
     }
     CPreset preset;
+    if (argc == i + 2 && std::strcmp(argv[i], "--refusing") == 0) {
+        CGeneratedPresets::BuildRefusing(preset);
+        CGeneratedPresets::Save(preset, argv[i + 1]);
+        return 0;
+    }
     if (argc == i + 3 && std::strcmp(argv[i], "--bytes") == 0) {
         CGeneratedPresets::BuildPadded(std::atoll(argv[i + 1]), preset);
         CGeneratedPresets::Save(preset, argv[i + 2]);

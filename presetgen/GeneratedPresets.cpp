@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <stdexcept>
 
 namespace {
 using CQuarnFile = CSysExFile<CQuarnSysExMsg>;
@@ -174,6 +175,25 @@ void CGeneratedPresets::BuildVariant(int nExample, std::uint32_t nSeed, CPreset&
     char szSuffix[16];
     std::snprintf(szSuffix, sizeof szSuffix, " %05u", static_cast<unsigned>(nSeed % 100000));
     preset.m_strName = preset.m_strName + szSuffix;
+}
+
+void CGeneratedPresets::BuildRefusing(CPreset& preset) {
+    Load(ExampleFiles().at(1), preset);
+    for (int i = 0; i < preset.m_modules.GetSize(); ++i) {
+        CFxModule& module = *preset.m_modules.GetAt(i);
+        const int nFlag = module.GetFlagParamIndex();
+        if (nFlag >= module.m_params.GetSize()) {
+            continue; // no flag, or none held
+        }
+        tagPARAM& flag = module.m_params.ElementAt(nFlag);
+        const int nWas = flag.nValue;
+        flag.nValue = 1;
+        if (!preset.CanConvert(kProduct56)) {
+            return;
+        }
+        flag.nValue = nWas;
+    }
+    throw std::logic_error("no module of the 0x57 example refuses 0x56 with its flag set");
 }
 
 void CGeneratedPresets::BuildPadded(long long nFileBytes, CPreset& preset) {

@@ -30,6 +30,9 @@ public:
     static void BuildVariant(int nExample, std::uint32_t nSeed, CPreset& preset);
     // The typical preset with its blocks grown so that its file holds about nFileBytes.
     static void BuildPadded(long long nFileBytes, CPreset& preset);
+    // The 0x57 example with the flag of its first module that then refuses 0x56 set: a preset
+    // that converts to 0x5A only, the older products refusing that module.
+    static void BuildRefusing(CPreset& preset);
 
     // The products other than the preset's own that it can be converted to and written for.
     static std::vector<int> WritableTargets(const CPreset& preset);

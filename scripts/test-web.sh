@@ -30,10 +30,13 @@ for bytes in 5000 70000; do
     "$native/presetgen/presetgen" --examples "$root/examples" --bytes $bytes "$work/presets/large-$bytes.vxb"
 done
 "$tool" convert --to all -j 1 -o "$work/native" "$work/presets" >/dev/null
+# And one that two products refuse.
+mkdir -p "$work/refusing"
+"$native/presetgen/presetgen" --examples "$root/examples" --refusing "$work/refusing/Hold.vxb"
 
 node convert-in-node.mjs "$root/build/wasm/web" "$work/native" "$work"/presets/*
 # The page's plan of a folder is the tool's: sounds in several products, stems in two folders.
 node same-plan.mjs "$tool" "$root/build/wasm/web" "$root/examples" "$work/same-plan"
 node browser-test.mjs --presetconv "$tool" --site "$root/build/wasm/web/page" \
     --single "$root/build/wasm/web/presetconv.html" --presets "$work/presets" \
-    --work "$work/browser" --screenshot "$screenshot"
+    --refusing "$work/refusing/Hold.vxb" --work "$work/browser" --screenshot "$screenshot"

@@ -67,12 +67,17 @@ CJsonValue Output(const CBatchPlan::tagOUTPUT& output) {
         .Set("text", strText);
 }
 
-CJsonValue Summary(const CPreset& preset) {
-    return CJsonValue::Object()
-        .Set("name", CPresetText::ToUtf8(preset.m_strName.GetString()))
-        .Set("product", preset.m_nProductId)
-        .Set("modules", preset.m_modules.GetSize())
-        .Set("modifiers", preset.m_modifiers.GetSize());
+CJsonValue Summary(const std::string& strPath, const CPreset& preset) {
+    CJsonValue summary = CJsonValue::Object()
+                             .Set("name", CPresetText::ToUtf8(preset.m_strName.GetString()))
+                             .Set("product", preset.m_nProductId)
+                             .Set("modules", preset.m_modules.GetSize())
+                             .Set("modifiers", preset.m_modifiers.GetSize());
+    const std::string strMismatch = CProductTable::EndingMismatch(strPath, preset.m_nProductId);
+    if (!strMismatch.empty()) {
+        summary.Set("warning", strMismatch);
+    }
+    return summary;
 }
 
 std::string Lines(const std::vector<std::string>& lines) {
@@ -157,7 +162,8 @@ std::string CWebConverter::Plan() {
             for (const CBatchPlan::tagOUTPUT& output : outputs[i]) {
                 planned.Add(Output(output));
             }
-            item.Set("preset", Summary(preset.pSource->GetPreset())).Set("outputs", planned);
+            item.Set("preset", Summary(preset.strPath, preset.pSource->GetPreset()))
+                .Set("outputs", planned);
         }
         items.Add(item);
     }

@@ -19,7 +19,8 @@ public:
     static void PlanAdd(const std::string& strSource, const std::string& strTargets);
     // The plan of a run over the presets added, each output beside its source as the tool
     // puts it without an output folder: for each preset, {"path", "error"} when it cannot be
-    // read; else {"path", "preset": {"name", "product", "modules", "modifiers"} (the counts),
+    // read; else {"path", "preset": {"name", "product", "modules", "modifiers" (the counts),
+    // "warning" (when the file's ending names another product)},
     // "outputs": [{"path", "product", "status": "written" | "skipped" | "failed", "text"}]},
     // "written" for an output to be written (by Write), the text the reason or the failure.
     static std::string Plan();

@@ -283,6 +283,9 @@
                     `${plural(s.modules, 'module')}, ${plural(s.modifiers, 'modifier')}`,
             ),
         );
+        if (s.warning) {
+            item.append(element('p', 'warning', `${preset.path}: WARNING: ${s.warning}`));
+        }
         const details = element('details');
         const holds = element('pre', 'holds');
         holds.tabIndex = 0; // it scrolls sideways, by the keyboard too

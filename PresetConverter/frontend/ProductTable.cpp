@@ -103,3 +103,12 @@ std::string CProductTable::Describe(int nProduct) {
     const std::string strHex = CodeText(static_cast<BYTE>(nProduct));
     return pRow != nullptr ? strHex + " (" + pRow->lpszExtension + ")" : strHex;
 }
+
+std::string CProductTable::EndingMismatch(const std::string& strPath, int nProduct) {
+    const tagPRODUCT_ROW* pRow = FindByEnding(strPath);
+    if (pRow == nullptr || pRow->nProduct == nProduct) {
+        return std::string();
+    }
+    return "its ending names " + Describe(pRow->nProduct) + ", but it holds a " +
+           Describe(nProduct) + " preset";
+}

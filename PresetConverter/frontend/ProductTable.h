@@ -32,4 +32,8 @@ public:
 
     // "0x57 (.vxb)", or "0x59" for a product the family does not know.
     static std::string Describe(int nProduct);
+    // What a file's ending says against the product of the preset it holds: "its ending names
+    // 0x56 (.vxa), but it holds a 0x57 (.vxb) preset"; empty when the ending names that product,
+    // or none.
+    static std::string EndingMismatch(const std::string& strPath, int nProduct);
 };

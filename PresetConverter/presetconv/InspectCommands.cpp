@@ -106,10 +106,9 @@ int RunCheck(const std::vector<std::string>& inputs) {
             CPresetText::ToUtf8(preset.m_strName.GetString()) + "\", " +
             CountText(preset.m_modules.GetSize(), "module") + ", " +
             CountText(preset.m_modifiers.GetSize(), "modifier") + ")");
-        const tagPRODUCT_ROW* pRow = CProductTable::FindByEnding(strFile);
-        if (pRow != nullptr && pRow->nProduct != preset.m_nProductId) {
-            Say(strFile + ": WARNING: its ending names " + CProductTable::Describe(pRow->nProduct) +
-                ", but it holds a " + CProductTable::Describe(preset.m_nProductId) + " preset");
+        const std::string strMismatch = CProductTable::EndingMismatch(strFile, preset.m_nProductId);
+        if (!strMismatch.empty()) {
+            Say(strFile + ": WARNING: " + strMismatch);
         }
     }
     return nStatus;

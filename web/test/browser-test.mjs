@@ -12,16 +12,16 @@
 // The browser is PRESETCONV_CHROMIUM, or chromium found on the PATH.
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { dirname, join, relative, resolve } from 'node:path';
+import { basename, dirname, join, relative, resolve } from 'node:path';
 import { createRequire } from 'node:module';
 import { pathToFileURL } from 'node:url';
 import { unzipSync, zipSync } from 'fflate';
 import { launchChromium, parseOptions, serve, settled } from './browser.mjs';
 
 const options = parseOptions(
-    'node browser-test.mjs --presetconv TOOL --site DIR --single FILE --presets DIR --work DIR ' +
-        '[--screenshot PNG]',
-    ['presetconv', 'site', 'single', 'presets', 'work'],
+    'node browser-test.mjs --presetconv TOOL --site DIR --single FILE --presets DIR ' +
+        '--refusing PRESET --work DIR [--screenshot PNG]',
+    ['presetconv', 'site', 'single', 'presets', 'refusing', 'work'],
 );
 const tool = resolve(options.presetconv);
 const work = resolve(options.work);
@@ -194,6 +194,28 @@ const accentedDir = join(work, 'accented');
 const accented = 'Café Pad 31.vxa';
 mkdirSync(accentedDir);
 copyFileSync(join(presetsDir, presetNames[0]), join(accentedDir, accented));
+
+// A 0x57 preset under a name that ends as a 0x56 one, and the warning the tool's check gives.
+const mislabelDir = join(work, 'mislabel');
+mkdirSync(mislabelDir);
+copyFileSync(join(presetsDir, 'stage-lead.vxb'), join(mislabelDir, 'Lead.vxa'));
+const mislabelWarning = native(['check', 'Lead.vxa'], mislabelDir)
+    .split('\n')
+    .find((line) => line.includes('WARNING'));
+check(mislabelWarning !== undefined, 'the native check warns of Lead.vxa');
+
+// A preset that some products refuse, and the lines the tool gives for it.
+const refusingDir = join(work, 'refusing');
+mkdirSync(refusingDir);
+const refusing = join(refusingDir, basename(options.refusing));
+copyFileSync(resolve(options.refusing), refusing);
+const refusalLines = native(['convert', '--to', 'all', '-j', '1', '-n', basename(refusing)], refusingDir)
+    .split('\n')
+    .filter((line) => / -> \S+: /.test(line))
+    .map((line) => line.replace(/^\S+ -> /, '').replace(': would be written,', ': written,'))
+    .sort();
+check(refusalLines.some((line) => line.includes(': skipped: ')),
+    `the native tool skips some of ${basename(refusing)}'s products: ${refusalLines}`);
 
 // Two presets of one stem in one folder, which the tool converts as one sound, and its lines.
 const claimsDir = join(work, 'claims');
@@ -527,6 +549,28 @@ async function testOffline() {
     await page.context().close();
 }
 
+// A refusal is a skip, with the tool's reason, not a failure.
+async function testRefusal(page, label) {
+    const before = await page.locator('#presets > li').count();
+    await page.setInputFiles('#files', refusing);
+    await settled(page, before + 1);
+    const lines = (await item(page, basename(refusing)).locator('li.output').allTextContents())
+        .map((line) => line.replace(/ Explain$/, ''))
+        .sort();
+    check(JSON.stringify(lines) === JSON.stringify(refusalLines),
+        `${label}: ${basename(refusing)} shows the tool's lines:\n  ${lines.join('\n  ')}\n` +
+            `  the tool:\n  ${refusalLines.join('\n  ')}`);
+}
+
+async function testMislabel(page, label) {
+    const before = await page.locator('#presets > li').count();
+    await page.setInputFiles('#files', join(mislabelDir, 'Lead.vxa'));
+    await settled(page, before + 1);
+    const shown = await item(page, 'Lead.vxa').locator('.warning').allTextContents();
+    check(shown.length === 1 && shown[0] === mislabelWarning,
+        `${label}: Lead.vxa is warned of as check warns: ${shown}, not ${mislabelWarning}`);
+}
+
 async function testAccented(page, label) {
     const before = await page.locator('#presets > li').count();
     await page.setInputFiles('#files', [join(accentedDir, accented)]);
@@ -688,6 +732,8 @@ for (const [url, label] of targets) {
     await testPack(page, label);
     await testAccessible(page, label);
     await testAccented(page, label);
+    await testMislabel(page, label);
+    await testRefusal(page, label);
     await page.context().close();
     await testLibrary(url, label);
     console.log(`${label}: tested in ${((Date.now() - started) / 1000).toFixed(1)} s`);
