@@ -753,6 +753,7 @@ if (options.screenshot) {
     ]);
     await settled(page, 3);
     await item(page, last).locator('button.explain').first().click();
+    await item(page, last).locator('pre.explanation').waitFor();
     // The time it took changes from run to run; the picture shows none.
     await page.evaluate(() => {
         const status = document.getElementById('status');
