@@ -170,6 +170,7 @@ void CBatchPlan::tagOUTPUT::Fail(const CToolError& error) {
     nStatus = kFailed;
     strFailedFile = error.GetFile();
     strText = error.WhatIsWrong();
+    bDiskFull = error.IsDiskFull();
 }
 
 std::vector<std::vector<CBatchPlan::tagOUTPUT>>

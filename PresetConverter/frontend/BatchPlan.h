@@ -50,6 +50,8 @@ public:
         bool bReplaces = false;    // a file is there
         bool bUpToDate = false;    // skipped because it exists, made from its source
         bool bSettled = false;     // skipped for good: no run can make it
+        bool bDiskFull = false;    // failed for the disk's being full
+        bool bNotTried = false;    // to be written, but writing stopped before it
         std::vector<std::string> explanation;
 
         // Takes the failure: its file and what is wrong.

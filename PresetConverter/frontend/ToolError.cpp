@@ -3,6 +3,7 @@
 #include "PresetText.h"
 
 #include "platform/CaughtFailure.h"
+#include "platform/FileException.h"
 #include "platform/InvalidArgException.h"
 
 #include <utility>
@@ -23,7 +24,11 @@ CToolError::CToolError(std::string strFile, std::string strProblem, std::string 
       m_strProblem(std::move(strProblem)), m_strDetail(std::move(strDetail)) {}
 
 CToolError CToolError::FromException(std::string strFile, std::string strProblem, CException* e) {
-    return CToolError(std::move(strFile), std::move(strProblem), TakeText(e));
+    const auto* pFileError = dynamic_cast<const CFileException*>(e);
+    const bool bDiskFull = pFileError != nullptr && pFileError->m_cause == CFileException::diskFull;
+    CToolError error(std::move(strFile), std::move(strProblem), TakeText(e));
+    error.m_bDiskFull = bDiskFull;
+    return error;
 }
 
 std::string CToolError::TakeText(CException* e) {

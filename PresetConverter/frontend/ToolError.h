@@ -34,9 +34,12 @@ public:
     std::string WhatIsWrong() const;
     const std::string& GetProblem() const { return m_strProblem; }
     const std::string& GetDetail() const { return m_strDetail; }
+    // Whether it is the system's file error of a full disk, after which writing more is no use.
+    bool IsDiskFull() const { return m_bDiskFull; }
 
 private:
     std::string m_strFile;
     std::string m_strProblem;
     std::string m_strDetail;
+    bool m_bDiskFull = false;
 };

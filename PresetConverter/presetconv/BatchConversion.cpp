@@ -262,11 +262,19 @@ void CBatchConversion::MakeFolder(tagOUTPUT& output) {
     }
 }
 
-void CBatchConversion::WriteOutputs(tagJOB& job) const {
+void CBatchConversion::WriteOutputs(tagJOB& job) {
     for (tagOUTPUT& output : job.outputs) {
-        if (output.nStatus == CBatchPlan::kWritten) {
-            CBatchPlan::Write(*job.pSource, output, !m_options.bDryRun,
-                              m_options.bDryRun || m_options.bExplain);
+        if (output.nStatus != CBatchPlan::kWritten) {
+            continue;
+        }
+        if (m_bDiskFull) {
+            output.bNotTried = true; // a full disk takes no more, and each try would say so
+            continue;
+        }
+        CBatchPlan::Write(*job.pSource, output, !m_options.bDryRun,
+                          m_options.bDryRun || m_options.bExplain);
+        if (output.bDiskFull) {
+            m_bDiskFull = true;
         }
     }
 }
@@ -285,6 +293,10 @@ std::vector<CBatchConversion::tagLINE> CBatchConversion::Report(const tagJOB& jo
             output.bOfTheSound ? strPath + ": " : job.preset.strPath + " -> " + strPath + ": ";
         switch (output.nStatus) {
         case CBatchPlan::kWritten: {
+            if (output.bNotTried) {
+                ++m_nNotTried;
+                break;
+            }
             ++m_nWritten;
             m_nReplaced += output.bReplaces ? 1 : 0;
             if (m_options.bQuiet) {
@@ -312,6 +324,10 @@ std::vector<CBatchConversion::tagLINE> CBatchConversion::Report(const tagJOB& jo
             break;
         case CBatchPlan::kFailed:
             ++m_nFailed;
+            if (output.bDiskFull && m_bDiskFullSaid) {
+                break; // the full disk is said once, of the first output it failed
+            }
+            m_bDiskFullSaid = m_bDiskFullSaid || output.bDiskFull;
             lines.push_back(
                 {stderr, "presetconv: " + output.strFailedFile + ": " + output.strText});
             break;
@@ -321,7 +337,7 @@ std::vector<CBatchConversion::tagLINE> CBatchConversion::Report(const tagJOB& jo
 }
 
 int CBatchConversion::Summarise() const {
-    const int nOutputs = m_nWritten + m_nSkipped + m_nFailed;
+    const int nOutputs = m_nWritten + m_nSkipped + m_nFailed + m_nNotTried;
     const std::string strReadFailures =
         m_nReadFailures == 0 ? std::string()
                              : "; " + CountText(m_nReadFailures, "input") + " could not be read";
@@ -342,12 +358,19 @@ int CBatchConversion::Summarise() const {
         if (m_nReplaced > 0) {
             strWritten += " (" + std::to_string(m_nReplaced) + " of them replaced)";
         }
-        const char* lpszLead = m_options.bDryRun ? "dry run: "
-                               : m_nWritten == 0 ? "nothing was written: "
-                                                 : "";
-        std::printf("%s%s of %s: %s, %d skipped, %d failed%s\n", lpszLead,
-                    CountText(nOutputs, "output").c_str(), CountText(m_nPresets, "preset").c_str(),
-                    strWritten.c_str(), m_nSkipped, m_nFailed, strReadFailures.c_str());
+        const std::string strCounts = CountText(nOutputs, "output") + " of " +
+                                      CountText(m_nPresets, "preset") + ": " + strWritten + ", " +
+                                      std::to_string(m_nSkipped) + " skipped, " +
+                                      std::to_string(m_nFailed) + " failed" + strReadFailures;
+        if (m_bDiskFullSaid) {
+            std::printf("stopped: the disk is full; %s not tried (%s)\n",
+                        CountText(m_nNotTried, "output").c_str(), strCounts.c_str());
+        } else {
+            const char* lpszLead = m_options.bDryRun ? "dry run: "
+                                   : m_nWritten == 0 ? "nothing was written: "
+                                                     : "";
+            std::printf("%s%s\n", lpszLead, strCounts.c_str());
+        }
     }
     return m_nFailed > 0 || m_nReadFailures > 0 ? kExitFailure : kExitSuccess;
 }

@@ -2,6 +2,7 @@
 #include "frontend/BatchPlan.h"
 #include "frontend/PresetSource.h"
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -76,7 +77,8 @@ private:
     bool PrepareOutputFolder();
     void PlanOutputs();
     void MakeFolder(tagOUTPUT& output);
-    void WriteOutputs(tagJOB& job) const;
+    // Writes the job's outputs, none once the disk is full.
+    void WriteOutputs(tagJOB& job);
     // Counts the job's outcomes and says them.
     std::vector<tagLINE> Report(const tagJOB& job);
     int Summarise() const;
@@ -106,4 +108,7 @@ private:
     int m_nUpToDate = 0;
     int m_nSettled = 0;
     int m_nFailed = 0;
+    int m_nNotTried = 0;                  // to be written when the disk was full
+    std::atomic<bool> m_bDiskFull{false}; // a write failed for it: no more are tried
+    bool m_bDiskFullSaid = false;
 };

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -243,5 +244,54 @@ TEST(LibraryRun, LinksAreFollowedOnce) {
                      "2 outputs of 2 presets: 2 written, 0 skipped, 0 failed"}}});
     EXPECT_TRUE(SameBytes(LibraryCopy(dir.Path("elsewhere/e.vxb"), ".vxc"),
                           ReadFileBytes(dir.Path("elsewhere/e.vxc"))));
+}
+
+// A full disk, a small tmpfs where one can be mounted here: writing stops at the first output
+// it fails, which is said once, and the summary tells how many were not tried, one job or many.
+TEST(LibraryRun, AFullDiskStopsWritingAtItsFirstFailure) {
+    constexpr int kPresets = 20;
+    constexpr int kOutputs = kPresets * 3;
+    CTempDir dir;
+    fs::create_directories(dir.Path("lib"));
+    for (int i = 0; i < kPresets; ++i) {
+        WritePreset(dir.Path("lib") + "/p" + std::to_string(10 + i) + ".vxa", Preset56());
+    }
+    const std::string strDisk = dir.Path("disk");
+    fs::create_directories(strDisk);
+    if (RunProgram("/usr/bin/mount", {"-t", "tmpfs", "-o", "size=16k", "tmpfs", strDisk})
+            .m_nStatus != 0) {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    // Unmounted however the test ends, before its folder is removed.
+    struct CMounted {
+        std::string strPath;
+        ~CMounted() { RunProgram("/usr/bin/umount", {strPath}); }
+    } mounted{strDisk};
+    for (const char* lpszJobs : {"1", "4"}) {
+        const CToolResult result =
+            RunTool({"convert", "--to", "all", "-j", lpszJobs, "-o", "disk", "lib"}, dir.Path());
+        EXPECT_EQ(kFailure, result.m_nStatus) << lpszJobs;
+        const std::vector<std::string> errors = Lines(result.m_strErr);
+        ASSERT_EQ(1u, errors.size()) << lpszJobs << result.m_strErr;
+        EXPECT_NE(std::string::npos, errors[0].find("The disk is full while writing")) << errors[0];
+        int nNotTried = 0;
+        int nOutputs = 0;
+        int nWritten = 0;
+        int nFailed = 0;
+        ASSERT_FALSE(Lines(result.m_strOut).empty());
+        const std::string strSummary = Lines(result.m_strOut).back();
+        ASSERT_EQ(4, std::sscanf(strSummary.c_str(),
+                                 "stopped: the disk is full; %d outputs not tried (%d outputs of "
+                                 "20 presets: %d written, 0 skipped, %d failed)",
+                                 &nNotTried, &nOutputs, &nWritten, &nFailed))
+            << strSummary;
+        EXPECT_EQ(kOutputs, nOutputs);
+        EXPECT_EQ(kOutputs, nNotTried + nWritten + nFailed) << strSummary;
+        EXPECT_GT(nNotTried, kOutputs / 2) << strSummary;
+        EXPECT_GE(nFailed, 1) << strSummary;
+        for (const fs::directory_entry& entry : fs::directory_iterator(strDisk)) {
+            fs::remove(entry.path());
+        }
+    }
 }
 } // namespace
