@@ -173,12 +173,16 @@ void CBatchConversion::AddInput(const fs::path& file, bool bMaybeLink,
 CBatchPlan::tagPLACE CBatchConversion::Locate(tagJOB& job, const tagPRODUCT_ROW& row) {
     CBatchPlan::tagPLACE place;
     place.strPath = job.strOutputStem + row.lpszExtension;
-    // A file whose name differs only in case is taken for the output: two such names are one
-    // file where names ignore case, and Pad.VXC is the 0x5A file of Pad.
-    const bool bRespelled = Respell(place.strPath);
     // One status query tells whether the output is the source or in the way, and serves the
     // writer; only a link makes its canonical path other than its folder's and name.
     CFile::GetStatus(place.strPath.c_str(), place.status);
+    // Where no file has the name, one whose name differs only in case is taken for the output:
+    // two such names are one file where names ignore case, and Pad.VXC is the 0x5A file of Pad.
+    const bool bRespelled = !place.status.m_bExists && !place.status.m_bLink &&
+                            place.status.m_lOsError == 0 && Respell(place.strPath);
+    if (bRespelled) {
+        CFile::GetStatus(place.strPath.c_str(), place.status);
+    }
     if (place.status.m_bLink || bRespelled) {
         place.strKey = NameKey(Canonical(place.strPath));
         return place;
@@ -214,10 +218,11 @@ bool CBatchConversion::Respell(std::string& strPath) {
         }
         found = m_folderNames.emplace(strFolder, std::move(names)).first;
     }
+    if (found->second.empty()) {
+        return false; // a folder still to be made, as under a new output folder
+    }
     const auto spellings = found->second.find(LowerCase(strName));
-    if (spellings == found->second.end() ||
-        std::find(spellings->second.begin(), spellings->second.end(), strName) !=
-            spellings->second.end()) {
+    if (spellings == found->second.end()) {
         return false;
     }
     strPath.replace(strPath.size() - strName.size(), strName.size(), spellings->second.front());

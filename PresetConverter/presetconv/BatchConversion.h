@@ -70,8 +70,8 @@ private:
     bool IsSourceProduct(const std::filesystem::path& file) const;
     // Where the job's output in a product goes, what is there, and its name key.
     CBatchPlan::tagPLACE Locate(tagJOB& job, const tagPRODUCT_ROW& row);
-    // Takes for the path the name of a file in its folder that differs from its own in letter
-    // case alone, when there is one and none of its own name; whether it did. Each folder is
+    // Takes for the path, which names no file, the name of a file in its folder that differs
+    // from its own in letter case alone, when there is one; whether it did. Each folder is
     // listed once.
     bool Respell(std::string& strPath);
     bool PrepareOutputFolder();

@@ -70,7 +70,7 @@ private:
         // In name order, so that of two ways to one folder the first by name is the one taken.
         std::sort(entries.begin(), entries.end(),
                   [](const CFolderListing::tagENTRY& a, const CFolderListing::tagENTRY& b) {
-                      return a.path < b.path;
+                      return a.path.native() < b.path.native(); // one folder: by their names
                   });
         for (const CFolderListing::tagENTRY& entry : entries) {
             if (entry.bFile) {
