@@ -604,13 +604,15 @@ async function testLibrary(url, label) {
     let page = await openPage(url);
     await page.evaluate(() => {
         window.seen = [];
-        new MutationObserver(() => {
+        const watch = new MutationObserver(() => {
             const text = document.getElementById('status').textContent;
             window.seen.push({ text, rows: document.querySelectorAll('#presets > li').length });
             if (/^Reading 0 of /.test(text)) {
                 document.getElementById('cancel').click();
+                watch.disconnect();
             }
-        }).observe(document.getElementById('status'), { childList: true, characterData: true, subtree: true });
+        });
+        watch.observe(document.getElementById('status'), { childList: true, characterData: true, subtree: true });
     });
     await page.setInputFiles('#files', many);
     await page.waitForSelector('#status[data-state=done]', { timeout: 120000 });
@@ -623,6 +625,16 @@ async function testLibrary(url, label) {
     const kept = await page.locator('#presets > li').count();
     check(kept < many.length, `${label}: the Cancel leaves out what was not converted: ${kept} listed`);
     check((await page.locator('.progress').isHidden()), `${label}: the progress goes when it ends`);
+
+    // A large list shows a page of rows at a time, and more on request.
+    await clearAll(page);
+    await page.setInputFiles('#files', many.slice(0, 250));
+    await settled(page, 200);
+    check((await page.locator('#more').textContent()) === 'Show 50 more (50 not shown)',
+        `${label}: the list offers the rest: ${await page.locator('#more').textContent()}`);
+    await page.locator('#more').click();
+    await page.waitForFunction(() => document.querySelectorAll('#presets > li').length === 250);
+    check(await page.locator('#more').isHidden(), `${label}: with every row shown, none more is offered`);
 
     // Chosen for all: .vxb and .vxc only, kept for the next visit; one preset adds its own .vxd.
     await clearAll(page);
