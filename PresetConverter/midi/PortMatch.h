@@ -1,0 +1,16 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Which of a system's ports a name on the command line means.
+class CPortMatch {
+public:
+    // The index of the port named strWanted, or else of the one port whose name holds it;
+    // lpszKind ("input", "output") words the failure. Raises CMidiError when no port or more
+    // than one matches, naming the ports there are.
+    static std::size_t Find(const std::vector<std::string>& ports, const std::string& strWanted,
+                            const char* lpszKind);
+    // A port's name in quotes, its control characters escaped: names come from the devices.
+    static std::string Quote(const std::string& strName);
+};

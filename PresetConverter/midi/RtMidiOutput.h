@@ -1,0 +1,25 @@
+#pragma once
+#include "MidiApi.h"
+#include "MidiOutput.h"
+#include "RtMidiReport.h"
+
+#include <memory>
+
+class RtMidiOut;
+
+// An output port opened through RtMidi.
+class CRtMidiOutput : public IMidiOutput {
+public:
+    // Opens the port strPort names as CPortMatch finds it; raises CMidiError.
+    CRtMidiOutput(CMidiApi::Api api, const std::string& strPort);
+    ~CRtMidiOutput() override;
+
+    void Send(const std::vector<unsigned char>& message) override;
+    bool IsPortPresent() override;
+    const std::string& GetPortName() const override { return m_strPort; }
+
+private:
+    CRtMidiReport m_report;
+    std::unique_ptr<RtMidiOut> m_pMidi;
+    std::string m_strPort;
+};

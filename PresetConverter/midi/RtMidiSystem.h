@@ -1,0 +1,17 @@
+#pragma once
+#include "MidiApi.h"
+#include "MidiSystem.h"
+
+// A MIDI system reached through RtMidi, by one of its APIs.
+class CRtMidiSystem : public IMidiSystem {
+public:
+    explicit CRtMidiSystem(CMidiApi::Api api) : m_api(api) {}
+
+    std::vector<std::string> GetInputPorts() override;
+    std::vector<std::string> GetOutputPorts() override;
+    std::unique_ptr<IMidiInput> OpenInput(const std::string& strPort) override;
+    std::unique_ptr<IMidiOutput> OpenOutput(const std::string& strPort) override;
+
+private:
+    CMidiApi::Api m_api;
+};
