@@ -1,6 +1,6 @@
-#include "DumpCollector.h"
+#include "midi/DumpCollector.h"
 
-#include "MidiError.h"
+#include "midi/MidiError.h"
 
 #include "ExtensionTable.h"
 #include "preset/Preset.h"
@@ -21,8 +21,9 @@ constexpr std::size_t kShownBytes = 7;
 
 bool IsKnownProduct(int nProduct) {
     const auto& rows = CExtensionTable::Rows();
-    return std::any_of(std::begin(rows), std::end(rows),
-                       [nProduct](const tagEXTENSION_ROW& row) { return row.nProduct == nProduct; });
+    return std::any_of(std::begin(rows), std::end(rows), [nProduct](const tagEXTENSION_ROW& row) {
+        return row.nProduct == nProduct;
+    });
 }
 
 std::string HexBytes(const unsigned char* pBytes, std::size_t nCount) {
@@ -122,6 +123,6 @@ std::vector<unsigned char> CDumpCollector::SenderOf(std::size_t nStart) const {
     }
     // The manufacturer ID, the device and the product; the procedure varies.
     const auto first = m_bytes.begin() + static_cast<std::ptrdiff_t>(nStart + 1);
-    return std::vector<unsigned char>(first,
-                                      first + static_cast<std::ptrdiff_t>(nIdLength + kIdBytes - 1));
+    return std::vector<unsigned char>(
+        first, first + static_cast<std::ptrdiff_t>(nIdLength + kIdBytes - 1));
 }

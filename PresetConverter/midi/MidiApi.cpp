@@ -1,4 +1,4 @@
-#include "MidiApi.h"
+#include "midi/MidiApi.h"
 
 namespace {
 struct tagAPI_ROW {

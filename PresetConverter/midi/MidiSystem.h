@@ -1,6 +1,6 @@
 #pragma once
-#include "MidiInput.h"
-#include "MidiOutput.h"
+#include "midi/MidiInput.h"
+#include "midi/MidiOutput.h"
 
 #include <memory>
 #include <string>

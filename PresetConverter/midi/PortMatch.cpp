@@ -1,6 +1,6 @@
-#include "PortMatch.h"
+#include "midi/PortMatch.h"
 
-#include "MidiError.h"
+#include "midi/MidiError.h"
 
 #include <cstdio>
 
@@ -36,8 +36,8 @@ std::size_t CPortMatch::Find(const std::vector<std::string>& ports, const std::s
         const std::string strThere = ports.empty()
                                          ? "there is no " + strKind
                                          : "the " + strKind + "s are " + QuotedList(ports);
-        throw CMidiError("no " + strKind + " is named " + Quote(strWanted) + " or has it in its name; " +
-                         strThere);
+        throw CMidiError("no " + strKind + " is named " + Quote(strWanted) +
+                         " or has it in its name; " + strThere);
     }
     std::vector<std::string> candidates;
     for (std::size_t i : holding) {

@@ -1,8 +1,8 @@
-#include "RtMidiInput.h"
+#include "midi/RtMidiInput.h"
 
-#include "MidiSystemNames.h"
-#include "PortMatch.h"
-#include "RtMidiPorts.h"
+#include "midi/MidiSystemNames.h"
+#include "midi/PortMatch.h"
+#include "midi/RtMidiPorts.h"
 
 namespace {
 void OnMessage(double, std::vector<unsigned char>* pMessage, void* pInput) {

@@ -1,7 +1,7 @@
 #pragma once
-#include "MidiApi.h"
-#include "MidiInput.h"
-#include "RtMidiReport.h"
+#include "midi/MidiApi.h"
+#include "midi/MidiInput.h"
+#include "midi/RtMidiReport.h"
 
 #include <condition_variable>
 #include <deque>

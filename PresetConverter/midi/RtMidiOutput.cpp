@@ -1,8 +1,8 @@
-#include "RtMidiOutput.h"
+#include "midi/RtMidiOutput.h"
 
-#include "MidiSystemNames.h"
-#include "PortMatch.h"
-#include "RtMidiPorts.h"
+#include "midi/MidiSystemNames.h"
+#include "midi/PortMatch.h"
+#include "midi/RtMidiPorts.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "MidiApi.h"
-#include "MidiOutput.h"
-#include "RtMidiReport.h"
+#include "midi/MidiApi.h"
+#include "midi/MidiOutput.h"
+#include "midi/RtMidiReport.h"
 
 #include <memory>
 

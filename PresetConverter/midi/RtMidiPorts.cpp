@@ -1,6 +1,6 @@
-#include "RtMidiPorts.h"
+#include "midi/RtMidiPorts.h"
 
-#include "MidiError.h"
+#include "midi/MidiError.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "MidiApi.h"
-#include "RtMidiReport.h"
+#include "midi/MidiApi.h"
+#include "midi/RtMidiReport.h"
 
 #include <RtMidi.h>
 
@@ -21,5 +21,5 @@ std::vector<std::string> RtMidiPortNames(RtMidi& midi, CRtMidiReport& report,
 
 extern template std::unique_ptr<RtMidiIn> OpenRtMidi<RtMidiIn>(CMidiApi::Api, const std::string&,
                                                                CRtMidiReport&);
-extern template std::unique_ptr<RtMidiOut>
-OpenRtMidi<RtMidiOut>(CMidiApi::Api, const std::string&, CRtMidiReport&);
+extern template std::unique_ptr<RtMidiOut> OpenRtMidi<RtMidiOut>(CMidiApi::Api, const std::string&,
+                                                                 CRtMidiReport&);

@@ -1,6 +1,6 @@
-#include "RtMidiReport.h"
+#include "midi/RtMidiReport.h"
 
-#include "MidiError.h"
+#include "midi/MidiError.h"
 
 #include <RtMidi.h>
 

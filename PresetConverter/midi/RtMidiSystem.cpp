@@ -1,9 +1,9 @@
-#include "RtMidiSystem.h"
+#include "midi/RtMidiSystem.h"
 
-#include "MidiSystemNames.h"
-#include "RtMidiInput.h"
-#include "RtMidiOutput.h"
-#include "RtMidiPorts.h"
+#include "midi/MidiSystemNames.h"
+#include "midi/RtMidiInput.h"
+#include "midi/RtMidiOutput.h"
+#include "midi/RtMidiPorts.h"
 
 namespace {
 template <class TMidi>

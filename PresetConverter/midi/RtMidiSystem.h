@@ -1,6 +1,6 @@
 #pragma once
-#include "MidiApi.h"
-#include "MidiSystem.h"
+#include "midi/MidiApi.h"
+#include "midi/MidiSystem.h"
 
 // A MIDI system reached through RtMidi, by one of its APIs.
 class CRtMidiSystem : public IMidiSystem {

@@ -6,6 +6,7 @@
 #include "ExitStatus.h"
 #include "HelpFormatter.h"
 #include "InspectCommands.h"
+#include "MidiCommands.h"
 #include "PlainConversion.h"
 
 #include "frontend/PresetText.h"
@@ -28,6 +29,8 @@ const char* const kExitStatusText = "Exit status:\n"
                                     "  0  success\n"
                                     "  1  a file could not be read, converted or written;\n"
                                     "     check: a file is not a valid preset\n"
+                                    "     ports, send, receive: a MIDI port is missing or\n"
+                                    "     failed, or a dump was not a whole, valid preset\n"
                                     "  2  the command line is wrong\n";
 
 // A paragraph to a line: help is wrapped to the terminal.
@@ -298,6 +301,8 @@ int Run(int argc, char** argv) {
     AddInfo(commands);
     AddCheck(commands);
     AddExplain(commands);
+    CMidiCommands midi;
+    midi.Add(commands.app, kExitStatusText);
 
     if (argc > 1) {
         const std::string strClose = CloseCommand(commands.app, argv[1]);
@@ -347,6 +352,9 @@ int Run(int argc, char** argv) {
     }
     if (commands.pExplain->parsed()) {
         return RunExplainCommand(commands);
+    }
+    if (midi.Parsed()) {
+        return midi.Run();
     }
     return RunPlainForm(commands);
 }

@@ -26,7 +26,8 @@ TEST(ManPage, NamesEveryOptionAndExitStatusOfHelp) {
     ASSERT_FALSE(strPage.empty()) << ManPagePath();
     EXPECT_NE(std::string::npos, strPage.find("\"presetconv " PRESETCONV_VERSION "\""))
         << "the page's version is the tool's";
-    for (const char* lpszCommand : {"", "convert", "info", "check", "explain"}) {
+    for (const char* lpszCommand :
+         {"", "convert", "info", "check", "explain", "ports", "send", "receive"}) {
         std::vector<std::string> args;
         if (*lpszCommand != '\0') {
             args.push_back(lpszCommand);

@@ -1,0 +1,346 @@
+#include "MidiCommands.h"
+
+#include "ExitStatus.h"
+
+#include "frontend/PresetFileName.h"
+#include "frontend/PresetSource.h"
+#include "frontend/PresetText.h"
+#include "frontend/ProductTable.h"
+#include "frontend/ReceivedPreset.h"
+#include "frontend/ToolError.h"
+#include "midi/DumpCollector.h"
+#include "midi/MidiError.h"
+#include "midi/PortMatch.h"
+#include "midi/RtMidiSystem.h"
+#include "platform/CaughtFailure.h"
+#include "platform/File.h"
+#include "platform/ToolHost.h"
+#include "sysex/SysExMsg.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+using Message = std::vector<unsigned char>;
+
+// A received preset is written whole in one step, or not at all.
+constexpr UINT kReceivedOpenFlags =
+    CFile::modeCreate | CFile::modeWrite | CFile::osReplaceAtomically;
+constexpr int kMaxDelayMs = 60 * 1000;
+constexpr int kMaxTimeoutS = 24 * 60 * 60;
+
+void Fail(const std::string& strText) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "presetconv: %s\n", strText.c_str());
+}
+
+// "'Stage Lead' (0x57 (.vxb) preset, 9 messages, 390 bytes)".
+std::string Summary(const CPreset& preset, std::size_t nBytes) {
+    return CPortMatch::Quote(CPresetText::ToUtf8(preset.m_strName.GetString())) + " (" +
+           CProductTable::Describe(preset.m_nProductId) + " preset, " +
+           std::to_string(CPreset::kMessageCount) + " messages, " + std::to_string(nBytes) +
+           " bytes)";
+}
+
+std::vector<Message> CutIntoMessages(const std::string& strFile) {
+    std::ifstream file(PathOf(strFile), std::ios::binary);
+    const Message bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<Message> messages;
+    auto start = bytes.begin();
+    while (start != bytes.end()) {
+        const auto end = std::find(start, bytes.end(), CSysExMsg::kEnd);
+        const auto stop = end == bytes.end() ? end : end + 1;
+        messages.emplace_back(start, stop);
+        start = stop;
+    }
+    return messages;
+}
+
+struct tagOUTGOING {
+    std::string strFile;
+    std::string strSummary;
+    std::vector<Message> messages;
+};
+
+// Every file read and checked as check does, before anything is sent; false after telling what
+// is wrong with each that fails.
+bool ReadOutgoing(const std::vector<std::string>& files, std::vector<tagOUTGOING>& outgoing) {
+    bool bAllValid = true;
+    for (const std::string& strFile : files) {
+        CPresetSource source(strFile);
+        try {
+            source.Load();
+        } catch (const CToolError& error) {
+            Fail(error.what());
+            bAllValid = false;
+            continue;
+        }
+        tagOUTGOING entry{strFile, std::string(), CutIntoMessages(strFile)};
+        std::size_t nBytes = 0;
+        for (const Message& message : entry.messages) {
+            nBytes += message.size();
+        }
+        // What is sent is what was checked: a file changed in between is not sent.
+        if (entry.messages.size() != static_cast<std::size_t>(CPreset::kMessageCount) ||
+            entry.messages.back().back() != CSysExMsg::kEnd) {
+            Fail(strFile + ": changed while it was read");
+            bAllValid = false;
+            continue;
+        }
+        entry.strSummary = Summary(source.GetPreset(), nBytes);
+        outgoing.push_back(std::move(entry));
+    }
+    return bAllValid;
+}
+
+std::string WaitText(const std::string& strPort, int nTimeoutS) {
+    return "waiting up to " + std::to_string(nTimeoutS) + " s for a preset on MIDI input port " +
+           CPortMatch::Quote(strPort) + ": start the dump on the unit";
+}
+
+// Gathers a dump from the port: the whole of it, or CMidiError saying why not.
+std::vector<unsigned char> ReceiveDump(IMidiInput& input, int nTimeoutS) {
+    const std::chrono::seconds timeout(nTimeoutS);
+    const std::chrono::seconds pause(std::min(nTimeoutS, CMidiCommands::kDumpPauseS));
+    CDumpCollector collector;
+    Clock::time_point limit = Clock::now() + timeout;
+    Message message;
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        if (now >= limit) {
+            if (!collector.HasBegun()) {
+                throw CMidiError("no preset arrived on MIDI input port " +
+                                 CPortMatch::Quote(input.GetPortName()) + " within " +
+                                 std::to_string(nTimeoutS) + " s");
+            }
+            throw CMidiError(collector.DescribeCutShort() + ", and nothing more came for " +
+                             std::to_string(pause.count()) + " s: the dump was cut short");
+        }
+        if (!input.Receive(message,
+                           std::chrono::duration_cast<std::chrono::milliseconds>(limit - now))) {
+            continue;
+        }
+        const std::size_t nBefore = collector.GetBytes().size();
+        if (collector.Take(message)) {
+            return collector.GetBytes();
+        }
+        if (collector.GetBytes().size() != nBefore) {
+            limit = Clock::now() + pause;
+        }
+    }
+}
+
+// Whether the path may be written: not when a file is there, unless it may be replaced.
+bool MayWrite(const std::string& strPath, bool bForce, CPathStatus& status) {
+    CFile::GetStatus(strPath.c_str(), status);
+    if (status.m_bExists && !bForce) {
+        Fail(strPath + ": exists already; give --force to replace it");
+        return false;
+    }
+    return true;
+}
+
+// Through the library's writer: the file appears whole, or not at all.
+void WriteReceived(const std::vector<unsigned char>& bytes, const CPathStatus& status) {
+    const std::string strPath = status.m_strPath.GetString();
+    CFile file;
+    CFileException error(CFileException::none, CFileException::kNoOsError, nullptr);
+    file.SetKnownStatus(status);
+    if (!file.Open(strPath.c_str(), kReceivedOpenFlags, &error)) {
+        std::vector<char> text(CException::kMaxMessageLength, '\0');
+        error.GetErrorMessage(text.data(), static_cast<UINT>(text.size()));
+        throw CToolError(strPath, "cannot be written", text.data());
+    }
+    try {
+        file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        file.Close();
+    } catch (...) {
+        CException* e = CaughtFailure();
+        file.Abort();
+        throw CToolError::FromException(strPath, "cannot be written", e);
+    }
+}
+} // namespace
+
+void CMidiCommands::Add(CLI::App& app, const char* lpszExitStatusText) {
+    m_pPorts = app.add_subcommand("ports", "List the MIDI ports a unit can be reached through");
+    m_pPorts->footer(lpszExitStatusText);
+    AddApiOption(m_pPorts);
+
+    m_pSend = app.add_subcommand("send", "Send presets to a unit over MIDI");
+    m_pSend->footer(lpszExitStatusText);
+    AddApiOption(m_pSend);
+    m_pSend
+        ->add_option("--port", m_strPort,
+                     "the MIDI output port, as 'ports' lists it, or a "
+                     "part of its name that no other port has")
+        ->required()
+        ->type_name("NAME");
+    m_pSend
+        ->add_option("--delay", m_nDelayMs,
+                     "pause MS milliseconds after each message, and between files, so that the "
+                     "unit can store it (default: " +
+                         std::to_string(kDefaultDelayMs) + ")")
+        ->type_name("MS")
+        ->check(CLI::Range(0, kMaxDelayMs));
+    m_pSend->add_option("FILE", m_files, "preset files, sent in this order")->required();
+
+    m_pReceive = app.add_subcommand("receive", "Receive a preset that a unit sends as a dump");
+    m_pReceive->footer(lpszExitStatusText);
+    AddApiOption(m_pReceive);
+    m_pReceive
+        ->add_option("--port", m_strPort,
+                     "the MIDI input port, as 'ports' lists it, or a "
+                     "part of its name that no other port has")
+        ->required()
+        ->type_name("NAME");
+    m_pReceive
+        ->add_option("-o,--output", m_strOutput,
+                     "the file to write, or a folder to write it into named by the preset's "
+                     "name and its product's extension")
+        ->required()
+        ->type_name("FILE|FOLDER");
+    m_pReceive
+        ->add_option("--timeout", m_nTimeoutS,
+                     "wait S seconds for the dump to begin (default: " +
+                         std::to_string(kDefaultTimeoutS) + "); once begun, a pause of " +
+                         std::to_string(kDumpPauseS) + " s (or S, if shorter) cuts it short")
+        ->type_name("S")
+        ->check(CLI::Range(1, kMaxTimeoutS));
+    m_pReceive->add_flag("--force", m_bForce, "replace a file that exists already");
+}
+
+CLI::Option* CMidiCommands::AddApiOption(CLI::App* pCommand) {
+    return pCommand
+        ->add_option("--api", m_strApi,
+                     std::string("the MIDI system: alsa, jack or windows (default: ") +
+                         CMidiApi::Name(CMidiApi::Default()) + ", the usual one here)")
+        ->type_name("API")
+        ->check(CLI::IsMember(CMidiApi::Names()));
+}
+
+CMidiApi::Api CMidiCommands::Api() const {
+    CMidiApi::Api api = CMidiApi::Default();
+    CMidiApi::Find(m_strApi, api);
+    return api;
+}
+
+bool CMidiCommands::Parsed() const {
+    return m_pPorts->parsed() || m_pSend->parsed() || m_pReceive->parsed();
+}
+
+int CMidiCommands::Run() {
+    try {
+        if (m_pPorts->parsed()) {
+            return RunPorts();
+        }
+        if (m_pSend->parsed()) {
+            return RunSend();
+        }
+        return RunReceive();
+    } catch (const CMidiError& error) {
+        Fail(error.what());
+        return kExitFailure;
+    } catch (const CToolError& error) {
+        Fail(error.what());
+        return kExitFailure;
+    }
+}
+
+int CMidiCommands::RunPorts() {
+    CRtMidiSystem system(Api());
+    const std::vector<std::string> inputs = system.GetInputPorts();
+    const std::vector<std::string> outputs = system.GetOutputPorts();
+    std::printf("MIDI API: %s\n", CMidiApi::Name(Api()));
+    const auto list = [](const char* lpszHeading, const std::vector<std::string>& ports) {
+        std::printf("%s\n", lpszHeading);
+        if (ports.empty()) {
+            std::printf("  none\n");
+        }
+        for (const std::string& strPort : ports) {
+            std::printf("  %s\n", CPortMatch::Quote(strPort).c_str());
+        }
+    };
+    list("Input ports (receive --port):", inputs);
+    list("Output ports (send --port):", outputs);
+    if (inputs.empty() && outputs.empty()) {
+        std::printf("No MIDI port exists: connect a unit, or start its driver.\n");
+    }
+    return kExitSuccess;
+}
+
+int CMidiCommands::RunSend() {
+    std::vector<tagOUTGOING> outgoing;
+    if (!ReadOutgoing(m_files, outgoing)) {
+        Fail("nothing was sent");
+        return kExitFailure;
+    }
+    CRtMidiSystem system(Api());
+    const std::unique_ptr<IMidiOutput> pOutput = system.OpenOutput(m_strPort);
+    const std::string strPort = CPortMatch::Quote(pOutput->GetPortName());
+    bool bFirst = true;
+    for (const tagOUTGOING& entry : outgoing) {
+        int nSent = 0;
+        for (const Message& message : entry.messages) {
+            if (!bFirst) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(m_nDelayMs));
+            }
+            bFirst = false;
+            if (!pOutput->IsPortPresent()) {
+                throw CMidiError("MIDI output port " + strPort + " went away after " +
+                                 std::to_string(nSent) + " of the " +
+                                 std::to_string(CPreset::kMessageCount) + " messages of " +
+                                 entry.strFile);
+            }
+            pOutput->Send(message);
+            ++nSent;
+        }
+        std::printf("%s: sent %s to %s\n", entry.strFile.c_str(), entry.strSummary.c_str(),
+                    strPort.c_str());
+        std::fflush(stdout);
+    }
+    if (!pOutput->IsPortPresent()) {
+        throw CMidiError("MIDI output port " + strPort +
+                         " went away while the last message was "
+                         "sent");
+    }
+    return kExitSuccess;
+}
+
+int CMidiCommands::RunReceive() {
+    std::error_code error;
+    const bool bIntoFolder = std::filesystem::is_directory(PathOf(m_strOutput), error);
+    CPathStatus status;
+    if (!bIntoFolder && !MayWrite(m_strOutput, m_bForce, status)) {
+        Fail("nothing was received");
+        return kExitFailure;
+    }
+    CRtMidiSystem system(Api());
+    const std::unique_ptr<IMidiInput> pInput = system.OpenInput(m_strPort);
+    const std::string strPort = CPortMatch::Quote(pInput->GetPortName());
+    std::fflush(stdout);
+    std::fprintf(stderr, "presetconv: %s\n", WaitText(pInput->GetPortName(), m_nTimeoutS).c_str());
+    std::fflush(stderr);
+
+    const std::vector<unsigned char> bytes = ReceiveDump(*pInput, m_nTimeoutS);
+    const CReceivedPreset received(bytes, "the dump from MIDI input port " + strPort);
+    const CPreset& preset = received.GetPreset();
+    const std::string strPath =
+        bIntoFolder
+            ? TextOf(PathOf(m_strOutput) / std::filesystem::u8path(CPresetFileName::For(preset)))
+            : m_strOutput;
+    // A file that came while the dump did is not replaced either.
+    if (!MayWrite(strPath, m_bForce, status)) {
+        Fail("nothing was written");
+        return kExitFailure;
+    }
+    WriteReceived(bytes, status);
+    std::printf("%s: received %s from %s\n", strPath.c_str(), Summary(preset, bytes.size()).c_str(),
+                strPort.c_str());
+    return kExitSuccess;
+}
