@@ -20,7 +20,7 @@ jobs=${JOBS:-$(nproc)}
 out=$root/build/release
 work=$root/build/release-work
 
-scripts/setup.sh tool g++-mingw-w64-i686 lld emscripten dpkg-dev debhelper file
+scripts/setup.sh tool rtmidi-source g++-mingw-w64-i686 lld emscripten dpkg-dev debhelper file
 rm -rf "$out" "$work"
 mkdir -p "$out" "$work"
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
@@ -61,7 +61,8 @@ cp "$work"/debian/*.deb "$work"/debian/*.dsc "$work"/debian/*.tar.xz "$out/"
 # The Windows and the page's builds by their presets, in the exported tree's build/.
 cd "$src"
 echo "== release: Windows zip"
-cmake --preset windows "${only_shipped[@]}" >/dev/null
+cmake --preset windows "${only_shipped[@]}" -DPRESETCONV_RTMIDI_SOURCE="$root/build/rtmidi-source" \
+    >/dev/null
 cmake --build --preset windows -j "$jobs" >/dev/null
 (cd build/windows && cpack -G ZIP >/dev/null)
 cp "build/windows/$name-win32.zip" "$out/"

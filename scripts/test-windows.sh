@@ -13,7 +13,7 @@ jobs=${JOBS:-$(nproc)}
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 dpkg --print-foreign-architectures | grep -qx i386 || "${sudo[@]}" dpkg --add-architecture i386
-scripts/setup.sh test g++-mingw-w64-i686 wine wine32:i386
+scripts/setup.sh test rtmidi-source g++-mingw-w64-i686 wine wine32:i386
 
 # Wine's prefix lives in the build folder; its first start makes it.
 export WINEPREFIX=$root/build/windows/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=

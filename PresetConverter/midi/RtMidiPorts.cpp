@@ -3,8 +3,24 @@
 #include "midi/MidiError.h"
 
 #include <algorithm>
+#include <iostream>
+#include <sstream>
 
 namespace {
+// RtMidi tells what it finds while it starts (no devices, say) on the standard error stream,
+// before a callback can take it; the tool says the same in its own words.
+class CStartupWords {
+public:
+    CStartupWords() : m_pStream(std::cerr.rdbuf(m_words.rdbuf())) {}
+    ~CStartupWords() { std::cerr.rdbuf(m_pStream); }
+    CStartupWords(const CStartupWords&) = delete;
+    CStartupWords& operator=(const CStartupWords&) = delete;
+
+private:
+    std::ostringstream m_words;
+    std::streambuf* m_pStream;
+};
+
 RtMidi::Api RtMidiApiOf(CMidiApi::Api api) {
     switch (api) {
     case CMidiApi::kAlsa:
@@ -44,6 +60,7 @@ std::unique_ptr<TMidi> OpenRtMidi(CMidiApi::Api api, const std::string& strClien
                          " MIDI API; it has " + CompiledApiNames());
     }
     try {
+        const CStartupWords quiet;
         std::unique_ptr<TMidi> pMidi(new TMidi(rtApi, strClient));
         report.Attach(*pMidi);
         return pMidi;

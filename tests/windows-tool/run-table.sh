@@ -2,8 +2,9 @@
 # The main paths of presetconv.exe under Wine, one row each: the plain form (its copies the
 # host library's, byte for byte), a folder tree converted with -o and again, names that differ
 # only in case, the progress bar in a console, info, info --json, check, explain and the exit
-# statuses, with drive-letter and backslash paths, names in and outside the ANSI code page, and
-# runs ended by Ctrl-C and from outside, which leave no temporary file.
+# statuses, ports and send with no MIDI port, with drive-letter and backslash paths, names in
+# and outside the ANSI code page, and runs ended by Ctrl-C and from outside, which leave no
+# temporary file.
 # Usage: run-table.sh TOOL.EXE HOST_COPIES_FOLDER   (Wine's prefix in WINEPREFIX)
 set -euo pipefail
 tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -114,6 +115,10 @@ row check-folder-ansi-name 0 'lib\\Café\.vxc: OK \(0x5A' check 'lib'
 row info-json-utf8-path 0 '"file": "lib\\\\Café\.vxc"' info --json 'lib'
 row check-damaged 1 'INVALID: .*\(message [0-9] of 9, from byte [0-9]+\)' check 'damaged.vxa'
 row explain 0 'product: 0x56 \(\.vxa\) -> 0x57 \(\.vxb\)' explain "$win\\hall.vxa" --to vxb
+# Wine has no MIDI here: the Windows API starts and finds no port.
+row ports 0 'No MIDI port exists' ports
+row ports-api 0 'MIDI API: windows' ports
+row send-nowhere 1 "no MIDI output port is named 'UM-ONE'" send --port UM-ONE 'hall.vxa'
 
 row status-help 0 'Exit status:' --help
 row status-typo 2 "unknown command 'chek'; did you mean 'check'\?" chek 'hall.vxa'
