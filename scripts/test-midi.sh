@@ -9,13 +9,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-scripts/setup.sh
+scripts/setup.sh midi
 
-build=build/midi
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRESETCONV_WERROR=ON \
-    -DPRESETCONV_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$build" -j "${JOBS:-$(nproc)}" \
-    --target presetconv_tool midi_test_receiver midi_test_sender bench_generate >/dev/null
+# The default build's tool, presetgen and the test peers.
+build=build/default
+cmake --preset default >/dev/null
+cmake --build --preset default -j "${JOBS:-$(nproc)}" \
+    --target presetconv_tool midi_test_receiver midi_test_sender presetgen >/dev/null
 tool=$root/$build/PresetConverter/presetconv/presetconv
 receiver=$root/$build/tests/midi/midi_test_receiver
 sender=$root/$build/tests/midi/midi_test_sender
@@ -115,8 +115,8 @@ echo "== send: the examples and generated presets"
 mkdir -p "$work/presets"
 cp examples/*.vx[abcd] "$work/presets/"
 # Presets as units hold them: the server's MIDI buffer takes a message of some kilobytes at most
-# (the benchmarks' largest preset has one of 230 kB, which no unit's MIDI cable would carry).
-"$root/$build/bench/bench_generate" --examples examples "$work/presets" 12 >/dev/null
+# (presetgen's largest preset has one of 230 kB, which no unit's MIDI cable would carry).
+"$root/$build/presetgen/presetgen" --examples examples "$work/presets" 12 >/dev/null
 files=("$work"/presets/*)
 delay=30
 start_receiver send
