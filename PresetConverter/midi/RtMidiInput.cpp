@@ -24,9 +24,9 @@ CRtMidiInput::CRtMidiInput(CMidiApi::Api api, const std::string& strPort)
 }
 
 CRtMidiInput::~CRtMidiInput() {
-    // No message may arrive while this object is taken apart.
-    m_pMidi->closePort();
-    m_pMidi->cancelCallback();
+    // RtMidi's thread hands messages over until its object is gone, which must come before the
+    // queue they go into.
+    m_pMidi.reset();
 }
 
 bool CRtMidiInput::Receive(std::vector<unsigned char>& message, std::chrono::milliseconds wait) {
