@@ -1,6 +1,7 @@
 # Bash completion for presetconv: its subcommands, each one's options, the products that --to
-# and --from take, folders for --output-dir, and preset files and folders. The subcommands and
-# options are read from the help of the tool being completed, so that they are always its own.
+# and --from take, the MIDI APIs of --api, folders for --output-dir, and preset files and
+# folders. The subcommands and options are read from the help of the tool being completed, so
+# that they are always its own.
 
 # _presetconv_names TOOL commands|options [COMMAND]: the subcommands, "help" among them, or the
 # options of the tool or of its COMMAND, one to a line.
@@ -56,7 +57,11 @@ _presetconv() {
             mapfile -t COMPREPLY < <(compgen -d -- "$cur")
             return
             ;;
-        -j | --jobs) return ;;
+        --api)
+            mapfile -t COMPREPLY < <(compgen -W 'alsa jack windows' -- "$cur")
+            return
+            ;;
+        -j | --jobs | --port | --delay | --timeout) return ;;
         esac
         if [[ $cur == -* ]]; then
             [ "$command" = help ] && command=

@@ -81,6 +81,9 @@ const CompletionCase kCompletionCases[] = {
     {"PresetFiles", {"check", ""}, {"song.vxa", "Pad.VXC", "bank"}, {"notes.txt", "convert"}},
     {"FilesAfterTheOptions", {"check", "--", "-"}, {"-lead.vxa"}, {"--help"}},
     {"HelpsTopics", {"help", ""}, {"convert", "explain"}, {"song.vxa"}},
+    {"MidiApis", {"send", "--api", ""}, {"alsa", "jack", "windows"}, {"song.vxa"}},
+    {"NoFileForAPort", {"receive", "--port", ""}, {}, {"song.vxa", "bank"}},
+    {"MidiCommands", {"re"}, {"receive"}, {"send"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tool, CompletionTest, ::testing::ValuesIn(kCompletionCases),
