@@ -115,7 +115,9 @@ row check-folder-ansi-name 0 'lib\\Café\.vxc: OK \(0x5A' check 'lib'
 row info-json-utf8-path 0 '"file": "lib\\\\Café\.vxc"' info --json 'lib'
 row check-damaged 1 'INVALID: .*\(message [0-9] of 9, from byte [0-9]+\)' check 'damaged.vxa'
 row explain 0 'product: 0x56 \(\.vxa\) -> 0x57 \(\.vxb\)' explain "$win\\hall.vxa" --to vxb
-# Wine has no MIDI here: the Windows API starts and finds no port.
+# Wine has no MIDI here: the Windows API starts and finds no port. Wine's ALSA driver, which
+# finds no sequencer to open, is set aside: now and then it crashes the wine process as it ends.
+wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d '' /f </dev/null >/dev/null 2>&1
 row ports 0 'No MIDI port exists' ports
 row ports-api 0 'MIDI API: windows' ports
 row send-nowhere 1 "no MIDI output port is named 'UM-ONE'" send --port UM-ONE 'hall.vxa'
