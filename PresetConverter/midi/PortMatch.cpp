@@ -1,13 +1,9 @@
 #include "midi/PortMatch.h"
 
+#include "frontend/PresetText.h"
 #include "midi/MidiError.h"
 
-#include <cstdio>
-
 namespace {
-constexpr unsigned char kFirstPrintable = 0x20;
-constexpr unsigned char kDelete = 0x7F;
-
 std::string QuotedList(const std::vector<std::string>& ports) {
     std::string strList;
     for (const std::string& strPort : ports) {
@@ -48,18 +44,5 @@ std::size_t CPortMatch::Find(const std::vector<std::string>& ports, const std::s
 }
 
 std::string CPortMatch::Quote(const std::string& strName) {
-    std::string strText = "'";
-    for (unsigned char c : strName) {
-        if (c < kFirstPrintable || c == kDelete) {
-            char szEscape[8];
-            std::snprintf(szEscape, sizeof szEscape, "\\x%02X", c);
-            strText += szEscape;
-        } else if (c == '\'' || c == '\\') {
-            strText += '\\';
-            strText += static_cast<char>(c);
-        } else {
-            strText += static_cast<char>(c);
-        }
-    }
-    return strText + "'";
+    return "'" + CPresetText::Shown(strName) + "'";
 }

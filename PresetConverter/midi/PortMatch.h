@@ -11,6 +11,7 @@ public:
     // than one matches, naming the ports there are.
     static std::size_t Find(const std::vector<std::string>& ports, const std::string& strWanted,
                             const char* lpszKind);
-    // A port's name in quotes, its control characters escaped: names come from the devices.
+    // A port's name in quotes, shown as the tool shows text from outside: names come from the
+    // devices.
     static std::string Quote(const std::string& strName);
 };

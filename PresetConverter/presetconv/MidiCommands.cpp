@@ -34,9 +34,15 @@ constexpr UINT kReceivedOpenFlags =
 constexpr int kMaxDelayMs = 60 * 1000;
 constexpr int kMaxTimeoutS = 24 * 60 * 60;
 
-void Fail(const std::string& strText) {
+// Every line quotes names from outside: shown as the tool shows such text. On standard error:
+// failures, and what the run waits for.
+void Tell(const std::string& strText) {
     std::fflush(stdout);
-    std::fprintf(stderr, "presetconv: %s\n", strText.c_str());
+    std::fprintf(stderr, "presetconv: %s\n", CPresetText::Shown(strText).c_str());
+}
+
+void Say(const std::string& strLine) {
+    std::printf("%s\n", CPresetText::Shown(strLine).c_str());
 }
 
 // "'Stage Lead' (0x57 (.vxb) preset, 9 messages, 390 bytes)".
@@ -76,7 +82,7 @@ bool ReadOutgoing(const std::vector<std::string>& files, std::vector<tagOUTGOING
         try {
             source.Load();
         } catch (const CToolError& error) {
-            Fail(error.what());
+            Tell(error.what());
             bAllValid = false;
             continue;
         }
@@ -88,7 +94,7 @@ bool ReadOutgoing(const std::vector<std::string>& files, std::vector<tagOUTGOING
         // What is sent is what was checked: a file changed in between is not sent.
         if (entry.messages.size() != static_cast<std::size_t>(CPreset::kMessageCount) ||
             entry.messages.back().back() != CSysExMsg::kEnd) {
-            Fail(strFile + ": changed while it was read");
+            Tell(strFile + ": changed while it was read");
             bAllValid = false;
             continue;
         }
@@ -139,7 +145,7 @@ std::vector<unsigned char> ReceiveDump(IMidiInput& input, int nTimeoutS) {
 bool MayWrite(const std::string& strPath, bool bForce, CPathStatus& status) {
     CFile::GetStatus(strPath.c_str(), status);
     if (status.m_bExists && !bForce) {
-        Fail(strPath + ": exists already; give --force to replace it");
+        Tell(strPath + ": exists already; give --force to replace it");
         return false;
     }
     return true;
@@ -244,10 +250,10 @@ int CMidiCommands::Run() {
         }
         return RunReceive();
     } catch (const CMidiError& error) {
-        Fail(error.what());
+        Tell(error.what());
         return kExitFailure;
     } catch (const CToolError& error) {
-        Fail(error.what());
+        Tell(error.what());
         return kExitFailure;
     }
 }
@@ -277,7 +283,7 @@ int CMidiCommands::RunPorts() {
 int CMidiCommands::RunSend() {
     std::vector<tagOUTGOING> outgoing;
     if (!ReadOutgoing(m_files, outgoing)) {
-        Fail("nothing was sent");
+        Tell("nothing was sent");
         return kExitFailure;
     }
     CRtMidiSystem system(Api());
@@ -300,8 +306,7 @@ int CMidiCommands::RunSend() {
             pOutput->Send(message);
             ++nSent;
         }
-        std::printf("%s: sent %s to %s\n", entry.strFile.c_str(), entry.strSummary.c_str(),
-                    strPort.c_str());
+        Say(entry.strFile + ": sent " + entry.strSummary + " to " + strPort);
         std::fflush(stdout);
     }
     if (!pOutput->IsPortPresent()) {
@@ -317,14 +322,14 @@ int CMidiCommands::RunReceive() {
     const bool bIntoFolder = std::filesystem::is_directory(PathOf(m_strOutput), error);
     CPathStatus status;
     if (!bIntoFolder && !MayWrite(m_strOutput, m_bForce, status)) {
-        Fail("nothing was received");
+        Tell("nothing was received");
         return kExitFailure;
     }
     CRtMidiSystem system(Api());
     const std::unique_ptr<IMidiInput> pInput = system.OpenInput(m_strPort);
     const std::string strPort = CPortMatch::Quote(pInput->GetPortName());
     std::fflush(stdout);
-    std::fprintf(stderr, "presetconv: %s\n", WaitText(pInput->GetPortName(), m_nTimeoutS).c_str());
+    Tell(WaitText(pInput->GetPortName(), m_nTimeoutS));
     std::fflush(stderr);
 
     const std::vector<unsigned char> bytes = ReceiveDump(*pInput, m_nTimeoutS);
@@ -336,11 +341,10 @@ int CMidiCommands::RunReceive() {
             : m_strOutput;
     // A file that came while the dump did is not replaced either.
     if (!MayWrite(strPath, m_bForce, status)) {
-        Fail("nothing was written");
+        Tell("nothing was written");
         return kExitFailure;
     }
     WriteReceived(bytes, status);
-    std::printf("%s: received %s from %s\n", strPath.c_str(), Summary(preset, bytes.size()).c_str(),
-                strPort.c_str());
+    Say(strPath + ": received " + Summary(preset, bytes.size()) + " from " + strPort);
     return kExitSuccess;
 }

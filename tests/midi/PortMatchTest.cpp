@@ -60,6 +60,5 @@ TEST(PortMatch, NoPortsAtAll) {
 TEST(PortMatch, QuoteEscapesWhatATerminalWouldTakeAsCommands) {
     EXPECT_EQ("'Synth:in'", CPortMatch::Quote("Synth:in"));
     EXPECT_EQ("'a\\x1B[2Jb\\x7F'", CPortMatch::Quote("a\x1B[2Jb\x7F"));
-    EXPECT_EQ("'it\\'s \\\\'", CPortMatch::Quote("it's \\"));
 }
 } // namespace
