@@ -1,7 +1,7 @@
-#include "frontend/PresetFileName.h"
+#include "PresetFileName.h"
 
-#include "frontend/PresetText.h"
-#include "frontend/ProductTable.h"
+#include "PresetText.h"
+#include "ProductTable.h"
 
 #include <algorithm>
 #include <cctype>

@@ -37,10 +37,10 @@ TEST(ReceivedPreset, NamesTheMessageThatFails) {
     const tagCASE cases[] = {
         {"checksum of the third",
          [](std::vector<CMessageSpec>& m) { m[kFirstBlockMsg].m_bBadChecksum = true; },
-         "A SysEx message contains corrupt data (message 3 of 9)"},
+         "A SysEx message contains corrupt data (message 3 of 9, from byte "},
         {"procedure of the eighth",
          [](std::vector<CMessageSpec>& m) { m[kStoredMsg].m_nProcedureId = 0x30; },
-         "(message 8 of 9)"},
+         "(message 8 of 9, from byte "},
     };
     for (const tagCASE& c : cases) {
         std::vector<CMessageSpec> messages = PresetMessages(Spec());
