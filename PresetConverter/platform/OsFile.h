@@ -21,11 +21,12 @@ struct OsFileStatus {
 // Opens a file with an open-mode word's access and create bits. With pStatus, also reports the
 // open file's status; a folder is then refused.
 LONG OsOpen(const char* lpszPath, UINT nOpenFlags, OsHandle& hFile, OsFileStatus* pStatus);
-// Creates a new file that must not exist yet, for writing, with the usual permissions. Where the
-// system can, the file is removed when the process ends before OsKeep is called, however it
-// ends, so that an interrupted run leaves no temporary file behind; a process that is being
-// ended (OsHoldPlacing) lets a file being made get its removal first. Only a process killed from
-// outside in the moment between the file's making and its removal being set leaves it.
+// Creates a new file that must not exist yet, for writing, with the usual permissions. Until
+// OsKeep is called, the file goes when a process that is being ended (OsHoldPlacing) ends, and a
+// file being made is made whole first, so that an interrupted run leaves no temporary file
+// behind. On Windows it also goes when its handle is closed, and when the process ends however it
+// ends: only a process killed from outside in the moment between the file's making and its
+// removal being set leaves it. Elsewhere only the ending that OsHoldPlacing sees removes it.
 LONG OsCreateExclusive(const char* lpszPath, OsHandle& hFile);
 // Makes a file from OsCreateExclusive outlast the process, just before it is closed and put in
 // place, between OsBeginPlacing and OsEndPlacing. A failure shows when the file is put in place:
@@ -35,11 +36,11 @@ void OsKeep(OsHandle hFile);
 // being ended lets finish (OsHoldPlacing): it then leaves either the file in place or no file.
 void OsBeginPlacing();
 void OsEndPlacing();
-#ifdef _WIN32
-// For a process that is about to end: waits until the files being made have their removal set
-// and the files being put in place are there, and holds back every other from then on.
+// For a process that is about to end: waits until the files being made are known for removal
+// and the files being put in place are there, holds back every other from then on, and removes
+// the files made and not kept (which Windows does itself as the process ends). Safe from any
+// thread but a signal handler.
 void OsHoldPlacing();
-#endif
 // The status of the file a path names; bExists is FALSE (and the result 0) when there is none.
 LONG OsPathStatus(const char* lpszPath, BOOL bFollowLinks, OsFileStatus& status);
 // 0 when the file at a path may be written by this process; the system's refusal otherwise.

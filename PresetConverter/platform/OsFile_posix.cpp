@@ -6,12 +6,21 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <list>
+#include <mutex>
+#include <new>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef PRESETCONV_STOP_SEAM
+#include <atomic>
+#include <csignal>
+#endif
 
 namespace {
 constexpr mode_t kNewFileMode = 0666; // narrowed by the user's umask
@@ -28,6 +37,47 @@ CString FolderOf(const char* lpszPath) {
 int Descriptor(OsHandle hFile) {
     return static_cast<int>(hFile);
 }
+
+// A named temporary file made and not yet kept.
+struct UnkeptFile {
+    int fd;
+    std::string strPath;
+};
+
+// What a process that is being ended waits for and removes: a named file outlasts the process
+// here, so the files made and not kept are listed, and the files being made or put in place are
+// counted. Never destroyed: an ending run may reach it while the process exits.
+struct Placing {
+    std::mutex mutex;
+    std::condition_variable settled;
+    unsigned nUnderWay = 0;
+    bool bEnding = false;
+    std::list<UnkeptFile> unkept;
+};
+
+Placing& ThePlacing() {
+    static Placing* const pPlacing = new Placing;
+    return *pPlacing;
+}
+
+#ifdef PRESETCONV_STOP_SEAM
+// Test builds: with this variable set, the first run to make a temporary file stops itself
+// there (SIGSTOP) and goes no further, so that a test can end the run at that moment.
+const char* const kStopSeamVariable = "PRESETCONV_STOP_AT_TEMPORARY";
+
+void StopIfAsked() {
+    static std::atomic<bool> s_bStopped{false};
+    if (std::getenv(kStopSeamVariable) == nullptr) {
+        return;
+    }
+    if (!s_bStopped.exchange(true)) {
+        std::raise(SIGSTOP);
+    }
+    for (;;) {
+        ::pause();
+    }
+}
+#endif
 
 void FillStatus(const struct stat& st, OsFileStatus& status) {
     status.bExists = TRUE;
@@ -82,21 +132,64 @@ LONG OsOpen(const char* lpszPath, UINT nOpenFlags, OsHandle& hFile, OsFileStatus
 }
 
 LONG OsCreateExclusive(const char* lpszPath, OsHandle& hFile) {
+    std::list<UnkeptFile> entry;
+    try {
+        entry.push_back(UnkeptFile{-1, lpszPath});
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;
+    }
+    // Made and listed before an ending process goes on: a file it does not know would stay.
+    OsBeginPlacing();
     const int fd = ::open(lpszPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
-    if (fd < 0) {
-        return errno;
+    const LONG lError = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        entry.front().fd = fd;
+        Placing& placing = ThePlacing();
+        const std::lock_guard<std::mutex> lock(placing.mutex);
+        placing.unkept.splice(placing.unkept.end(), entry);
+    }
+    OsEndPlacing();
+    if (lError != 0) {
+        return lError;
     }
     hFile = fd;
+#ifdef PRESETCONV_STOP_SEAM
+    StopIfAsked();
+#endif
     return 0;
 }
 
-// A named file here outlasts the process; the file without a name is the one that cannot be
-// left behind. Nothing holds an ending process back, so placing needs no bracket.
-void OsKeep(OsHandle) {}
+void OsKeep(OsHandle hFile) {
+    Placing& placing = ThePlacing();
+    const std::lock_guard<std::mutex> lock(placing.mutex);
+    placing.unkept.remove_if([&](const UnkeptFile& file) { return file.fd == Descriptor(hFile); });
+}
 
-void OsBeginPlacing() {}
+void OsBeginPlacing() {
+    Placing& placing = ThePlacing();
+    std::unique_lock<std::mutex> lock(placing.mutex);
+    placing.settled.wait(lock, [&] { return !placing.bEnding; });
+    ++placing.nUnderWay;
+}
 
-void OsEndPlacing() {}
+void OsEndPlacing() {
+    Placing& placing = ThePlacing();
+    const std::lock_guard<std::mutex> lock(placing.mutex);
+    if (--placing.nUnderWay == 0) {
+        placing.settled.notify_all();
+    }
+}
+
+void OsHoldPlacing() {
+    Placing& placing = ThePlacing();
+    std::unique_lock<std::mutex> lock(placing.mutex);
+    placing.bEnding = true; // never cleared: the process is ending
+    placing.settled.wait(lock, [&] { return placing.nUnderWay == 0; });
+    for (const UnkeptFile& file : placing.unkept) {
+        ::unlink(file.strPath.c_str());
+    }
+    placing.unkept.clear();
+}
 
 LONG OsPathStatus(const char* lpszPath, BOOL bFollowLinks, OsFileStatus& status) {
     status = OsFileStatus();
@@ -234,7 +327,12 @@ LONG OsRename(const char* lpszFrom, const char* lpszTo) {
 }
 
 LONG OsRemove(const char* lpszPath) {
-    return ::unlink(lpszPath) == 0 ? 0 : errno;
+    const LONG lError = ::unlink(lpszPath) == 0 ? 0 : errno;
+    // Struck off the list once it is gone: an ending process in between removes it itself.
+    Placing& placing = ThePlacing();
+    const std::lock_guard<std::mutex> lock(placing.mutex);
+    placing.unkept.remove_if([&](const UnkeptFile& file) { return file.strPath == lpszPath; });
+    return lError;
 }
 
 int OsErrorToCause(LONG lOsError) {

@@ -38,3 +38,7 @@ ULONGLONG GetAllocationCount();
 // While a sink is set, error reports go to it instead of the user. Returns the former sink.
 using ErrorReportSink = void (*)(const char* lpszText);
 ErrorReportSink SetErrorReportSink(ErrorReportSink pfnSink);
+
+// Test builds only (PRESETCONV_STOP_SEAM), on POSIX: a run whose environment has
+// PRESETCONV_STOP_AT_TEMPORARY stops itself (SIGSTOP) as soon as it has made a named temporary
+// file, and goes no further, so that a test can end the run by a signal at that moment.

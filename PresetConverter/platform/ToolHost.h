@@ -7,10 +7,11 @@
 // The command-line tool's side of the system it runs on: its terminal, its command line's text,
 // and how the system tells two names of one file apart.
 
-// Readies the process for the tool's run. On Windows: a run ended from the console (Ctrl-C,
-// Ctrl-Break, the console closed) first lets the outputs being put in place get there, so that
-// it leaves no temporary file and no output half in place; and the console shows the tool's
-// UTF-8 text as such while the tool runs.
+// Readies the process for the tool's run, before it starts any thread. A run ended from the
+// terminal or the console (Ctrl-C, Ctrl-Break, its closing) or, on POSIX, by SIGTERM first lets
+// the outputs being put in place get there, so that it leaves no temporary file and no output
+// half in place, and then ends as the signal or event ends a process. On Windows, the console
+// shows the tool's UTF-8 text as such while the tool runs.
 void StartToolHost();
 
 // Whether a stream is written to a terminal, where a person watches it.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -35,7 +36,19 @@ std::vector<char*> ArgumentVector(const std::string& strProgram,
     return argv;
 }
 
-int ExitStatus(pid_t pid) {
+// In the child: standard stream nFd from the file at lpszPath.
+void Redirect(int nFd, const char* lpszPath, int nFlags) {
+    const int nFile = ::open(lpszPath, nFlags, 0600);
+    if (nFile < 0 || ::dup2(nFile, nFd) < 0) {
+        ::_exit(kExecFailed);
+    }
+    ::close(nFile);
+}
+// The signals a test sends to end a run.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+} // namespace
+
+int WaitForStatus(pid_t pid) {
     int nStatus = 0;
     while (::waitpid(pid, &nStatus, 0) < 0) {
         if (errno != EINTR) {
@@ -47,16 +60,6 @@ int ExitStatus(pid_t pid) {
     }
     return WIFSIGNALED(nStatus) ? kSignalStatusBase + WTERMSIG(nStatus) : -1;
 }
-
-// In the child: standard stream nFd from the file at lpszPath.
-void Redirect(int nFd, const char* lpszPath, int nFlags) {
-    const int nFile = ::open(lpszPath, nFlags, 0600);
-    if (nFile < 0 || ::dup2(nFile, nFd) < 0) {
-        ::_exit(kExecFailed);
-    }
-    ::close(nFile);
-}
-} // namespace
 
 CToolResult RunProgram(const std::string& strProgram, const std::vector<std::string>& args,
                        const std::string& strWorkDir) {
@@ -82,7 +85,7 @@ CToolResult RunProgramTo(const std::string& strProgram, const std::vector<std::s
     }
     CToolResult result;
     if (pid > 0) {
-        result.m_nStatus = ExitStatus(pid);
+        result.m_nStatus = WaitForStatus(pid);
     }
     result.m_strOut = strStdout.empty() ? ReadText(strOut) : std::string();
     result.m_strErr = ReadText(strErr);
@@ -127,8 +130,40 @@ CToolResult RunToolOnTerminal(const std::vector<std::string>& args, const char* 
         }
     }
     ::close(nMaster);
-    result.m_nStatus = ExitStatus(pid);
+    result.m_nStatus = WaitForStatus(pid);
     return result;
+}
+
+pid_t StartTool(const std::vector<std::string>& args, const char* lpszVariable,
+                int nIgnoredSignal) {
+    std::string strTool = ToolPath();
+    std::vector<char*> argv = ArgumentVector(strTool, args);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        for (const int nSignal : kEndingSignals) {
+            std::signal(nSignal, nSignal == nIgnoredSignal ? SIG_IGN : SIG_DFL);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::setenv(lpszVariable, "1", 1);
+        Redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
+        Redirect(STDOUT_FILENO, "/dev/null", O_WRONLY);
+        Redirect(STDERR_FILENO, "/dev/null", O_WRONLY);
+        ::execv(argv[0], argv.data());
+        ::_exit(kExecFailed);
+    }
+    return pid;
+}
+
+bool WaitUntilStopped(pid_t pid) {
+    int nStatus = 0;
+    while (::waitpid(pid, &nStatus, WUNTRACED) < 0) {
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+    return WIFSTOPPED(nStatus);
 }
 
 bool MatchesSchema(const std::string& strSchemaPath, const std::string& strJson,

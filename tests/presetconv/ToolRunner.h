@@ -3,6 +3,7 @@
 // says and its exit status.
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 struct CToolResult {
@@ -24,6 +25,15 @@ CToolResult RunTool(const std::vector<std::string>& args,
 // holds all that came there.
 CToolResult RunToolOnTerminal(const std::vector<std::string>& args, const char* lpszTerm = nullptr,
                               unsigned short nColumns = 0);
+
+// Starts the tool without waiting for it: its standard streams on /dev/null, the environment
+// variable named lpszVariable set, and its signals at their defaults but nIgnoredSignal (0: none)
+// ignored, as nohup leaves it. The process's id, or -1.
+pid_t StartTool(const std::vector<std::string>& args, const char* lpszVariable, int nIgnoredSignal);
+// Waits until a process started so stops; false when it ends instead, its status then lost.
+bool WaitUntilStopped(pid_t pid);
+// Waits until it ends: its exit status, as CToolResult's.
+int WaitForStatus(pid_t pid);
 
 // Whether a JSON text holds to a JSON schema file, by Python's jsonschema; the validator's
 // complaint when it does not.
