@@ -1,6 +1,7 @@
 #pragma once
 // The operating system's side of the disk file: the few calls that differ between POSIX and
-// Win32. Each call returns 0 or the system's error number; none raises.
+// Win32. Each call returns 0 or the system's error number; none raises, but for the memory
+// error of the standard library's allocation (std::bad_alloc) where a call needs memory.
 
 #include "platform/FileIdentity.h"
 #include "platform/String.h"

@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <list>
 #include <mutex>
-#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -132,12 +131,8 @@ LONG OsOpen(const char* lpszPath, UINT nOpenFlags, OsHandle& hFile, OsFileStatus
 }
 
 LONG OsCreateExclusive(const char* lpszPath, OsHandle& hFile) {
-    std::list<UnkeptFile> entry;
-    try {
-        entry.push_back(UnkeptFile{-1, lpszPath});
-    } catch (const std::bad_alloc&) {
-        return ENOMEM;
-    }
+    // Its place on the list is made first, so that the file, once made, is listed without fail.
+    std::list<UnkeptFile> entry{UnkeptFile{-1, lpszPath}};
     // Made and listed before an ending process goes on: a file it does not know would stay.
     OsBeginPlacing();
     const int fd = ::open(lpszPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
