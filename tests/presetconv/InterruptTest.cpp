@@ -8,13 +8,12 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
-constexpr int kSignalStatusBase = 128;
 // The test builds' seam by which a run stops as soon as it has made a temporary file.
 const char* const kStopAtTemporary = "PRESETCONV_STOP_AT_TEMPORARY";
 const char* const kTemporaryEnding = ".tmp";
@@ -31,9 +30,7 @@ void PrintTo(const InterruptCase& testCase, std::ostream* os) {
 }
 
 bool IsTemporary(const std::string& strName) {
-    return strName.size() > std::strlen(kTemporaryEnding) &&
-           strName.compare(strName.size() - std::strlen(kTemporaryEnding), std::string::npos,
-                           kTemporaryEnding) == 0;
+    return std::filesystem::path(strName).extension() == kTemporaryEnding;
 }
 
 class Interrupt : public ::testing::TestWithParam<InterruptCase> {};

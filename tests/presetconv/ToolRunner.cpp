@@ -15,7 +15,6 @@
 #include <sstream>
 
 namespace {
-constexpr int kSignalStatusBase = 128;
 constexpr int kExecFailed = 127;
 
 std::string ReadText(const std::string& strPath) {

@@ -6,8 +6,11 @@
 #include <sys/types.h>
 #include <vector>
 
+// The exit status of a run that a signal ended: this plus the signal's number, as a shell says.
+constexpr int kSignalStatusBase = 128;
+
 struct CToolResult {
-    int m_nStatus = -1; // the exit status; 128 + the signal's number when one ended it
+    int m_nStatus = -1; // the exit status; past kSignalStatusBase when a signal ended it
     std::string m_strOut;
     std::string m_strErr;
 };
