@@ -67,12 +67,13 @@ clean() {
     rm -rf "$work/out" "$work/copy"
     sync
 }
-# The floor: as many files as the conversion writes, of the sources' sizes, in the folders it
-# writes them to (the output folder mirroring the library), copied by N copies at once, 100
-# files a copy. The files to copy are links to the sources, three to a preset, made beforehand.
+# The floor: as many files as the conversion writes, of the sources' sizes, into the folders it
+# writes them to (the output folder mirroring the library), by N copies at once, each of 100
+# files of one folder. The files to copy are links to the sources, three to a preset, and the
+# list of copies is made beforehand.
 copy_floor() {
-    (cd "$work/floor" && find . -type d -printf "$work/copy/%p\\0" | xargs -0 mkdir -p &&
-        find . -type f -printf '%p\0' | xargs -0 -P "$1" -n 100 cp --parents -t "$work/copy")
+    (cd "$work/floor" && find . -type d -printf "$work/copy/%p\\0" | xargs -0 mkdir -p) &&
+        xargs -P "$1" -L 1 sh -c 'exec cp -t "$0" "$@"' <"$work/floor.list"
 }
 # A library of COUNT presets, in one folder or in folders of 100.
 make_library() {
@@ -91,15 +92,20 @@ make_library() {
         rmdir "$work/lib/presets"
     fi
     rm -rf "$work/floor"
-    python3 - "$work/lib" "$work/floor" <<'LINKS'
+    python3 - "$work/lib" "$work/floor" "$work/copy" >"$work/floor.list" <<'LINKS'
 import os, sys
-lib, floor = sys.argv[1:]
+lib, floor, copy = sys.argv[1:]
 for folder, _, files in os.walk(lib):
-    target = os.path.join(floor, os.path.relpath(folder, lib))
+    relative = os.path.relpath(folder, lib)
+    target = os.path.join(floor, relative)
     os.makedirs(target, exist_ok=True)
+    links = []
     for name in files:
         for ending in (".c1", ".c2", ".c3"):
-            os.link(os.path.join(folder, name), os.path.join(target, name + ending))
+            links.append(os.path.join(target, name + ending))
+            os.link(os.path.join(folder, name), links[-1])
+    for i in range(0, len(links), 100):
+        print(os.path.normpath(os.path.join(copy, relative)), *links[i:i + 100])
 LINKS
 }
 
