@@ -4,7 +4,6 @@
 #include "PresetSearch.h"
 #include "ProgressBar.h"
 
-#include "frontend/PresetText.h"
 #include "frontend/ProductTable.h"
 #include "frontend/ToolError.h"
 
@@ -40,11 +39,14 @@ int CBatchConversion::Run() {
     if (!PrepareOutputFolder()) {
         return kExitFailure;
     }
-    CollectInputs();
+    // Shown from the start of the search, which in a large library takes a while itself.
+    CProgressBar progress(stderr, !m_options.bQuiet && CProgressBar::CanShow(stderr));
+    CollectInputs(progress);
     for (const std::string& strFailure : m_inputFailures) {
-        std::fprintf(stderr, "presetconv: %s\n", CPresetText::Shown(strFailure).c_str());
+        progress.Print(stderr, "presetconv: " + strFailure);
     }
     m_nReadFailures += static_cast<int>(m_inputFailures.size());
+    progress.SetTotal(static_cast<int>(m_jobs.size()));
 
     RunParallel(
         [](tagJOB& job) {
@@ -60,8 +62,6 @@ int CBatchConversion::Run() {
         [](tagJOB&) {});
     PlanOutputs();
 
-    const bool bShowProgress = !m_options.bQuiet && CProgressBar::CanShow(stderr);
-    CProgressBar progress(stderr, bShowProgress, static_cast<int>(m_jobs.size()));
     std::size_t nNextReport = 0;
     int nDone = 0;
     RunParallel(
@@ -101,37 +101,37 @@ bool CBatchConversion::PrepareOutputFolder() {
     return true;
 }
 
-void CBatchConversion::CollectInputs() {
+void CBatchConversion::CollectInputs(CProgressBar& progress) {
     for (const std::string& strInput : m_options.inputs) {
         std::error_code error;
         const fs::file_status status = fs::status(PathOf(strInput), error);
         if (fs::is_directory(status)) {
-            CollectFolder(PathOf(strInput));
+            CollectFolder(PathOf(strInput), progress);
         } else if (fs::exists(status)) {
             if (IsSourceProduct(PathOf(strInput))) {
                 AddInput(PathOf(strInput), true, fs::path());
             } else {
-                std::printf("%s: skipped: --from names other products\n",
-                            CPresetText::Shown(strInput).c_str());
+                progress.Print(stdout, strInput + ": skipped: --from names other products");
             }
         } else {
             m_inputFailures.push_back(
                 CToolError(strInput, "no such file or folder", error ? error.message() : "")
                     .what());
         }
+        progress.SetFound(static_cast<int>(m_jobs.size()));
     }
 }
 
 // The presets in the folder and the folders inside it; the output folder, when it lies inside,
 // is not searched.
-void CBatchConversion::CollectFolder(const fs::path& folder) {
+void CBatchConversion::CollectFolder(const fs::path& folder, CProgressBar& progress) {
     const CPresetSearch::tagRESULT found =
         CPresetSearch::Find(folder, PathOf(m_options.strOutputDir),
                             [this](const fs::path& file) { return IsSourceProduct(file); });
     m_inputFailures.insert(m_inputFailures.end(), found.failures.begin(), found.failures.end());
     if (!m_options.bQuiet) {
         for (const std::string& strSkip : found.skips) {
-            std::printf("%s\n", CPresetText::Shown(strSkip).c_str());
+            progress.Print(stdout, strSkip);
         }
     }
     for (const CPresetSearch::tagFOUND& file : found.files) {

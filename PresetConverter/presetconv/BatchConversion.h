@@ -2,6 +2,8 @@
 #include "frontend/BatchPlan.h"
 #include "frontend/PresetSource.h"
 
+#include "ProgressBar.h"
+
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -60,8 +62,8 @@ private:
         bool bDone = false;
     };
 
-    void CollectInputs();
-    void CollectFolder(const std::filesystem::path& folder);
+    void CollectInputs(CProgressBar& progress);
+    void CollectFolder(const std::filesystem::path& folder, CProgressBar& progress);
     // A file, and whether it may be a link (otherwise its canonical path is its folder's and
     // its name); its outputs go into the output folder, below it the relative folder.
     void AddInput(const std::filesystem::path& file, bool bMaybeLink,

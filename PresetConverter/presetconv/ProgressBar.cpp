@@ -5,9 +5,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 constexpr int kBarWidth = 30;
+// Ten redraws a second at most: as often as an eye follows, and nothing next to a file's work.
+constexpr std::chrono::milliseconds kRedrawInterval(100);
 // The terminal type of one that cannot move within a line.
 const char* const kDumbTerminal = "dumb";
 } // namespace
@@ -18,22 +21,33 @@ bool CProgressBar::CanShow(std::FILE* pStream) {
            (lpszTerm == nullptr || std::strcmp(lpszTerm, kDumbTerminal) != 0);
 }
 
-CProgressBar::CProgressBar(std::FILE* pStream, bool bShown, int nTotal)
-    : m_pStream(pStream), m_bShown(bShown), m_bDrawn(false), m_nDrawnWidth(0), m_nTotal(nTotal),
-      m_nDone(0) {
-    Draw();
+CProgressBar::CProgressBar(std::FILE* pStream, bool bShown, std::function<Clock::time_point()> now)
+    : m_pStream(pStream), m_bShown(bShown), m_now(std::move(now)), m_bDrawn(false),
+      m_bEverDrawn(false), m_nDrawnWidth(0), m_bSearching(true), m_nTotal(0), m_nDone(0) {
+    Draw(true);
+}
+
+void CProgressBar::SetFound(int nFound) {
+    m_nTotal = nFound;
+    Draw(false);
+}
+
+void CProgressBar::SetTotal(int nTotal) {
+    m_bSearching = false;
+    m_nTotal = nTotal;
+    Draw(true);
 }
 
 void CProgressBar::SetDone(int nDone) {
     m_nDone = nDone;
-    Draw();
+    Draw(nDone == m_nTotal); // the last is always seen
 }
 
 void CProgressBar::Print(std::FILE* pTo, const std::string& strLine) {
     Clear();
     std::fprintf(pTo, "%s\n", CPresetText::Shown(strLine).c_str());
     std::fflush(pTo);
-    Draw();
+    Draw(false);
 }
 
 void CProgressBar::Finish() {
@@ -51,15 +65,25 @@ void CProgressBar::Clear() {
     }
 }
 
-void CProgressBar::Draw() {
-    if (!m_bShown || m_nTotal <= 0) {
+void CProgressBar::Draw(bool bNow) {
+    if (!m_bShown || (!m_bSearching && m_nTotal <= 0)) {
         return;
     }
-    const int nFilled = m_nDone * kBarWidth / m_nTotal;
-    std::string strBar(static_cast<std::size_t>(nFilled), '#');
-    strBar.append(static_cast<std::size_t>(kBarWidth - nFilled), '.');
-    m_nDrawnWidth =
-        std::fprintf(m_pStream, "\r[%s] %d/%d files", strBar.c_str(), m_nDone, m_nTotal);
+    const Clock::time_point now = m_now();
+    if (!bNow && m_bEverDrawn && now - m_lastDrawn < kRedrawInterval) {
+        return;
+    }
+    if (m_bSearching) {
+        m_nDrawnWidth = std::fprintf(m_pStream, "\rsearching: %d files found", m_nTotal);
+    } else {
+        const int nFilled = m_nTotal <= 0 ? kBarWidth : m_nDone * kBarWidth / m_nTotal;
+        std::string strBar(static_cast<std::size_t>(nFilled), '#');
+        strBar.append(static_cast<std::size_t>(kBarWidth - nFilled), '.');
+        m_nDrawnWidth =
+            std::fprintf(m_pStream, "\r[%s] %d/%d files", strBar.c_str(), m_nDone, m_nTotal);
+    }
     std::fflush(m_pStream);
     m_bDrawn = true;
+    m_bEverDrawn = true;
+    m_lastDrawn = now;
 }
