@@ -4,59 +4,81 @@
 
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
-namespace {
 using tagPRESET = CBatchPlan::tagPRESET;
 using tagOUTPUT = CBatchPlan::tagOUTPUT;
 
-// The run as the decisions see it: its presets, by sound and by file, and each output decided
-// on, by the path as the run compares paths.
-class CRun {
+// The run as the decisions see it: its presets by file, those of the piece by sound, and each
+// output decided on, by the path as the run compares paths.
+class CBatchPlan::CRun {
 public:
-    explicit CRun(const std::vector<const tagPRESET*>& presets) : m_presets(presets) {
-        for (const tagPRESET* pPreset : presets) {
-            m_keys.insert(pPreset->strKey);
-            if (pPreset->pSource != nullptr) {
-                m_sounds[pPreset->strSound].push_back(pPreset);
-                const CFileIdentity& identity = pPreset->pSource->GetIdentity();
+    CRun(bool bForce, const std::set<std::string>& keys, Recall recall, IsLater isLater)
+        : m_bForce(bForce), m_keys(keys), m_recall(std::move(recall)),
+          m_isLater(std::move(isLater)) {}
+
+    // Takes the presets of the next piece.
+    void Begin(const std::vector<tagPRESET>& piece, std::size_t nFirst) {
+        m_pPiece = &piece;
+        m_nFirst = nFirst;
+        m_sounds.clear();
+        for (const tagPRESET& preset : piece) {
+            if (preset.pSource != nullptr) {
+                m_sounds[preset.strSound].push_back(&preset);
+                const CFileIdentity& identity = preset.pSource->GetIdentity();
                 m_readFiles.emplace(identity.m_nVolume, identity.m_nIndex);
             }
         }
     }
-
-    std::vector<tagOUTPUT> Decide(std::size_t nPreset, bool bForce,
-                                  const CBatchPlan::Locate& locate);
+    std::vector<tagOUTPUT> Decide(std::size_t nPreset, const Locate& locate);
 
 private:
-    // The preset whose decision on an output came first, of the sound the output is of, and
-    // the preset it is made from, if one makes it: written by this run, or there already.
+    // The index of the preset whose decision on an output came first, of the sound the output
+    // is of, and of the preset it is made from, if one makes it: written by this run, or there
+    // already.
     struct tagDECISION {
-        const tagPRESET* pFirst;
-        const tagPRESET* pWriter;
+        std::size_t nFirst;
+        std::size_t nWriter;
         bool bWritten; // by this run
     };
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
+    // A preset of the run: of the piece, or told again by the caller.
+    tagPRESET Preset(std::size_t nPreset) const {
+        return nPreset >= m_nFirst ? (*m_pPiece)[nPreset - m_nFirst] : m_recall(nPreset);
+    }
     // Whether the path is one of the run's presets: by its key, or, however it is spelled
-    // (another letter case, a hard link), as the file of a preset read.
+    // (another letter case, a hard link), as the file of a preset read or still to be read.
     bool IsReadInRun(const CBatchPlan::tagPLACE& place) const {
         const CPathStatus& status = place.status;
-        return m_keys.count(place.strKey) != 0 ||
-               (status.m_lOsError == 0 && status.m_bExists &&
-                m_readFiles.count({status.m_identity.m_nVolume, status.m_identity.m_nIndex}) != 0);
+        if (m_keys.count(place.strKey) != 0) {
+            return true;
+        }
+        if (status.m_lOsError != 0 || !status.m_bExists) {
+            return false;
+        }
+        const CFileIdentity& identity = status.m_identity;
+        return m_readFiles.count({identity.m_nVolume, identity.m_nIndex}) != 0 ||
+               (m_isLater && m_isLater(identity));
     }
     // The presets of the preset's sound that could be the source of its output in a product.
     std::vector<const tagPRESET*> Candidates(const tagPRESET& preset, int nProduct) const;
     static std::string CandidatesText(const std::vector<const tagPRESET*>& candidates);
 
-    const std::vector<const tagPRESET*>& m_presets;
-    std::set<std::string> m_keys;
+    const bool m_bForce;
+    const std::set<std::string>& m_keys;
+    const Recall m_recall;
+    const IsLater m_isLater;
+    const std::vector<tagPRESET>* m_pPiece = nullptr;
+    std::size_t m_nFirst = 0;
     std::set<std::pair<ULONGLONG, ULONGLONG>> m_readFiles; // volume, index
     std::map<std::string, std::vector<const tagPRESET*>> m_sounds;
-    std::map<std::string, tagDECISION> m_decided;
+    std::unordered_map<std::string, tagDECISION> m_decided;
 };
 
-std::vector<const tagPRESET*> CRun::Candidates(const tagPRESET& preset, int nProduct) const {
+std::vector<const tagPRESET*> CBatchPlan::CRun::Candidates(const tagPRESET& preset,
+                                                           int nProduct) const {
     std::vector<const tagPRESET*> candidates;
     for (const tagPRESET* pMember : m_sounds.at(preset.strSound)) {
         if (pMember->pSource->GetPreset().m_nProductId != nProduct) {
@@ -66,7 +88,7 @@ std::vector<const tagPRESET*> CRun::Candidates(const tagPRESET& preset, int nPro
     return candidates;
 }
 
-std::string CRun::CandidatesText(const std::vector<const tagPRESET*>& candidates) {
+std::string CBatchPlan::CRun::CandidatesText(const std::vector<const tagPRESET*>& candidates) {
     std::string strFiles;
     std::string strProducts;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -86,9 +108,8 @@ std::string CRun::CandidatesText(const std::vector<const tagPRESET*>& candidates
            ")";
 }
 
-std::vector<tagOUTPUT> CRun::Decide(std::size_t nPreset, bool bForce,
-                                    const CBatchPlan::Locate& locate) {
-    const tagPRESET& preset = *m_presets[nPreset];
+std::vector<tagOUTPUT> CBatchPlan::CRun::Decide(std::size_t nPreset, const Locate& locate) {
+    const tagPRESET& preset = (*m_pPiece)[nPreset - m_nFirst];
     std::vector<tagOUTPUT> outputs;
     if (preset.pSource == nullptr) {
         return outputs;
@@ -108,7 +129,7 @@ std::vector<tagOUTPUT> CRun::Decide(std::size_t nPreset, bool bForce,
         // A path the system cannot tell about counts as in the way.
         const bool bInTheWay = status.m_bExists || status.m_bLink || status.m_lOsError != 0;
         const auto found = m_decided.find(place.strKey);
-        if (found != m_decided.end() && found->second.pFirst->strSound == preset.strSound) {
+        if (found != m_decided.end() && Preset(found->second.nFirst).strSound == preset.strSound) {
             continue; // said for another preset of the sound already
         }
         const bool bIsSource = source.IsSourceFile(status);
@@ -116,7 +137,7 @@ std::vector<tagOUTPUT> CRun::Decide(std::size_t nPreset, bool bForce,
             continue; // another preset of the sound has it as its output
         }
         tagDECISION& decision =
-            m_decided.emplace(place.strKey, tagDECISION{&preset, nullptr, false}).first->second;
+            m_decided.emplace(place.strKey, tagDECISION{nPreset, kNone, false}).first->second;
         try {
             if (bIsSource) {
                 output.strText = "it is the source preset itself";
@@ -124,7 +145,7 @@ std::vector<tagOUTPUT> CRun::Decide(std::size_t nPreset, bool bForce,
             } else if (IsReadInRun(place)) {
                 output.strText = "it exists, and this run reads it (--from chooses the sources)";
                 // --force replaces no preset the run reads: forced, the run is not up to date.
-                output.bUpToDate = !bForce;
+                output.bUpToDate = !m_bForce;
             } else if (const std::vector<const tagPRESET*> candidates =
                            Candidates(preset, nProduct);
                        candidates.size() > 1) {
@@ -134,9 +155,9 @@ std::vector<tagOUTPUT> CRun::Decide(std::size_t nPreset, bool bForce,
                        !verdict.Converts()) {
                 output.strText = verdict.Describe(source.GetPreset());
                 output.bSettled = true;
-            } else if (decision.pWriter != nullptr) {
+            } else if (decision.nWriter != kNone) {
                 // Claimed by two presets: as much a failure when the first's output is there.
-                const std::string& strWriter = decision.pWriter->strPath;
+                const std::string strWriter = Preset(decision.nWriter).strPath;
                 output.Fail(CToolError(
                     strPath,
                     decision.bWritten ? "converted from " + strWriter +
@@ -144,14 +165,14 @@ std::vector<tagOUTPUT> CRun::Decide(std::size_t nPreset, bool bForce,
                                       : "the output of " + strWriter +
                                             " in this run, so not converted from " + preset.strPath,
                     ""));
-            } else if (bInTheWay && !bForce) {
+            } else if (bInTheWay && !m_bForce) {
                 output.strText = "it exists (--force replaces it)";
                 output.bUpToDate = true;
-                decision.pWriter = &preset;
+                decision.nWriter = nPreset;
             } else {
                 output.nStatus = CBatchPlan::kWritten;
                 output.bReplaces = bInTheWay;
-                decision.pWriter = &preset;
+                decision.nWriter = nPreset;
                 decision.bWritten = true;
             }
         } catch (const CToolError& failure) {
@@ -164,7 +185,6 @@ std::vector<tagOUTPUT> CRun::Decide(std::size_t nPreset, bool bForce,
     }
     return outputs;
 }
-} // namespace
 
 void CBatchPlan::tagOUTPUT::Fail(const CToolError& error) {
     nStatus = kFailed;
@@ -173,26 +193,32 @@ void CBatchPlan::tagOUTPUT::Fail(const CToolError& error) {
     bDiskFull = error.IsDiskFull();
 }
 
+CBatchPlan::CBatchPlan(bool bForce, const std::set<std::string>& keys, Recall recall,
+                       IsLater isLater)
+    : m_pRun(std::make_unique<CRun>(bForce, keys, std::move(recall), std::move(isLater))) {}
+
+CBatchPlan::~CBatchPlan() = default;
+
 std::vector<std::vector<CBatchPlan::tagOUTPUT>>
-CBatchPlan::Decide(const std::vector<const tagPRESET*>& presets, bool bForce,
-                   const Locate& locate) {
-    CRun run(presets);
+CBatchPlan::DecidePiece(const std::vector<tagPRESET>& piece, std::size_t nFirst,
+                        const Locate& locate) {
+    m_pRun->Begin(piece, nFirst);
     std::vector<std::vector<tagOUTPUT>> outputs;
-    outputs.reserve(presets.size());
-    for (std::size_t i = 0; i < presets.size(); ++i) {
-        outputs.push_back(run.Decide(i, bForce, locate));
+    outputs.reserve(piece.size());
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+        outputs.push_back(m_pRun->Decide(nFirst + i, locate));
     }
     return outputs;
 }
 
 std::vector<std::vector<CBatchPlan::tagOUTPUT>>
 CBatchPlan::Decide(const std::vector<tagPRESET>& presets, bool bForce, const Locate& locate) {
-    std::vector<const tagPRESET*> pointers;
-    pointers.reserve(presets.size());
+    std::set<std::string> keys;
     for (const tagPRESET& preset : presets) {
-        pointers.push_back(&preset);
+        keys.insert(preset.strKey);
     }
-    return Decide(pointers, bForce, locate);
+    CBatchPlan plan(bForce, keys, nullptr, nullptr);
+    return plan.DecidePiece(presets, 0, locate);
 }
 
 void CBatchPlan::Write(const CPresetSource& source, tagOUTPUT& output, bool bWrite, bool bExplain) {

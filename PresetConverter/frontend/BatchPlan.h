@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,10 @@
 // such a sound is made only when one of them alone can be its source, since a converted copy
 // has lost material that its original still holds. The plan knows no file system: the caller
 // names each output and tells what is at its path.
+//
+// A run too large to hold at once is decided in pieces, one after the other: the plan keeps of
+// a piece decided only what the pieces after it need (each output decided, by its key, with the
+// indices of the presets that decided it) and asks the caller again for what it tells of one.
 class CBatchPlan {
 public:
     // One preset of the run, as the caller found it.
@@ -58,9 +64,25 @@ public:
         void Fail(const CToolError& error);
     };
 
-    // The outputs of each preset, in the order of the presets and of each one's products.
-    static std::vector<std::vector<tagOUTPUT>> Decide(const std::vector<const tagPRESET*>& presets,
-                                                      bool bForce, const Locate& locate);
+    // A preset of a piece decided before, by its index among the run's: its path and sound.
+    using Recall = std::function<tagPRESET(std::size_t nPreset)>;
+    // Whether the file is a preset of a piece still to come.
+    using IsLater = std::function<bool(const CFileIdentity& identity)>;
+
+    // A run of the presets whose keys are given (each one's strKey, the whole run's), which
+    // the plan keeps a reference to.
+    CBatchPlan(bool bForce, const std::set<std::string>& keys, Recall recall, IsLater isLater);
+    CBatchPlan(const CBatchPlan&) = delete;
+    CBatchPlan& operator=(const CBatchPlan&) = delete;
+    ~CBatchPlan();
+
+    // The outputs of each preset of a piece, in the order of the presets and of each one's
+    // products: the presets of the run from index nFirst on, after those of the pieces before,
+    // with every preset of each one's sound among them.
+    std::vector<std::vector<tagOUTPUT>> DecidePiece(const std::vector<tagPRESET>& piece,
+                                                    std::size_t nFirst, const Locate& locate);
+
+    // A whole run in one piece.
     static std::vector<std::vector<tagOUTPUT>> Decide(const std::vector<tagPRESET>& presets,
                                                       bool bForce, const Locate& locate);
 
@@ -69,4 +91,8 @@ public:
     // as the writer would, and keeps what it changes, so that a dry run fails where writing
     // would. A failure makes the output failed.
     static void Write(const CPresetSource& source, tagOUTPUT& output, bool bWrite, bool bExplain);
+
+private:
+    class CRun;
+    std::unique_ptr<CRun> m_pRun;
 };

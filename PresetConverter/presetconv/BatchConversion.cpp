@@ -16,24 +16,37 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 namespace fs = std::filesystem;
 
 namespace {
 const char* const kDetailIndent = "    ";
+// Presets read, decided and written together: enough to keep every thread busy, few enough
+// that a library of any size takes little memory and shows its first outputs at once.
+constexpr std::size_t kPieceSize = 1000;
+// For the tests alone: a smaller piece, so that a small library runs in many pieces.
+const char* const kPieceSizeVariable = "PRESETCONV_TEST_PIECE_SIZE";
+
+std::size_t PieceSize() {
+    const char* lpszSize = std::getenv(kPieceSizeVariable);
+    const long nSize = lpszSize != nullptr ? std::atol(lpszSize) : 0;
+    return nSize > 0 ? static_cast<std::size_t>(nSize) : kPieceSize;
+}
 
 // ASCII letters lower-cased, as the system's extension table compares endings.
 std::string LowerCase(const std::string& strText) {
     CString text(strText.c_str());
     return text.MakeLower().GetString();
 }
-
 } // namespace
 
-CBatchConversion::CBatchConversion(tagBATCH_OPTIONS options) : m_options(std::move(options)) {}
+CBatchConversion::CBatchConversion(tagBATCH_OPTIONS options)
+    : m_options(std::move(options)), m_nPieceSize(PieceSize()) {}
 
 int CBatchConversion::Run() {
     if (!PrepareOutputFolder()) {
@@ -48,39 +61,72 @@ int CBatchConversion::Run() {
     m_nReadFailures += static_cast<int>(m_inputFailures.size());
     progress.SetTotal(static_cast<int>(m_jobs.size()));
 
-    RunParallel(
-        [](tagJOB& job) {
-            job.pSource = std::make_unique<CPresetSource>(job.preset.strPath);
-            try {
-                job.pSource->Load();
-            } catch (const CToolError& error) {
-                job.strFailure = error.what();
-                job.pSource.reset();
-            }
-            job.preset.pSource = job.pSource.get();
-        },
-        [](tagJOB&) {});
-    PlanOutputs();
-
-    std::size_t nNextReport = 0;
-    int nDone = 0;
-    RunParallel(
-        [this](tagJOB& job) {
-            WriteOutputs(job);
-            job.pSource.reset(); // its outputs are written: the preset is not needed again
-        },
-        [&](tagJOB& job) {
-            job.bDone = true;
-            progress.SetDone(++nDone);
-            // Reported in the order of the presets, as soon as all before are done.
-            while (nNextReport < m_jobs.size() && m_jobs[nNextReport].bDone) {
-                for (const tagLINE& line : Report(m_jobs[nNextReport++])) {
-                    progress.Print(line.pStream, line.strText);
-                }
-            }
-        });
+    CBatchPlan plan(
+        m_options.bForce, m_inputPaths, [this](std::size_t i) { return PresetOf(m_jobs[i]); },
+        [this](const CFileIdentity& identity) { return IsLater(identity); });
+    std::size_t nFirst = 0;
+    for (const std::size_t nEnd : PieceEnds()) {
+        RunPiece(plan, nFirst, nEnd, progress);
+        nFirst = nEnd;
+    }
     progress.Finish();
     return Summarise();
+}
+
+std::vector<std::size_t> CBatchConversion::PieceEnds() {
+    // The last preset of each sound; a piece ends only where every sound begun has ended.
+    std::vector<std::size_t> soundEnds(m_jobs.size());
+    {
+        std::unordered_map<std::string, std::size_t> lastOfSound;
+        for (std::size_t i = 0; i < m_jobs.size(); ++i) {
+            lastOfSound[PresetOf(m_jobs[i]).strSound] = i;
+        }
+        for (std::size_t i = 0; i < m_jobs.size(); ++i) {
+            soundEnds[i] = lastOfSound[PresetOf(m_jobs[i]).strSound];
+        }
+    }
+    std::vector<std::size_t> ends;
+    std::size_t nFirst = 0;
+    std::size_t nSoundsEnd = 0;
+    for (std::size_t i = 0; i < m_jobs.size(); ++i) {
+        nSoundsEnd = std::max(nSoundsEnd, soundEnds[i]);
+        if (nSoundsEnd == i && (i + 1 - nFirst >= m_nPieceSize || i + 1 == m_jobs.size())) {
+            ends.push_back(i + 1);
+            nFirst = i + 1;
+        }
+    }
+    return ends;
+}
+
+CBatchPlan::tagPRESET CBatchConversion::PresetOf(const tagJOB& job) {
+    const fs::path file = PathOf(job.strPath);
+    CBatchPlan::tagPRESET preset;
+    preset.strPath = job.strPath;
+    preset.strKey = *job.pKey;
+    preset.targets = m_options.targets;
+    preset.bAllTargets = m_options.bAllTargets;
+    preset.strSound = NameKey(TextOf(PathOf(CanonicalFolder(file.parent_path())) / file.stem()));
+    preset.pSource = nullptr;
+    return preset;
+}
+
+bool CBatchConversion::IsLater(const CFileIdentity& identity) {
+    if (m_nPieceEnd >= m_jobs.size()) {
+        return false;
+    }
+    if (!m_pFileIndex) {
+        m_pFileIndex = std::make_unique<std::map<std::pair<ULONGLONG, ULONGLONG>, std::size_t>>();
+        for (std::size_t i = 0; i < m_jobs.size(); ++i) {
+            CPathStatus status;
+            CFile::GetStatus(m_jobs[i].strPath.c_str(), status);
+            if (status.m_lOsError == 0 && status.m_bExists) {
+                m_pFileIndex->emplace(
+                    std::make_pair(status.m_identity.m_nVolume, status.m_identity.m_nIndex), i);
+            }
+        }
+    }
+    const auto found = m_pFileIndex->find({identity.m_nVolume, identity.m_nIndex});
+    return found != m_pFileIndex->end() && found->second >= m_nPieceEnd;
 }
 
 bool CBatchConversion::PrepareOutputFolder() {
@@ -150,29 +196,25 @@ bool CBatchConversion::IsSourceProduct(const fs::path& file) const {
 
 void CBatchConversion::AddInput(const fs::path& file, bool bMaybeLink,
                                 const fs::path& relativeFolder) {
-    const std::string strFolder = CanonicalFolder(file.parent_path());
+    const std::string& strFolder = CanonicalFolder(file.parent_path());
     const std::string strCanonical =
         NameKey(bMaybeLink ? Canonical(file) : TextOf(PathOf(strFolder) / file.filename()));
-    if (!m_inputPaths.insert(strCanonical).second) {
+    const auto key = m_inputPaths.insert(strCanonical);
+    if (!key.second) {
         return; // named twice: converted once
     }
-    tagJOB job;
-    job.preset.strPath = TextOf(file);
-    job.preset.strKey = strCanonical;
-    job.preset.targets = m_options.targets;
-    job.preset.bAllTargets = m_options.bAllTargets;
-    const fs::path outputFolder =
+    const std::string strOutputFolder =
         m_options.strOutputDir.empty()
-            ? file.parent_path()
-            : (PathOf(m_options.strOutputDir) / relativeFolder).lexically_normal();
-    job.strOutputStem = TextOf(outputFolder / file.stem());
-    job.preset.strSound = NameKey(TextOf(PathOf(strFolder) / file.stem()));
-    m_jobs.push_back(std::move(job));
+            ? TextOf(file.parent_path())
+            : TextOf((PathOf(m_options.strOutputDir) / relativeFolder).lexically_normal());
+    m_jobs.push_back({TextOf(file), &*key.first, &*m_outputFolders.insert(strOutputFolder).first});
 }
 
-CBatchPlan::tagPLACE CBatchConversion::Locate(tagJOB& job, const tagPRODUCT_ROW& row) {
+CBatchPlan::tagPLACE CBatchConversion::Locate(tagPIECE& piece, std::size_t i,
+                                              const tagPRODUCT_ROW& row) {
     CBatchPlan::tagPLACE place;
-    place.strPath = job.strOutputStem + row.lpszExtension;
+    const std::string& strOutputStem = piece.outputStems[i];
+    place.strPath = strOutputStem + row.lpszExtension;
     // One status query tells whether the output is the source or in the way, and serves the
     // writer; only a link makes its canonical path other than its folder's and name.
     CFile::GetStatus(place.strPath.c_str(), place.status);
@@ -187,12 +229,12 @@ CBatchPlan::tagPLACE CBatchConversion::Locate(tagJOB& job, const tagPRODUCT_ROW&
         place.strKey = NameKey(Canonical(place.strPath));
         return place;
     }
-    if (job.strCanonicalStem.empty()) {
-        const fs::path stem = PathOf(job.strOutputStem);
-        job.strCanonicalStem =
-            TextOf(PathOf(CanonicalFolder(stem.parent_path())) / stem.filename());
+    std::string& strCanonicalStem = piece.canonicalStems[i];
+    if (strCanonicalStem.empty()) {
+        const fs::path stem = PathOf(strOutputStem);
+        strCanonicalStem = TextOf(PathOf(CanonicalFolder(stem.parent_path())) / stem.filename());
     }
-    place.strKey = NameKey(job.strCanonicalStem + row.lpszExtension);
+    place.strKey = NameKey(strCanonicalStem + row.lpszExtension);
     return place;
 }
 
@@ -229,25 +271,75 @@ bool CBatchConversion::Respell(std::string& strPath) {
     return true;
 }
 
-// Decides every output, in the order of the presets: what is written, what is skipped and why;
-// makes the folders of those written.
-void CBatchConversion::PlanOutputs() {
-    std::vector<const CBatchPlan::tagPRESET*> presets;
-    presets.reserve(m_jobs.size());
-    for (const tagJOB& job : m_jobs) {
-        presets.push_back(&job.preset);
+void CBatchConversion::RunPiece(CBatchPlan& plan, std::size_t nFirst, std::size_t nEnd,
+                                CProgressBar& progress) {
+    tagPIECE piece;
+    const std::size_t nCount = nEnd - nFirst;
+    piece.nFirst = nFirst;
+    piece.presets.reserve(nCount);
+    piece.outputStems.reserve(nCount);
+    for (std::size_t i = nFirst; i < nEnd; ++i) {
+        piece.presets.push_back(PresetOf(m_jobs[i]));
+        piece.outputStems.push_back(
+            TextOf(PathOf(*m_jobs[i].pOutputFolder) / PathOf(m_jobs[i].strPath).stem()));
     }
-    std::vector<std::vector<tagOUTPUT>> outputs = CBatchPlan::Decide(
-        presets, m_options.bForce,
-        [this](std::size_t i, const tagPRODUCT_ROW& row) { return Locate(m_jobs[i], row); });
-    for (std::size_t i = 0; i < m_jobs.size(); ++i) {
-        m_jobs[i].outputs = std::move(outputs[i]);
-        for (tagOUTPUT& output : m_jobs[i].outputs) {
-            if (output.nStatus == CBatchPlan::kWritten) {
+    piece.canonicalStems.resize(nCount);
+    piece.sources.resize(nCount);
+    piece.failures.resize(nCount);
+    piece.done.resize(nCount);
+    std::vector<std::size_t> order(nCount);
+    for (std::size_t i = 0; i < nCount; ++i) {
+        order[i] = i;
+    }
+    RunParallel(
+        order,
+        [&piece](std::size_t i) {
+            auto pSource = std::make_unique<CPresetSource>(piece.presets[i].strPath);
+            try {
+                pSource->Load();
+                piece.sources[i] = std::move(pSource);
+            } catch (const CToolError& error) {
+                piece.failures[i] = error.what();
+            }
+            piece.presets[i].pSource = piece.sources[i].get();
+        },
+        [](std::size_t) {});
+
+    // Every output decided in the order of the presets: what is written, what is skipped and
+    // why; the folders of those written are made.
+    m_nPieceEnd = nEnd;
+    piece.outputs = plan.DecidePiece(piece.presets, nFirst,
+                                     [this, &piece](std::size_t i, const tagPRODUCT_ROW& row) {
+                                         return Locate(piece, i - piece.nFirst, row);
+                                     });
+    for (std::vector<tagOUTPUT>& outputs : piece.outputs) {
+        for (tagOUTPUT& output : outputs) {
+            // Once the disk is full, no output is tried and no folder made for one.
+            if (output.nStatus == CBatchPlan::kWritten && !m_bDiskFull) {
                 MakeFolder(output);
             }
         }
     }
+
+    std::size_t nNextReport = 0;
+    RunParallel(
+        order,
+        [this, &piece](std::size_t i) {
+            if (piece.sources[i]) {
+                WriteOutputs(*piece.sources[i], piece.outputs[i]);
+                piece.sources[i].reset(); // its outputs are written: not needed again
+            }
+        },
+        [&](std::size_t i) {
+            piece.done[i] = 1;
+            progress.SetDone(++m_nDone);
+            // Reported in the order of the presets, as soon as all before are done.
+            while (nNextReport < nCount && piece.done[nNextReport] != 0) {
+                for (const tagLINE& line : Report(piece, nNextReport++)) {
+                    progress.Print(line.pStream, line.strText);
+                }
+            }
+        });
 }
 
 // The output's folder, below the output folder, when the run writes.
@@ -267,8 +359,8 @@ void CBatchConversion::MakeFolder(tagOUTPUT& output) {
     }
 }
 
-void CBatchConversion::WriteOutputs(tagJOB& job) {
-    for (tagOUTPUT& output : job.outputs) {
+void CBatchConversion::WriteOutputs(const CPresetSource& source, std::vector<tagOUTPUT>& outputs) {
+    for (tagOUTPUT& output : outputs) {
         if (output.nStatus != CBatchPlan::kWritten) {
             continue;
         }
@@ -276,7 +368,7 @@ void CBatchConversion::WriteOutputs(tagJOB& job) {
             output.bNotTried = true; // a full disk takes no more, and each try would say so
             continue;
         }
-        CBatchPlan::Write(*job.pSource, output, !m_options.bDryRun,
+        CBatchPlan::Write(source, output, !m_options.bDryRun,
                           m_options.bDryRun || m_options.bExplain);
         if (output.bDiskFull) {
             m_bDiskFull = true;
@@ -284,18 +376,20 @@ void CBatchConversion::WriteOutputs(tagJOB& job) {
     }
 }
 
-std::vector<CBatchConversion::tagLINE> CBatchConversion::Report(const tagJOB& job) {
+std::vector<CBatchConversion::tagLINE> CBatchConversion::Report(const tagPIECE& piece,
+                                                                std::size_t i) {
     std::vector<tagLINE> lines;
-    if (!job.strFailure.empty()) {
+    if (!piece.failures[i].empty()) {
         ++m_nReadFailures;
-        lines.push_back({stderr, "presetconv: " + job.strFailure});
+        lines.push_back({stderr, "presetconv: " + piece.failures[i]});
         return lines;
     }
     ++m_nPresets;
-    for (const tagOUTPUT& output : job.outputs) {
+    for (const tagOUTPUT& output : piece.outputs[i]) {
         const std::string& strPath = output.strPath;
-        const std::string strWhere =
-            output.bOfTheSound ? strPath + ": " : job.preset.strPath + " -> " + strPath + ": ";
+        const std::string strWhere = output.bOfTheSound
+                                         ? strPath + ": "
+                                         : piece.presets[i].strPath + " -> " + strPath + ": ";
         switch (output.nStatus) {
         case CBatchPlan::kWritten: {
             if (output.bNotTried) {
@@ -380,19 +474,19 @@ int CBatchConversion::Summarise() const {
     return m_nFailed > 0 || m_nReadFailures > 0 ? kExitFailure : kExitSuccess;
 }
 
-// Each job once, on up to nJobs threads; done is called for each finished job, one at a time.
-void CBatchConversion::RunParallel(const std::function<void(tagJOB&)>& work,
-                                   const std::function<void(tagJOB&)>& done) {
+void CBatchConversion::RunParallel(const std::vector<std::size_t>& order,
+                                   const std::function<void(std::size_t)>& work,
+                                   const std::function<void(std::size_t)>& done) {
     std::atomic<std::size_t> nNext(0);
     auto worker = [&] {
-        for (std::size_t i = nNext++; i < m_jobs.size(); i = nNext++) {
-            work(m_jobs[i]);
+        for (std::size_t n = nNext++; n < order.size(); n = nNext++) {
+            work(order[n]);
             const std::lock_guard<std::mutex> lock(m_mutex);
-            done(m_jobs[i]);
+            done(order[n]);
         }
     };
     const std::size_t nThreads =
-        std::min(static_cast<std::size_t>(std::max(m_options.nJobs, 1)), m_jobs.size());
+        std::min(static_cast<std::size_t>(std::max(m_options.nJobs, 1)), order.size());
     std::vector<std::thread> threads;
     for (std::size_t t = 1; t < nThreads; ++t) {
         threads.emplace_back(worker);

@@ -29,10 +29,11 @@ struct tagBATCH_OPTIONS {
     bool bQuiet = false;
 };
 
-// presetconv convert: many presets to many products. The presets are read first, then every
-// output is decided by the run's plan, then the outputs are written, in parallel, by the
-// converter's writer. The report comes in the order of the presets, whatever the order of the
-// work.
+// presetconv convert: many presets to many products. The presets are found first; then, piece
+// by piece (a bounded number of presets, never parting the presets of one sound), they are
+// read, every output is decided by the run's plan and written, in parallel, by the converter's
+// writer, and reported. The report comes in the order of the presets, whatever the order of the
+// work; of a piece done only its counts stay, and what the plan keeps.
 class CBatchConversion {
 public:
     explicit CBatchConversion(tagBATCH_OPTIONS options);
@@ -51,15 +52,24 @@ private:
         std::string strText;
     };
 
+    // A preset found, for the whole run.
     struct tagJOB {
-        CBatchPlan::tagPRESET preset; // its path, its file's and its sound's name keys
-        std::string strOutputStem;    // its outputs' path but for the extension
-        // The same in its folder's canonical path, found when the first output is decided.
-        std::string strCanonicalStem;
-        std::unique_ptr<CPresetSource> pSource;
-        std::string strFailure; // the source could not be read
-        std::vector<tagOUTPUT> outputs;
-        bool bDone = false;
+        std::string strPath;              // as the user names it
+        const std::string* pKey;          // its file, as the run compares paths
+        const std::string* pOutputFolder; // where its outputs go
+    };
+
+    // The presets of one piece, read, decided and written together.
+    struct tagPIECE {
+        std::size_t nFirst = 0; // the index of its first preset among the run's
+        std::vector<CBatchPlan::tagPRESET> presets;
+        std::vector<std::string> outputStems; // their outputs' paths but for the extension
+        // The same in their folders' canonical paths, found when the first output is decided.
+        std::vector<std::string> canonicalStems;
+        std::vector<std::unique_ptr<CPresetSource>> sources;
+        std::vector<std::string> failures; // a source that could not be read
+        std::vector<std::vector<tagOUTPUT>> outputs;
+        std::vector<char> done;
     };
 
     void CollectInputs(CProgressBar& progress);
@@ -70,22 +80,33 @@ private:
                   const std::filesystem::path& relativeFolder);
     // Whether --from lets the run read the file as a source.
     bool IsSourceProduct(const std::filesystem::path& file) const;
-    // Where the job's output in a product goes, what is there, and its name key.
-    CBatchPlan::tagPLACE Locate(tagJOB& job, const tagPRODUCT_ROW& row);
+    // Where the pieces end: after a bounded number of presets, where no sound goes on.
+    std::vector<std::size_t> PieceEnds();
+    // The job as the plan takes it, without its source.
+    CBatchPlan::tagPRESET PresetOf(const tagJOB& job);
+    // Whether the file is a preset of a piece after the one being decided.
+    bool IsLater(const CFileIdentity& identity);
+    // Where the output of the piece's preset i in a product goes, what is there, and its name
+    // key.
+    CBatchPlan::tagPLACE Locate(tagPIECE& piece, std::size_t i, const tagPRODUCT_ROW& row);
     // Takes for the path, which names no file, the name of a file in its folder that differs
     // from its own in letter case alone, when there is one; whether it did. Each folder is
     // listed once.
     bool Respell(std::string& strPath);
     bool PrepareOutputFolder();
-    void PlanOutputs();
+    // Reads, decides, writes and reports the presets of the run from nFirst to nEnd.
+    void RunPiece(CBatchPlan& plan, std::size_t nFirst, std::size_t nEnd, CProgressBar& progress);
     void MakeFolder(tagOUTPUT& output);
-    // Writes the job's outputs, none once the disk is full.
-    void WriteOutputs(tagJOB& job);
-    // Counts the job's outcomes and says them.
-    std::vector<tagLINE> Report(const tagJOB& job);
+    // Writes the preset's outputs decided to be written, none once the disk is full.
+    void WriteOutputs(const CPresetSource& source, std::vector<tagOUTPUT>& outputs);
+    // Counts the outcomes of the piece's preset i and says them.
+    std::vector<tagLINE> Report(const tagPIECE& piece, std::size_t i);
     int Summarise() const;
-    void RunParallel(const std::function<void(tagJOB&)>& work,
-                     const std::function<void(tagJOB&)>& done);
+    // Work for each index, taken in the order given, on up to nJobs threads; done is called
+    // for each finished one, one at a time.
+    void RunParallel(const std::vector<std::size_t>& order,
+                     const std::function<void(std::size_t)>& work,
+                     const std::function<void(std::size_t)>& done);
 
     // A path as this run compares paths: absolute, without "." and "..", links resolved as
     // far as the path exists; its name key (NameKey) is what the run's maps hold.
@@ -94,13 +115,18 @@ private:
     const std::string& CanonicalFolder(const std::filesystem::path& folder);
 
     tagBATCH_OPTIONS m_options;
+    std::size_t m_nPieceSize;
     std::vector<tagJOB> m_jobs;
     std::vector<std::string> m_inputFailures; // inputs that are neither a file nor a folder
     std::set<std::string> m_inputPaths;       // canonical paths of the run's presets
+    std::set<std::string> m_outputFolders;
     std::map<std::string, std::string> m_canonicalFolders;
     std::set<std::string> m_madeFolders; // output folders made, each asked for once
     // For each output folder, the names of its entries by their lower-case form, in name order.
     std::map<std::string, std::map<std::string, std::vector<std::string>>> m_folderNames;
+    std::size_t m_nPieceEnd = 0; // of the piece being decided
+    // The index of each preset of the run by its file, once a piece asks (IsLater).
+    std::unique_ptr<std::map<std::pair<ULONGLONG, ULONGLONG>, std::size_t>> m_pFileIndex;
     std::mutex m_mutex;
     int m_nPresets = 0; // read as sources
     int m_nReadFailures = 0;
@@ -113,4 +139,5 @@ private:
     int m_nNotTried = 0;                  // to be written when the disk was full
     std::atomic<bool> m_bDiskFull{false}; // a write failed for it: no more are tried
     bool m_bDiskFullSaid = false;
+    int m_nDone = 0; // presets through their piece
 };
