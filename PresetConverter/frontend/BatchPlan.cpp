@@ -115,9 +115,7 @@ std::vector<tagOUTPUT> CBatchPlan::CRun::Decide(std::size_t nPreset, const Locat
         return outputs;
     }
     const CPresetSource& source = *preset.pSource;
-    const std::vector<int> targets =
-        preset.bAllTargets ? CProductTable::OthersThan(source.GetPreset().m_nProductId)
-                           : preset.targets;
+    const std::vector<int> targets = Targets(preset);
     const bool bOneOfASound = m_sounds.at(preset.strSound).size() > 1;
     outputs.reserve(targets.size());
     for (int nProduct : targets) {
@@ -184,6 +182,11 @@ std::vector<tagOUTPUT> CBatchPlan::CRun::Decide(std::size_t nPreset, const Locat
         outputs.push_back(std::move(output));
     }
     return outputs;
+}
+
+std::vector<int> CBatchPlan::Targets(const tagPRESET& preset) {
+    return preset.bAllTargets ? CProductTable::OthersThan(preset.pSource->GetPreset().m_nProductId)
+                              : preset.targets;
 }
 
 void CBatchPlan::tagOUTPUT::Fail(const CToolError& error) {

@@ -82,6 +82,9 @@ public:
     std::vector<std::vector<tagOUTPUT>> DecidePiece(const std::vector<tagPRESET>& piece,
                                                     std::size_t nFirst, const Locate& locate);
 
+    // The products a preset read is converted to, in the order its outputs are located.
+    static std::vector<int> Targets(const tagPRESET& preset);
+
     // A whole run in one piece.
     static std::vector<std::vector<tagOUTPUT>> Decide(const std::vector<tagPRESET>& presets,
                                                       bool bForce, const Locate& locate);

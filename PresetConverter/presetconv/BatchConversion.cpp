@@ -239,12 +239,29 @@ CBatchPlan::tagPLACE CBatchConversion::Locate(tagPIECE& piece, std::size_t i,
 }
 
 bool CBatchConversion::Respell(std::string& strPath) {
+    std::string strName;
+    const Spellings& names = Listed(strPath, strName);
+    if (names.empty()) {
+        return false; // a folder still to be made, as under a new output folder
+    }
+    const auto spellings = names.find(LowerCase(strName));
+    if (spellings == names.end()) {
+        return false;
+    }
+    strPath.replace(strPath.size() - strName.size(), strName.size(), spellings->second.front());
+    return true;
+}
+
+const CBatchConversion::Spellings& CBatchConversion::Listed(const std::string& strPath,
+                                                            std::string& strName) {
     const std::size_t nSeparator = strPath.rfind(static_cast<char>(fs::path::preferred_separator));
     const std::string strFolder = nSeparator == std::string::npos ? std::string(".")
                                   : nSeparator == 0               ? strPath.substr(0, 1)
                                                                   : strPath.substr(0, nSeparator);
-    const std::string strName =
-        nSeparator == std::string::npos ? strPath : strPath.substr(nSeparator + 1);
+    strName = nSeparator == std::string::npos ? strPath : strPath.substr(nSeparator + 1);
+    // A folder is listed by the first thread that asks; the others wait for it. What is listed
+    // stays where it is, so its names are read without the lock.
+    const std::lock_guard<std::mutex> lock(m_folderNamesMutex);
     auto found = m_folderNames.find(strFolder);
     if (found == m_folderNames.end()) {
         std::vector<CFolderListing::tagENTRY> entries;
@@ -260,15 +277,7 @@ bool CBatchConversion::Respell(std::string& strPath) {
         }
         found = m_folderNames.emplace(strFolder, std::move(names)).first;
     }
-    if (found->second.empty()) {
-        return false; // a folder still to be made, as under a new output folder
-    }
-    const auto spellings = found->second.find(LowerCase(strName));
-    if (spellings == found->second.end()) {
-        return false;
-    }
-    strPath.replace(strPath.size() - strName.size(), strName.size(), spellings->second.front());
-    return true;
+    return found->second;
 }
 
 void CBatchConversion::RunPiece(CBatchPlan& plan, std::size_t nFirst, std::size_t nEnd,
@@ -285,33 +294,49 @@ void CBatchConversion::RunPiece(CBatchPlan& plan, std::size_t nFirst, std::size_
     }
     piece.canonicalStems.resize(nCount);
     piece.sources.resize(nCount);
+    piece.places.resize(nCount);
     piece.failures.resize(nCount);
     piece.done.resize(nCount);
     std::vector<std::size_t> order(nCount);
+    std::vector<const std::string*> folders(nCount);
     for (std::size_t i = 0; i < nCount; ++i) {
         order[i] = i;
+        folders[i] = m_jobs[nFirst + i].pOutputFolder;
+        // Each output folder's canonical path found here, so that the threads below only look
+        // it up.
+        CanonicalFolder(PathOf(piece.outputStems[i]).parent_path());
     }
+    // Each preset read, and its outputs located, on the threads: the status queries are most
+    // of the plan's work.
     RunParallel(
         order,
-        [&piece](std::size_t i) {
+        [this, &piece](std::size_t i) {
             auto pSource = std::make_unique<CPresetSource>(piece.presets[i].strPath);
             try {
                 pSource->Load();
                 piece.sources[i] = std::move(pSource);
             } catch (const CToolError& error) {
                 piece.failures[i] = error.what();
+                return;
             }
             piece.presets[i].pSource = piece.sources[i].get();
+            for (const int nProduct : CBatchPlan::Targets(piece.presets[i])) {
+                piece.places[i].push_back(
+                    Locate(piece, i, *CProductTable::FindByProduct(nProduct)));
+            }
         },
         [](std::size_t) {});
 
     // Every output decided in the order of the presets: what is written, what is skipped and
     // why; the folders of those written are made.
     m_nPieceEnd = nEnd;
+    std::vector<std::size_t> nextPlaces(nCount);
     piece.outputs = plan.DecidePiece(piece.presets, nFirst,
-                                     [this, &piece](std::size_t i, const tagPRODUCT_ROW& row) {
-                                         return Locate(piece, i - piece.nFirst, row);
+                                     [&piece, &nextPlaces](std::size_t i, const tagPRODUCT_ROW&) {
+                                         const std::size_t n = i - piece.nFirst;
+                                         return std::move(piece.places[n][nextPlaces[n]++]);
                                      });
+    piece.places.clear();
     for (std::vector<tagOUTPUT>& outputs : piece.outputs) {
         for (tagOUTPUT& output : outputs) {
             // Once the disk is full, no output is tried and no folder made for one.
@@ -323,7 +348,7 @@ void CBatchConversion::RunPiece(CBatchPlan& plan, std::size_t nFirst, std::size_
 
     std::size_t nNextReport = 0;
     RunParallel(
-        order,
+        SpreadOrder(folders),
         [this, &piece](std::size_t i) {
             if (piece.sources[i]) {
                 WriteOutputs(*piece.sources[i], piece.outputs[i]);
@@ -340,6 +365,30 @@ void CBatchConversion::RunPiece(CBatchPlan& plan, std::size_t nFirst, std::size_
                 }
             }
         });
+}
+
+std::vector<std::size_t>
+CBatchConversion::SpreadOrder(const std::vector<const std::string*>& folders) {
+    // The presets of each folder, the folders in the order they come.
+    std::vector<std::vector<std::size_t>> byFolder;
+    std::map<const std::string*, std::size_t> folderIndex;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        const auto found = folderIndex.emplace(folders[i], byFolder.size()).first;
+        if (found->second == byFolder.size()) {
+            byFolder.emplace_back();
+        }
+        byFolder[found->second].push_back(i);
+    }
+    std::vector<std::size_t> order;
+    order.reserve(folders.size());
+    for (std::size_t nRound = 0; order.size() < folders.size(); ++nRound) {
+        for (const std::vector<std::size_t>& presets : byFolder) {
+            if (nRound < presets.size()) {
+                order.push_back(presets[nRound]);
+            }
+        }
+    }
+    return order;
 }
 
 // The output's folder, below the output folder, when the run writes.

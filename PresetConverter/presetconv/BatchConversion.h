@@ -67,6 +67,9 @@ private:
         // The same in their folders' canonical paths, found when the first output is decided.
         std::vector<std::string> canonicalStems;
         std::vector<std::unique_ptr<CPresetSource>> sources;
+        // Where each one's outputs go and what is there, found as it is read, taken in turn by
+        // the plan.
+        std::vector<std::vector<CBatchPlan::tagPLACE>> places;
         std::vector<std::string> failures; // a source that could not be read
         std::vector<std::vector<tagOUTPUT>> outputs;
         std::vector<char> done;
@@ -91,8 +94,14 @@ private:
     CBatchPlan::tagPLACE Locate(tagPIECE& piece, std::size_t i, const tagPRODUCT_ROW& row);
     // Takes for the path, which names no file, the name of a file in its folder that differs
     // from its own in letter case alone, when there is one; whether it did. Each folder is
-    // listed once.
+    // listed once, by Listed, which the threads may ask at once.
     bool Respell(std::string& strPath);
+    // The names in the folder of a path, and the path's own name.
+    using Spellings = std::map<std::string, std::vector<std::string>>;
+    const Spellings& Listed(const std::string& strPath, std::string& strName);
+    // The order the piece's outputs are written in: a preset of each output folder in turn, so
+    // that the writers work in several folders at once.
+    static std::vector<std::size_t> SpreadOrder(const std::vector<const std::string*>& folders);
     bool PrepareOutputFolder();
     // Reads, decides, writes and reports the presets of the run from nFirst to nEnd.
     void RunPiece(CBatchPlan& plan, std::size_t nFirst, std::size_t nEnd, CProgressBar& progress);
@@ -123,7 +132,8 @@ private:
     std::map<std::string, std::string> m_canonicalFolders;
     std::set<std::string> m_madeFolders; // output folders made, each asked for once
     // For each output folder, the names of its entries by their lower-case form, in name order.
-    std::map<std::string, std::map<std::string, std::vector<std::string>>> m_folderNames;
+    std::map<std::string, Spellings> m_folderNames;
+    std::mutex m_folderNamesMutex;
     std::size_t m_nPieceEnd = 0; // of the piece being decided
     // The index of each preset of the run by its file, once a piece asks (IsLater).
     std::unique_ptr<std::map<std::pair<ULONGLONG, ULONGLONG>, std::size_t>> m_pFileIndex;
