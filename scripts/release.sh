@@ -2,12 +2,13 @@
 # Makes a release from a clean tree, the committed HEAD, into build/release/:
 # - presetconv-<version>.tar.gz, the source archive of the tree released;
 # - the Debian packages, built the Debian way (debian/, dpkg-buildpackage, with all of Debian's
-#   hardening flags): libnativepresetconversionserver1 (the library),
-#   libnativepresetconversionserver-dev (what a program linking it needs), presetconv (the
-#   tool), their debug symbols (-dbgsym), and the source package (.dsc and .tar.xz);
+#   hardening flags): libnativepresetconversionserver1 (the library and the C API's library),
+#   libnativepresetconversionserver-dev (what a program linking them needs), presetconv (the
+#   tool), python3-presetconv (the Python module), their debug symbols (-dbgsym), and the
+#   source package (.dsc and .tar.xz);
 # - the Windows zip presetconv-<version>-win32.zip (cross-built with MinGW-w64);
 # - the page as one self-contained file, presetconv-<version>.html (WebAssembly, with Debian's
-#   emscripten);
+#   emscripten), and the npm package presetconv-<version>.tgz;
 # with their SHA-256 sums in SHA256SUMS. The version is the project's, which the public header
 # gives. The same tree gives the same bytes from any folder: SOURCE_DATE_EPOCH is the last
 # commit's time unless it is set, and the builds write no folder's path into what they make.
@@ -67,10 +68,11 @@ cmake --build --preset windows -j "$jobs" >/dev/null
 (cd build/windows && cpack -G ZIP >/dev/null)
 cp "build/windows/$name-win32.zip" "$out/"
 
-echo "== release: the page"
+echo "== release: the page and the npm package"
 cmake --preset wasm -DPRESETCONV_MAP_BUILD_PATHS=ON >/dev/null
-cmake --build --preset wasm -j "$jobs" --target presetconv_page >/dev/null
+cmake --build --preset wasm -j "$jobs" --target presetconv_page presetconv_npm >/dev/null
 cp build/wasm/web/presetconv.html "$out/$name.html"
+cp "build/wasm/bindings/npm/$name.tgz" "$out/"
 
 (cd "$out" && sha256sum -- * >SHA256SUMS)
 echo "== release $version in build/release:"

@@ -2,15 +2,17 @@
 # Tests what a release in build/release/ (scripts/release.sh) promises:
 # - SHA256SUMS holds for every artefact, and every artefact's name carries the one version,
 #   which debian/changelog's entry, CHANGELOG.md's in Debian's form, has too;
-# - every artefact holds the licence and the notices of the code it bundles;
+# - every artefact holds the licence and the notices of the code it bundles, the npm package
+#   included;
 # - lintian (pedantic, with the informational tags) finds no error and no warning in any Debian
 #   package, the source package included;
-# - the Debian packages install one at a time with apt-get, in order: the library, whose file
+# - the Debian packages install one at a time with apt-get, in order: the libraries, whose file
 #   carries the SONAME of the major version; the development files, through which a C program
-#   builds with pkg-config and with find_package and converts the examples, and whose
-#   ConvertPreset(3) manual page shows; the tool, which shows the version and converts the
-#   examples to the same bytes. Each then removes and purges, leaving the system's files as
-#   they were before it came;
+#   builds with pkg-config and with find_package and converts the examples, the C API's example
+#   program builds and converts them too, and whose ConvertPreset(3) manual page shows; the
+#   tool, which shows the version and converts the examples to the same bytes; the Python
+#   module, which converts them to the same bytes. Each then removes and purges, leaving the
+#   system's files as they were before it came;
 # - the Windows zip, unpacked, converts the examples under Wine to the bytes of the Linux
 #   library: through its DLL loaded by name (the zip's own example program), through a C
 #   program linked with each import library, and with its presetconv.exe; its .lib lists the
@@ -68,6 +70,12 @@ for archive in "$release"/presetconv-"$version".tar.gz "$release"/presetconv_"$v
         same_text "$work/text" "$text" "$text in $(basename "$archive")"
     done
 done
+if [ -f "$release/presetconv-$version.tgz" ]; then
+    for text in LICENSE THIRD-PARTY-NOTICES; do
+        tar -xOzf "$release/presetconv-$version.tgz" "package/$text" >"$work/text"
+        same_text "$work/text" "$text" "$text in the npm package"
+    done
+fi
 for deb in "$release"/*.deb; do
     [[ "$deb" == *-dbgsym_* ]] && continue
     package=$(dpkg-deb -f "$deb" Package)
@@ -104,7 +112,9 @@ same_copies() {
     done
 }
 
-packages=(libnativepresetconversionserver1 libnativepresetconversionserver-dev presetconv)
+packages=(libnativepresetconversionserver1 libnativepresetconversionserver-dev presetconv
+    python3-presetconv)
+declare -A products=([vxa]=0x56 [vxb]=0x57 [vxc]=0x5A [vxd]=0x58)
 linux=$work/linux
 if [ ! -f "$release/presetconv_${version}_$(dpkg --print-architecture).deb" ]; then
     echo "release: skipped: build/release holds no Debian packages"
@@ -169,6 +179,16 @@ else
     cmake_consumer=("$work/cmake-consumer/consumer")
     convert_examples cmake_consumer "$work/cmake" ""
     same_folders "$linux" "$work/cmake" || fail "find_package's program wrote other bytes"
+    # The C API's library through its installed header: its example program converts every
+    # example to every other product, to the bytes ConvertPreset wrote.
+    cc -Wall -Wextra -Werror PresetConverter/capi/example/convert.c -lpresetconv \
+        -o "$work/capi-convert"
+    for copy in "$linux"/*.vx?; do
+        stem=$(basename "${copy%.*}")
+        "$work/capi-convert" "examples/$stem".vx? "${products[${copy##*.}]}" "$work/capi.vx" ||
+            fail "the C API did not convert $stem to ${copy##*.}"
+        cmp -s "$copy" "$work/capi.vx" || fail "the C API's copy $(basename "$copy") differs"
+    done
 
     install_alone presetconv
     [ "$(presetconv --version | head -n 1)" = "presetconv $version" ] ||
@@ -188,7 +208,18 @@ else
         fail "the installed presetconv did not write three copies of every example"
     same_copies "$work/tool" "$linux" "the installed tool"
 
-    for package in presetconv libnativepresetconversionserver-dev libnativepresetconversionserver1; do
+    install_alone python3-presetconv
+    python3 - "$linux" "${examples[@]}" <<'EOF' || fail "the Python module wrote other bytes"
+import pathlib, sys, presetconv
+products = {".vxa": 0x56, ".vxb": 0x57, ".vxc": 0x5A, ".vxd": 0x58}
+for example in map(pathlib.Path, sys.argv[2:]):
+    for copy in pathlib.Path(sys.argv[1]).glob(example.stem + ".*"):
+        if presetconv.convert(example.read_bytes(), products[copy.suffix]) != copy.read_bytes():
+            sys.exit(copy.name + ": the Python module wrote other bytes")
+EOF
+
+    for package in python3-presetconv presetconv libnativepresetconversionserver-dev \
+        libnativepresetconversionserver1; do
         purge "$package"
         ! dpkg-query -W "$package" >/dev/null 2>&1 || fail "$package is still known to dpkg"
         system_files "after-$package"
@@ -197,7 +228,8 @@ else
     done
     trap - EXIT
     echo "release: the packages installed one at a time, converted ${#examples[@]} examples" \
-        "through pkg-config, find_package and the tool, and removed cleanly"
+        "through pkg-config, find_package, the C API, the tool and the Python module, and" \
+        "removed cleanly"
 fi
 
 zips=("$release"/presetconv-*-win32.zip)
