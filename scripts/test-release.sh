@@ -209,7 +209,8 @@ else
     same_copies "$work/tool" "$linux" "the installed tool"
 
     install_alone python3-presetconv
-    python3 - "$linux" "${examples[@]}" <<'EOF' || fail "the Python module wrote other bytes"
+    # Debian's python3, which the package is for: another on the PATH looks elsewhere.
+    /usr/bin/python3 - "$linux" "${examples[@]}" <<'EOF' || fail "the Python module wrote other bytes"
 import pathlib, sys, presetconv
 products = {".vxa": 0x56, ".vxb": 0x57, ".vxc": 0x5A, ".vxd": 0x58}
 for example in map(pathlib.Path, sys.argv[2:]):
