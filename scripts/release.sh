@@ -54,7 +54,7 @@ mkdir -p "$work/debian"
 cp -a "$src" "$work/debian/$name"
 (cd "$work/debian/$name" && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc \
     >"$work/debian/build.log" 2>&1) || {
-    tail -n 40 "$work/debian/build.log"
+    tail -n 40 "$work/debian/build.log" >&2
     exit 1
 }
 cp "$work"/debian/*.deb "$work"/debian/*.dsc "$work"/debian/*.tar.xz "$out/"
