@@ -24,17 +24,22 @@ void CPresetBytes::Read(const BYTE* pBytes, std::size_t nSize, const char* lpszN
         bSplit = true;
         preset.ReadSysEx(file);
     } catch (...) {
-        const int nMessages = file.m_messages.GetSize();
-        place = tagPLACE();
-        if (!bSplit || nMessages == CPreset::kMessageCount) {
-            // Splitting the bytes failed at the message after the last whole one; the preset's
-            // content, at the message being read.
-            const int nMessage = bSplit ? file.m_nCurrent : nMessages;
-            place.nMessage = nMessage + 1;
-            place.nOffset = MessageStart(pBytes, nSize, nMessage);
-        }
+        place = Place(pBytes, nSize, bSplit, file.m_messages.GetSize(), file.m_nCurrent);
         throw;
     }
+}
+
+CPresetBytes::tagPLACE CPresetBytes::Place(const BYTE* pBytes, std::size_t nSize, bool bSplit,
+                                           int nMessages, int nCurrent) {
+    tagPLACE place;
+    if (!bSplit || nMessages == CPreset::kMessageCount) {
+        // Splitting the bytes failed at the message after the last whole one; the preset's
+        // content, at the message being read.
+        const int nMessage = bSplit ? nCurrent : nMessages;
+        place.nMessage = nMessage + 1;
+        place.nOffset = MessageStart(pBytes, nSize, nMessage);
+    }
+    return place;
 }
 
 std::vector<std::uint8_t> CPresetBytes::ConvertedFile(const CPreset& preset, int nProduct) {

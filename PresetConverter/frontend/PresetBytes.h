@@ -21,6 +21,11 @@ public:
     // failures' texts.
     static void Read(const BYTE* pBytes, std::size_t nSize, const char* lpszName, CPreset& preset,
                      tagPLACE& place);
+    // Where reading the bytes of a preset file stopped, from how far it came: whether they were
+    // split into messages, the messages found (all of them, or as far as splitting came) and the
+    // message being read then (from 0).
+    static tagPLACE Place(const BYTE* pBytes, std::size_t nSize, bool bSplit, int nMessages,
+                          int nCurrent);
     // Raises what converting a copy and building its messages raise.
     static std::vector<std::uint8_t> ConvertedFile(const CPreset& preset, int nProduct);
 };

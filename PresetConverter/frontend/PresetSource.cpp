@@ -1,6 +1,7 @@
 #include "PresetSource.h"
 
 #include "ConversionExplanation.h"
+#include "PresetBytes.h"
 #include "ProductTable.h"
 #include "ToolError.h"
 
@@ -9,15 +10,18 @@
 
 #include "conversion/ModuleCodes.h"
 #include "platform/CaughtFailure.h"
+#include "platform/File.h"
 #include "platform/MemoryException.h"
 #include "sysex/PresetException.h"
 #include "sysex/SysExMsg.h"
 
-#include <fstream>
 #include <utility>
 #include <vector>
 
 namespace {
+// The file is read this much at a time when where reading stopped is sought in it.
+constexpr UINT kReadChunk = 4096;
+
 // A seek that ran past the data of a message is the preset's content, not the disk, failing.
 bool IsSeekPastData(const CException* e) {
     const auto* pFile = dynamic_cast<const CFileException*>(e);
@@ -41,21 +45,25 @@ const char* ProblemOf(const CException* e) {
                                                              : "cannot be read as a preset";
 }
 
-// Whether the file begins with a message's start byte; an empty one does not.
-bool BeginsWithMessage(const std::string& strPath) {
-    std::ifstream file(strPath, std::ios::binary);
-    return file.get() == CSysExMsg::kStart;
-}
-
-// Where in the file message nIndex (from 0) starts: after the end byte of each before it.
-long MessageStart(const std::string& strPath, int nIndex) {
-    std::ifstream file(strPath, std::ios::binary);
-    long nOffset = 0;
-    for (int nEnds = 0; nEnds < nIndex && file; ++nOffset) {
-        const int c = file.get();
-        nEnds += c == CSysExMsg::kEnd ? 1 : 0;
+// The bytes of the file as they stand, or as far as they can be read: where reading stopped is
+// found in them.
+std::vector<BYTE> FileBytes(const std::string& strPath) {
+    std::vector<BYTE> bytes;
+    CFile file;
+    CFileException error(CFileException::none, CFileException::kNoOsError, nullptr);
+    if (!file.Open(strPath.c_str(), CFile::modeRead | CFile::shareDenyNone, &error)) {
+        return bytes;
     }
-    return nOffset;
+    try {
+        BYTE chunk[kReadChunk];
+        for (UINT nRead = file.Read(chunk, kReadChunk); nRead != 0;
+             nRead = file.Read(chunk, kReadChunk)) {
+            bytes.insert(bytes.end(), chunk, chunk + nRead);
+        }
+    } catch (CException* e) {
+        e->Delete(); // the failure being told is reading's; the bytes read so far serve
+    }
+    return bytes;
 }
 
 // What reading found where it stopped, beyond the system's text, when it can say more.
@@ -77,26 +85,24 @@ std::string FoundText(const CException* e, const CPresetFileReader::tagPLACE& pl
 // Where a preset that is not valid went wrong, in the file's own terms: " (message 3 of 9,
 // from byte 120)", " (the file holds 8 messages; a preset has 9)", or " (data after the ninth
 // message at byte 383)".
-std::string PlaceText(const std::string& strPath, const CException* e,
+std::string PlaceText(const std::vector<BYTE>& bytes, const CException* e,
                       const CPresetFileReader::tagPLACE& place, const CPreset& preset) {
     const int kNine = CPreset::kMessageCount;
-    int nMessage = place.nCurrent; // the preset's content failed, message by message
-    std::string strFound;
-    if (!place.bSplit) {
-        nMessage = place.nMessages; // splitting the file into messages failed here
-        if (nMessage == kNine) {
-            return " (data after the ninth message at byte " +
-                   std::to_string(MessageStart(strPath, kNine)) + ")";
-        }
-    } else if (place.nMessages != kNine) {
+    const CPresetBytes::tagPLACE stop =
+        CPresetBytes::Place(bytes.data(), bytes.size(), place.bSplit, place.nMessages,
+                            place.nCurrent);
+    if (stop.nMessage == 0) {
         return " (the file holds " + std::to_string(place.nMessages) + " messages; a preset has " +
                std::to_string(kNine) + ")";
-    } else {
-        strFound = FoundText(e, place, preset);
     }
-    const std::string strOf = nMessage < kNine ? " of " + std::to_string(kNine) : "";
-    return " (message " + std::to_string(nMessage + 1) + strOf + ", from byte " +
-           std::to_string(MessageStart(strPath, nMessage)) + strFound + ")";
+    if (stop.nMessage == kNine + 1) {
+        return " (data after the ninth message at byte " + std::to_string(stop.nOffset) + ")";
+    }
+    // Only the preset's content, read from nine whole messages, tells what it found.
+    const std::string strFound = place.bSplit ? FoundText(e, place, preset) : std::string();
+    const std::string strOf = stop.nMessage <= kNine ? " of " + std::to_string(kNine) : "";
+    return " (message " + std::to_string(stop.nMessage) + strOf + ", from byte " +
+           std::to_string(stop.nOffset) + strFound + ")";
 }
 } // namespace
 
@@ -113,13 +119,16 @@ void CPresetSource::Load() {
         }
     } catch (...) {
         CException* e = CaughtFailure(); // the tool's own error above goes on as it is
-        if (IsContentFailure(e) && !place.bSplit && !BeginsWithMessage(m_strPath)) {
+        const std::vector<BYTE> bytes =
+            IsContentFailure(e) ? FileBytes(m_strPath) : std::vector<BYTE>();
+        if (IsContentFailure(e) && !place.bSplit &&
+            (bytes.empty() || bytes.front() != CSysExMsg::kStart)) {
             throw CToolError(m_strPath,
                              "is not a preset file: it does not begin with a SysEx message",
                              CToolError::TakeText(e));
         }
         const std::string strPlace =
-            IsContentFailure(e) ? PlaceText(m_strPath, e, place, m_preset) : std::string();
+            IsContentFailure(e) ? PlaceText(bytes, e, place, m_preset) : std::string();
         const char* lpszProblem = ProblemOf(e);
         throw CToolError(m_strPath, lpszProblem, CToolError::TakeText(e) + strPlace);
     }
