@@ -2,9 +2,9 @@
 
 #include "frontend/BatchPlan.h"
 #include "frontend/JsonValue.h"
+#include "frontend/PlanDocument.h"
 #include "frontend/PresetDescription.h"
 #include "frontend/PresetSource.h"
-#include "frontend/PresetText.h"
 #include "frontend/ProductTable.h"
 #include "frontend/ToolError.h"
 
@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -53,33 +52,6 @@ std::string Failure(const std::string& strError) {
     return CJsonValue::Object().Set("error", strError).Dump();
 }
 
-CJsonValue Output(const CBatchPlan::tagOUTPUT& output) {
-    const bool bWritten = output.nStatus == CBatchPlan::kWritten;
-    const char* lpszStatus = bWritten                                 ? "written"
-                             : output.nStatus == CBatchPlan::kSkipped ? "skipped"
-                                                                      : "failed";
-    const std::string strText =
-        bWritten ? "for " + CProductTable::Describe(output.nProduct) : output.strText;
-    return CJsonValue::Object()
-        .Set("path", output.strPath)
-        .Set("product", output.nProduct)
-        .Set("status", lpszStatus)
-        .Set("text", strText);
-}
-
-CJsonValue Summary(const std::string& strPath, const CPreset& preset) {
-    CJsonValue summary = CJsonValue::Object()
-                             .Set("name", CPresetText::ToUtf8(preset.m_strName.GetString()))
-                             .Set("product", preset.m_nProductId)
-                             .Set("modules", preset.m_modules.GetSize())
-                             .Set("modifiers", preset.m_modifiers.GetSize());
-    const std::string strMismatch = CProductTable::EndingMismatch(strPath, preset.m_nProductId);
-    if (!strMismatch.empty()) {
-        summary.Set("warning", strMismatch);
-    }
-    return summary;
-}
-
 std::string Lines(const std::vector<std::string>& lines) {
     CJsonValue list = CJsonValue::Array();
     for (const std::string& strLine : lines) {
@@ -88,13 +60,6 @@ std::string Lines(const std::vector<std::string>& lines) {
     return CJsonValue::Object().Set("lines", list).Dump();
 }
 
-// The page's folder and stem of a path, as it names the preset's outputs: "pad/Pad".
-std::string SoundOf(const std::string& strPath) {
-    const std::size_t nSlash = strPath.rfind('/');
-    const std::size_t nName = nSlash == std::string::npos ? 0 : nSlash + 1;
-    const std::size_t nDot = strPath.rfind('.');
-    return nDot == std::string::npos || nDot <= nName ? strPath : strPath.substr(0, nDot);
-}
 } // namespace
 
 std::string CWebConverter::Products() {
@@ -121,53 +86,17 @@ void CWebConverter::PlanAdd(const std::string& strSource, const std::string& str
 }
 
 std::string CWebConverter::Plan() {
-    std::vector<CBatchPlan::tagPRESET> presets;
-    std::vector<std::string> targetErrors(Planned().size());
-    for (std::size_t i = 0; i < Planned().size(); ++i) {
-        const auto& [strSource, strTargets] = Planned()[i];
-        CBatchPlan::tagPRESET preset;
-        preset.strPath = strSource;
-        preset.strKey = strSource;
-        preset.strSound = SoundOf(strSource);
-        preset.pSource = Read(strSource).pSource.get();
-        try {
-            if (!strTargets.empty()) {
-                preset.targets = CProductTable::ParseList(strTargets, preset.bAllTargets);
-            }
-        } catch (const std::invalid_argument& error) {
-            targetErrors[i] = error.what();
-            preset.pSource = nullptr;
-        }
-        presets.push_back(std::move(preset));
+    std::vector<CPlanDocument::tagENTRY> entries;
+    for (const auto& [strSource, strTargets] : Planned()) {
+        const tagREAD& read = Read(strSource);
+        entries.push_back({strSource, read.pSource.get(), read.strError, strTargets});
     }
     // Every output beside its source, where the page's presets are all there is.
-    const std::vector<std::vector<CBatchPlan::tagOUTPUT>> outputs =
-        CBatchPlan::Decide(presets, false, [&](std::size_t i, const tagPRODUCT_ROW& row) {
-            CBatchPlan::tagPLACE place;
-            place.strPath = presets[i].strSound + row.lpszExtension;
-            CFile::GetStatus(place.strPath.c_str(), place.status);
-            place.strKey = place.strPath;
-            return place;
-        });
-    CJsonValue items = CJsonValue::Array();
-    for (std::size_t i = 0; i < presets.size(); ++i) {
-        const CBatchPlan::tagPRESET& preset = presets[i];
-        CJsonValue item = CJsonValue::Object().Set("path", preset.strPath);
-        if (!targetErrors[i].empty()) {
-            item.Set("error", targetErrors[i]);
-        } else if (preset.pSource == nullptr) {
-            item.Set("error", Read(preset.strPath).strError);
-        } else {
-            CJsonValue planned = CJsonValue::Array();
-            for (const CBatchPlan::tagOUTPUT& output : outputs[i]) {
-                planned.Add(Output(output));
-            }
-            item.Set("preset", Summary(preset.strPath, preset.pSource->GetPreset()))
-                .Set("outputs", planned);
-        }
-        items.Add(item);
-    }
-    return items.Dump();
+    return CPlanDocument::Make(entries, [](const std::string& strPath) {
+        CPathStatus status;
+        CFile::GetStatus(strPath.c_str(), status);
+        return status;
+    });
 }
 
 std::string CWebConverter::Write(const std::string& strSource, int nProduct,
@@ -182,7 +111,7 @@ std::string CWebConverter::Write(const std::string& strSource, int nProduct,
     output.strPath = strDestination;
     CFile::GetStatus(strDestination.c_str(), output.status);
     CBatchPlan::Write(*read.pSource, output, true, false);
-    return Output(output).Dump();
+    return CPlanDocument::Output(output).Dump();
 }
 
 void CWebConverter::Forget(const std::string& strSource) {

@@ -10,28 +10,32 @@ constexpr UINT kSourceOpenFlags = CFile::shareDenyNone;
 BOOL CPresetFileReader::Read(const char* lpszPath, CPreset& preset, CFileIdentity& identity,
                              CFileException* pOpenError, tagPLACE* pPlace) {
     CSysExFile<CQuarnSysExMsg> file;
+    bool bSplit = false;
     try {
         const BOOL bOpened = file.Open(lpszPath, kSourceOpenFlags, pOpenError);
         if (!bOpened && pOpenError != nullptr) {
             return FALSE;
         }
-        if (pPlace != nullptr) {
-            pPlace->bSplit = bOpened != FALSE;
-        }
+        bSplit = bOpened != FALSE;
         identity = file.GetIdentity();
         preset.ReadSysEx(file);
         file.Close();
     } catch (...) {
         if (pPlace != nullptr) {
-            pPlace->nMessages = file.m_messages.GetSize();
-            pPlace->nCurrent = file.m_nCurrent;
-            pPlace->nPosition = file.m_nPosition;
-            const bool bInList = file.m_nCurrent < pPlace->nMessages;
-            const CQuarnSysExMsg* pMsg = bInList ? file.m_messages.GetAt(file.m_nCurrent) : nullptr;
-            pPlace->nDataSize =
-                pMsg != nullptr && pMsg->m_pBytes != nullptr ? pMsg->m_pBytes->GetSize() : 0;
+            NoteStop(file, bSplit, *pPlace);
         }
         throw;
     }
     return TRUE;
+}
+
+void CPresetFileReader::NoteStop(const CSysExFile<CQuarnSysExMsg>& file, bool bSplit,
+                                 tagPLACE& place) {
+    place.bSplit = bSplit;
+    place.nMessages = file.m_messages.GetSize();
+    place.nCurrent = file.m_nCurrent;
+    place.nPosition = file.m_nPosition;
+    const bool bInList = file.m_nCurrent < place.nMessages;
+    const CQuarnSysExMsg* pMsg = bInList ? file.m_messages.GetAt(file.m_nCurrent) : nullptr;
+    place.nDataSize = pMsg != nullptr && pMsg->m_pBytes != nullptr ? pMsg->m_pBytes->GetSize() : 0;
 }

@@ -3,6 +3,9 @@
 #include "platform/FileIdentity.h"
 #include "preset/Preset.h"
 
+class CQuarnSysExMsg;
+template <class TMsg> class CSysExFile;
+
 // The one way to read a preset from a path, as the driver reads its source: the whole file
 // loaded as messages, the preset read from them, the file closed.
 class CPresetFileReader {
@@ -23,4 +26,7 @@ public:
     // instead and FALSE returned. The place, when asked for, is set before a failure is raised.
     static BOOL Read(const char* lpszPath, CPreset& preset, CFileIdentity& identity,
                      CFileException* pOpenError = nullptr, tagPLACE* pPlace = nullptr);
+    // How far reading the messages of file came, into place; bSplit says whether they were
+    // split.
+    static void NoteStop(const CSysExFile<CQuarnSysExMsg>& file, bool bSplit, tagPLACE& place);
 };

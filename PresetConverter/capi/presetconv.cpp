@@ -3,6 +3,7 @@
 #include "presetconv.h"
 
 #include "ApiFailure.h"
+#include "ApiPlan.h"
 #include "ApiPreset.h"
 #include "HandedOut.h"
 
@@ -17,6 +18,8 @@
 struct presetconv_preset final : CApiPreset {
     using CApiPreset::CApiPreset;
 };
+
+struct presetconv_plan final : CApiPlan {};
 
 namespace {
 static_assert(PRESETCONV_E_FILE == CPresetConversionServerApp::kResultFileError &&
@@ -139,6 +142,45 @@ int presetconv_explain(const presetconv_preset* preset, int product, char** text
         Require(text != nullptr, "text");
         RequireProduct(product);
         *text = CHandedOut::Text(preset->Explain(product));
+    });
+}
+
+int presetconv_plan_new(presetconv_plan** plan, presetconv_error** error) {
+    if (plan != nullptr) {
+        *plan = nullptr;
+    }
+    return Call(error, [&] {
+        Require(plan != nullptr, "plan");
+        *plan = CHandedOut::New<presetconv_plan>();
+    });
+}
+
+int presetconv_plan_add(presetconv_plan* plan, const char* name, const void* bytes, size_t size,
+                        const char* products, presetconv_error** error) {
+    return Call(error, [&] {
+        Require(plan != nullptr, "plan");
+        Require(name != nullptr, "name");
+        Require(bytes != nullptr || size == 0, "bytes");
+        plan->Add(name, bytes, size, products != nullptr ? products : "");
+    });
+}
+
+int presetconv_plan_exists(presetconv_plan* plan, const char* name, presetconv_error** error) {
+    return Call(error, [&] {
+        Require(plan != nullptr, "plan");
+        Require(name != nullptr, "name");
+        plan->AddExisting(name);
+    });
+}
+
+int presetconv_plan_decide(const presetconv_plan* plan, char** json, presetconv_error** error) {
+    if (json != nullptr) {
+        *json = nullptr;
+    }
+    return Call(error, [&] {
+        Require(plan != nullptr, "plan");
+        Require(json != nullptr, "json");
+        *json = CHandedOut::Text(plan->Decide());
     });
 }
 

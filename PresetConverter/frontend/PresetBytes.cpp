@@ -24,18 +24,21 @@ void CPresetBytes::Read(const BYTE* pBytes, std::size_t nSize, const char* lpszN
         bSplit = true;
         preset.ReadSysEx(file);
     } catch (...) {
-        place = Place(pBytes, nSize, bSplit, file.m_messages.GetSize(), file.m_nCurrent);
+        CPresetFileReader::tagPLACE reading;
+        CPresetFileReader::NoteStop(file, bSplit, reading);
+        place = Place(pBytes, nSize, reading);
         throw;
     }
 }
 
-CPresetBytes::tagPLACE CPresetBytes::Place(const BYTE* pBytes, std::size_t nSize, bool bSplit,
-                                           int nMessages, int nCurrent) {
+CPresetBytes::tagPLACE CPresetBytes::Place(const BYTE* pBytes, std::size_t nSize,
+                                           const CPresetFileReader::tagPLACE& reading) {
     tagPLACE place;
-    if (!bSplit || nMessages == CPreset::kMessageCount) {
+    place.reading = reading;
+    if (!reading.bSplit || reading.nMessages == CPreset::kMessageCount) {
         // Splitting the bytes failed at the message after the last whole one; the preset's
         // content, at the message being read.
-        const int nMessage = bSplit ? nCurrent : nMessages;
+        const int nMessage = reading.bSplit ? reading.nCurrent : reading.nMessages;
         place.nMessage = nMessage + 1;
         place.nOffset = MessageStart(pBytes, nSize, nMessage);
     }

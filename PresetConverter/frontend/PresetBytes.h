@@ -1,4 +1,6 @@
 #pragma once
+#include "PresetFileReader.h"
+
 #include "preset/Preset.h"
 
 #include <cstddef>
@@ -11,21 +13,20 @@
 class CPresetBytes {
 public:
     // Where reading stopped: the message (from 1) and the byte where it starts; message 0 when
-    // the bytes hold another number of messages than a preset's.
+    // the bytes hold another number of messages than a preset's. With how far reading came.
     struct tagPLACE {
         int nMessage = 0;
         std::size_t nOffset = 0;
+        CPresetFileReader::tagPLACE reading;
     };
 
     // Raises what reading raises, with the place set first; lpszName stands for the file in the
     // failures' texts.
     static void Read(const BYTE* pBytes, std::size_t nSize, const char* lpszName, CPreset& preset,
                      tagPLACE& place);
-    // Where reading the bytes of a preset file stopped, from how far it came: whether they were
-    // split into messages, the messages found (all of them, or as far as splitting came) and the
-    // message being read then (from 0).
-    static tagPLACE Place(const BYTE* pBytes, std::size_t nSize, bool bSplit, int nMessages,
-                          int nCurrent);
+    // Where reading the bytes of a preset file stopped, from how far it came.
+    static tagPLACE Place(const BYTE* pBytes, std::size_t nSize,
+                          const CPresetFileReader::tagPLACE& reading);
     // Raises what converting a copy and building its messages raise.
     static std::vector<std::uint8_t> ConvertedFile(const CPreset& preset, int nProduct);
 };

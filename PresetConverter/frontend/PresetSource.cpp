@@ -85,24 +85,37 @@ std::string FoundText(const CException* e, const CPresetFileReader::tagPLACE& pl
 // Where a preset that is not valid went wrong, in the file's own terms: " (message 3 of 9,
 // from byte 120)", " (the file holds 8 messages; a preset has 9)", or " (data after the ninth
 // message at byte 383)".
-std::string PlaceText(const std::vector<BYTE>& bytes, const CException* e,
-                      const CPresetFileReader::tagPLACE& place, const CPreset& preset) {
+std::string PlaceText(const CException* e, const CPresetBytes::tagPLACE& stop,
+                      const CPreset& preset) {
     const int kNine = CPreset::kMessageCount;
-    const CPresetBytes::tagPLACE stop =
-        CPresetBytes::Place(bytes.data(), bytes.size(), place.bSplit, place.nMessages,
-                            place.nCurrent);
+    const CPresetFileReader::tagPLACE& reading = stop.reading;
     if (stop.nMessage == 0) {
-        return " (the file holds " + std::to_string(place.nMessages) + " messages; a preset has " +
-               std::to_string(kNine) + ")";
+        return " (the file holds " + std::to_string(reading.nMessages) +
+               " messages; a preset has " + std::to_string(kNine) + ")";
     }
     if (stop.nMessage == kNine + 1) {
         return " (data after the ninth message at byte " + std::to_string(stop.nOffset) + ")";
     }
     // Only the preset's content, read from nine whole messages, tells what it found.
-    const std::string strFound = place.bSplit ? FoundText(e, place, preset) : std::string();
+    const std::string strFound = reading.bSplit ? FoundText(e, reading, preset) : std::string();
     const std::string strOf = stop.nMessage <= kNine ? " of " + std::to_string(kNine) : "";
     return " (message " + std::to_string(stop.nMessage) + strOf + ", from byte " +
            std::to_string(stop.nOffset) + strFound + ")";
+}
+
+// The failure to read the preset of a file, in the user's words and the system's; the bytes
+// of the file, as far as they could be read, tell where reading stopped.
+CToolError ReadingFailure(const std::string& strPath, CException* e, const BYTE* pBytes,
+                          std::size_t nSize, const CPresetBytes::tagPLACE& stop,
+                          const CPreset& preset) {
+    if (IsContentFailure(e) && !stop.reading.bSplit &&
+        (nSize == 0 || pBytes[0] != CSysExMsg::kStart)) {
+        return CToolError(strPath, "is not a preset file: it does not begin with a SysEx message",
+                          CToolError::TakeText(e));
+    }
+    const std::string strPlace = IsContentFailure(e) ? PlaceText(e, stop, preset) : std::string();
+    const char* lpszProblem = ProblemOf(e);
+    return CToolError(strPath, lpszProblem, CToolError::TakeText(e) + strPlace);
 }
 } // namespace
 
@@ -121,17 +134,19 @@ void CPresetSource::Load() {
         CException* e = CaughtFailure(); // the tool's own error above goes on as it is
         const std::vector<BYTE> bytes =
             IsContentFailure(e) ? FileBytes(m_strPath) : std::vector<BYTE>();
-        if (IsContentFailure(e) && !place.bSplit &&
-            (bytes.empty() || bytes.front() != CSysExMsg::kStart)) {
-            throw CToolError(m_strPath,
-                             "is not a preset file: it does not begin with a SysEx message",
-                             CToolError::TakeText(e));
-        }
-        const std::string strPlace =
-            IsContentFailure(e) ? PlaceText(bytes, e, place, m_preset) : std::string();
-        const char* lpszProblem = ProblemOf(e);
-        throw CToolError(m_strPath, lpszProblem, CToolError::TakeText(e) + strPlace);
+        throw ReadingFailure(m_strPath, e, bytes.data(), bytes.size(),
+                             CPresetBytes::Place(bytes.data(), bytes.size(), place), m_preset);
     }
+}
+
+void CPresetSource::Load(const BYTE* pBytes, std::size_t nSize, const CFileIdentity& identity) {
+    CPresetBytes::tagPLACE stop;
+    try {
+        CPresetBytes::Read(pBytes, nSize, m_strPath.c_str(), m_preset, stop);
+    } catch (...) {
+        throw ReadingFailure(m_strPath, CaughtFailure(), pBytes, nSize, stop, m_preset);
+    }
+    m_identity = identity;
 }
 
 bool CPresetSource::IsSourceFile(const CPathStatus& status) const {

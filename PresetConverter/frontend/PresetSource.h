@@ -5,6 +5,7 @@
 #include "platform/PathStatus.h"
 #include "preset/Preset.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ public:
 
     // Raises CToolError naming the file, in the user's words and the system's.
     void Load();
+    // The same, from the nSize bytes of the file, which identity stands for; the bytes are not
+    // kept.
+    void Load(const BYTE* pBytes, std::size_t nSize, const CFileIdentity& identity);
 
     const std::string& GetPath() const { return m_strPath; }
     const CPreset& GetPreset() const { return m_preset; }

@@ -113,7 +113,50 @@ PRESETCONV_CAPI int presetconv_convert(const presetconv_preset* preset, int prod
 PRESETCONV_CAPI int presetconv_explain(const presetconv_preset* preset, int product, char** text,
                                        presetconv_error** error);
 
-/* Releases a preset, an error, bytes or a text the library handed out; NULL is allowed. */
+/* The plan of a run over many presets, as `presetconv convert` makes it for the same files in
+ * a folder tree without an output folder: each output beside its source, named by its stem and
+ * the product's ending, and for each whether it is written, skipped and why (it exists, it is a
+ * preset the run reads, the preset does not convert, a sound whose source is not plain) or fails.
+ * The plan touches no file system: the files it knows are its presets and the other names the
+ * caller says are there; names are compared as given, folders parted by '/'.
+ *
+ *   presetconv_plan* plan = NULL;
+ *   char* decisions = NULL;
+ *   presetconv_plan_new(&plan, &error);
+ *   presetconv_plan_add(plan, "pads/Pad.vxc", data, length, "all", &error);
+ *   presetconv_plan_exists(plan, "pads/Pad.vxa", &error);
+ *   presetconv_plan_decide(plan, &decisions, &error);
+ *   presetconv_free(decisions);
+ *   presetconv_free(plan); */
+typedef struct presetconv_plan presetconv_plan;
+
+/* A plan of no presets. */
+PRESETCONV_CAPI int presetconv_plan_new(presetconv_plan** plan, presetconv_error** error);
+
+/* Adds a preset, in the order the run takes them: the file at name, read from its size bytes as
+ * presetconv_open reads them (the bytes are not kept), converted to the products `presetconv
+ * convert --to` takes ("all": every product but the preset's own; "vxb,0x58"; NULL or "": none).
+ * A preset that cannot be read, or products not known, are decisions of the plan, not failures
+ * of this call. */
+PRESETCONV_CAPI int presetconv_plan_add(presetconv_plan* plan, const char* name, const void* bytes,
+                                        size_t size, const char* products,
+                                        presetconv_error** error);
+
+/* Says that a file other than the plan's presets is at name. */
+PRESETCONV_CAPI int presetconv_plan_exists(presetconv_plan* plan, const char* name,
+                                           presetconv_error** error);
+
+/* The plan's decisions as a JSON document, one entry per preset in order: {"path", "error"}
+ * when it cannot be read or its products are not known; else {"path", "preset": {"name",
+ * "product", "modules", "modifiers", "warning" (when the file's ending names another product)},
+ * "outputs": [{"path", "product", "status": "written" | "skipped" | "failed", "text"}]}, the
+ * text of a written output "for 0x57 (.vxb)", of the others the reason or the failure, as
+ * `presetconv convert` tells them. */
+PRESETCONV_CAPI int presetconv_plan_decide(const presetconv_plan* plan, char** json,
+                                           presetconv_error** error);
+
+/* Releases a preset, a plan, an error, bytes or a text the library handed out; NULL is
+ * allowed. */
 PRESETCONV_CAPI void presetconv_free(void* memory);
 
 #ifdef __cplusplus

@@ -1,0 +1,211 @@
+// The C API's plan of a run against the tool's run over the same files in a folder: every
+// output's decision and text the same, in the same order.
+
+#include "ToolRunner.h"
+#include "support/DriverFixture.h"
+#include "support/TestFiles.h"
+
+#include "presetconv.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+// One output: its path, "written", "skipped" or "failed", and the text.
+using Decision = std::vector<std::string>;
+
+// The failures after the others, each in its order: the tool tells them on a stream of their own.
+std::vector<Decision> FailuresLast(std::vector<Decision> decisions) {
+    std::stable_partition(decisions.begin(), decisions.end(),
+                          [](const Decision& decision) { return decision[1] != "failed"; });
+    return decisions;
+}
+
+struct tagFILE {
+    const char* lpszPath;    // in the run's folder
+    const char* lpszExample; // the example it is a copy of
+    bool bConverted;         // the tool's copy of the example, not the example
+    Bytes (*pfnDamage)(Bytes);
+};
+
+struct tagCASE {
+    const char* lpszName;
+    std::vector<tagFILE> files;
+    std::vector<std::string> run; // the presets the run is given; empty: the folder
+};
+
+Bytes CutShort(Bytes bytes) {
+    bytes.resize(bytes.size() / 2);
+    return bytes;
+}
+
+// The tool's report of a run in the folder, one decision per output and per preset that cannot
+// be read.
+std::vector<Decision> ToolPlan(const std::string& strFolder, std::vector<std::string> args) {
+    args.insert(args.begin(), {"convert", "--to", "all", "-j", "1"});
+    const CToolResult result = RunProgram(ToolPath(), args, strFolder);
+    const std::regex skipped("^(?:.+ -> )?(.+?): (skipped): (.+)$");
+    const std::regex written("^.+ -> (.+?): (written), (for .+)$");
+    const std::regex failed("^presetconv: (.+?): (.+)$");
+    std::vector<Decision> decisions;
+    std::istringstream report(result.m_strOut + result.m_strErr);
+    std::smatch match;
+    for (std::string strLine; std::getline(report, strLine);) {
+        if (std::regex_match(strLine, match, skipped) ||
+            std::regex_match(strLine, match, written)) {
+            decisions.push_back({match[1], match[2], match[3]});
+        } else if (std::regex_match(strLine, match, failed)) {
+            decisions.push_back({match[1], "failed", match[2]});
+        }
+    }
+    return decisions;
+}
+
+// The C API's plan of the run's presets, the folder's other files said to be there.
+std::vector<Decision> ApiPlan(const std::string& strFolder, const std::vector<std::string>& paths,
+                              const std::vector<std::string>& run) {
+    presetconv_plan* pPlan = nullptr;
+    EXPECT_EQ(presetconv_plan_new(&pPlan, nullptr), PRESETCONV_OK);
+    for (const std::string& strPath : paths) {
+        const bool bInRun = std::any_of(run.begin(), run.end(), [&](const std::string& strRun) {
+            return strPath == strRun || strPath.rfind(strRun + "/", 0) == 0;
+        });
+        if (bInRun) {
+            const Bytes bytes = ReadFileBytes(strFolder + "/" + strPath);
+            EXPECT_EQ(presetconv_plan_add(pPlan, strPath.c_str(), bytes.data(), bytes.size(), "all",
+                                          nullptr),
+                      PRESETCONV_OK);
+        } else {
+            EXPECT_EQ(presetconv_plan_exists(pPlan, strPath.c_str(), nullptr), PRESETCONV_OK);
+        }
+    }
+    char* pJson = nullptr;
+    EXPECT_EQ(presetconv_plan_decide(pPlan, &pJson, nullptr), PRESETCONV_OK);
+    const nlohmann::json plan = nlohmann::json::parse(pJson);
+    presetconv_free(pJson);
+    presetconv_free(pPlan);
+    std::vector<Decision> decisions;
+    for (const nlohmann::json& preset : plan) {
+        if (preset.contains("error")) {
+            decisions.push_back({preset["path"], "failed", preset["error"]});
+        }
+        for (const nlohmann::json& output : preset.value("outputs", nlohmann::json::array())) {
+            decisions.push_back({output["path"], output["status"], output["text"]});
+        }
+    }
+    return decisions;
+}
+
+TEST(CApiPlanTest, DecidesAsTheToolDoesOnAFolder) {
+    const std::vector<tagCASE> cases = {
+        {"original-and-copy",
+         {{"Pad.vxc", "ambient-pad.vxc", false, nullptr},
+          {"Pad.vxb", "ambient-pad.vxc", true, nullptr}},
+         {}},
+        {"one-stem-twice",
+         {{"Lead.vxa", "studio-hall.vxa", false, nullptr},
+          {"Lead.vxd", "clean-chorus.vxd", false, nullptr}},
+         {}},
+        {"stem-in-two-folders",
+         {{"x/Hall.vxa", "studio-hall.vxa", false, nullptr},
+          {"y/Hall.vxb", "stage-lead.vxb", false, nullptr}},
+         {}},
+        {"outputs-there-and-a-damaged-preset",
+         {{"Pad.vxc", "ambient-pad.vxc", false, nullptr},
+          {"Pad.vxb", "ambient-pad.vxc", true, nullptr},
+          {"Cut.vxa", "studio-hall.vxa", false, CutShort}},
+         {"Pad.vxc", "Cut.vxa"}},
+    };
+    for (const tagCASE& plan : cases) {
+        SCOPED_TRACE(plan.lpszName);
+        CTempDir work;
+        const std::string strName = plan.lpszName;
+        const std::string strFolder = work.Path() + "/" + strName;
+        std::vector<std::string> paths;
+        for (const tagFILE& file : plan.files) {
+            const std::string strPath = strFolder + "/" + file.lpszPath;
+            std::filesystem::create_directories(std::filesystem::path(strPath).parent_path());
+            if (file.bConverted) {
+                ASSERT_EQ(RunTool({ExamplePath(file.lpszExample), strPath}).m_nStatus, 0);
+            } else {
+                const Bytes bytes = ReadFileBytes(ExamplePath(file.lpszExample));
+                WriteFileBytes(strPath, file.pfnDamage != nullptr ? file.pfnDamage(bytes) : bytes);
+            }
+            paths.push_back(strName + "/" + file.lpszPath);
+        }
+        std::sort(paths.begin(), paths.end());
+        std::vector<std::string> run = {strName};
+        if (!plan.run.empty()) {
+            run.clear();
+            for (const std::string& strPath : plan.run) {
+                run.push_back(strName + "/" + strPath);
+            }
+        }
+        const std::vector<Decision> tool = ToolPlan(work.Path(), run);
+        EXPECT_FALSE(tool.empty());
+        EXPECT_EQ(FailuresLast(ApiPlan(work.Path(), paths, run)), FailuresLast(tool));
+    }
+}
+
+TEST(CApiPlanTest, RefusesBadArguments) {
+    presetconv_plan* pPlan = nullptr;
+    ASSERT_EQ(presetconv_plan_new(&pPlan, nullptr), PRESETCONV_OK);
+    char* pJson = nullptr;
+    const struct {
+        std::function<int(presetconv_error**)> call;
+        const char* lpszText;
+    } calls[] = {
+        {[](presetconv_error** ppError) { return presetconv_plan_new(nullptr, ppError); },
+         "plan is NULL"},
+        {[](presetconv_error** ppError) {
+             return presetconv_plan_add(nullptr, "a.vxa", "", 0, "all", ppError);
+         },
+         "plan is NULL"},
+        {[&](presetconv_error** ppError) {
+             return presetconv_plan_add(pPlan, nullptr, "", 0, "all", ppError);
+         },
+         "name is NULL"},
+        {[&](presetconv_error** ppError) {
+             return presetconv_plan_add(pPlan, "a.vxa", nullptr, 1, "all", ppError);
+         },
+         "bytes is NULL"},
+        {[&](presetconv_error** ppError) {
+             return presetconv_plan_exists(pPlan, nullptr, ppError);
+         },
+         "name is NULL"},
+        {[&](presetconv_error** ppError) {
+             return presetconv_plan_decide(nullptr, &pJson, ppError);
+         },
+         "plan is NULL"},
+        {[&](presetconv_error** ppError) {
+             return presetconv_plan_decide(pPlan, nullptr, ppError);
+         },
+         "json is NULL"},
+    };
+    for (const auto& call : calls) {
+        presetconv_error* pError = nullptr;
+        EXPECT_EQ(call.call(&pError), PRESETCONV_E_ARGUMENT) << call.lpszText;
+        ASSERT_NE(pError, nullptr);
+        EXPECT_STREQ(pError->text, call.lpszText);
+        presetconv_free(pError);
+    }
+    // Nothing was added by the refused calls; unknown products are the preset's decision.
+    ASSERT_EQ(presetconv_plan_add(pPlan, "a.vxa", "", 0, "vxz", nullptr), PRESETCONV_OK);
+    ASSERT_EQ(presetconv_plan_decide(pPlan, &pJson, nullptr), PRESETCONV_OK);
+    const nlohmann::json plan = nlohmann::json::parse(pJson);
+    ASSERT_EQ(plan.size(), 1U);
+    EXPECT_EQ(plan[0]["path"], "a.vxa");
+    EXPECT_FALSE(plan[0]["error"].get<std::string>().empty());
+    presetconv_free(pJson);
+    presetconv_free(pPlan);
+}
+} // namespace
