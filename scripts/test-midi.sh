@@ -3,9 +3,10 @@
 # sound hardware, and the JACK API: ports; send of the examples and generated presets to a test
 # receiver (tests/midi), which must get every byte of every message, in order, with the pause
 # between messages; receive of a dump from a test sender, with clock, active sensing and notes
-# between the messages, which must write the very preset; and the failures (a dump cut short,
-# a timeout, a damaged file to send, a port that does not exist or goes away), each with its
-# error and nothing written or sent. Installs what it needs; starts and stops its own server.
+# between the messages, which must write the very preset; and the failures (a dump cut short
+# or damaged, a timeout, a damaged file to send, a port that does not exist or goes away), each
+# with its error and nothing written or sent. Installs what it needs; starts and stops its own
+# server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -172,7 +173,7 @@ receive_dump file examples/ambient-pad.vxc 9 --timeout 20 -o "$work/received.vxc
 check "receive into a file: the very preset" cmp examples/ambient-pad.vxc "$work/received.vxc"
 check "receive says what it received" contains "$work/file.out" "received 'Ambient Pad'"
 
-echo "== receive: an existing file, a dump cut short, a timeout, a missing port"
+echo "== receive: an existing file, a dump cut short or damaged, a timeout, a missing port"
 status=0
 "$tool" receive --api jack --port midi-test-sender -o "$work/received.vxc" \
     2>"$work/exists.err" || status=$?
@@ -185,6 +186,11 @@ check "a dump cut after six: status 1" test "$(status_of cut)" -eq 1
 check "a dump cut after six: said" contains "$work/cut.err" \
     "the dump stopped after 6 of its 9 messages"
 check "a dump cut after six: nothing written" test -z "$(ls -A "$work/cut")"
+receive_dump damaged "$work/damaged.vxb" 9 --timeout 20 -o "$work/cut"
+check "a damaged dump: status 1" test "$(status_of damaged)" -eq 1
+check "a damaged dump: check's message" contains "$work/damaged.err" \
+    "is not a valid preset file: A SysEx message contains corrupt data (message 1 of 9"
+check "a damaged dump: nothing written" test -z "$(ls -A "$work/cut")"
 receive_dump silent examples/stage-lead.vxb 0 --timeout 1 -o "$work/cut/silent.vxb"
 check "a timeout: status 1" test "$(status_of silent)" -eq 1
 check "a timeout: said" contains "$work/silent.err" "no preset arrived on MIDI input port"

@@ -6,7 +6,6 @@
 #include "frontend/PresetSource.h"
 #include "frontend/PresetText.h"
 #include "frontend/ProductTable.h"
-#include "frontend/ReceivedPreset.h"
 #include "frontend/ToolError.h"
 #include "midi/DumpCollector.h"
 #include "midi/MidiError.h"
@@ -333,7 +332,9 @@ int CMidiCommands::RunReceive() {
     std::fflush(stderr);
 
     const std::vector<unsigned char> bytes = ReceiveDump(*pInput, m_nTimeoutS);
-    const CReceivedPreset received(bytes, "the dump from MIDI input port " + strPort);
+    // Checked as check checks a file's bytes; the dump is no file, and has no identity.
+    CPresetSource received("the dump from MIDI input port " + strPort);
+    received.Load(bytes.data(), bytes.size(), CFileIdentity());
     const CPreset& preset = received.GetPreset();
     const std::string strPath =
         bIntoFolder
