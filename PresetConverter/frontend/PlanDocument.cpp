@@ -72,7 +72,9 @@ std::string CPlanDocument::Make(const std::vector<tagENTRY>& entries, const Stat
             place.strKey = place.strPath;
             return place;
         });
-    CJsonValue items = CJsonValue::Array();
+    // Written a preset at a time: a document of 10,000 presets made whole took the page's
+    // WebAssembly, whose memory never shrinks, a third of its memory.
+    std::string strDocument = "[";
     for (std::size_t i = 0; i < presets.size(); ++i) {
         const CBatchPlan::tagPRESET& preset = presets[i];
         CJsonValue item = CJsonValue::Object().Set("path", preset.strPath);
@@ -86,7 +88,7 @@ std::string CPlanDocument::Make(const std::vector<tagENTRY>& entries, const Stat
             item.Set("preset", Summary(preset.strPath, preset.pSource->GetPreset()))
                 .Set("outputs", planned);
         }
-        items.Add(item);
+        strDocument += (i == 0 ? "" : ",") + item.Dump();
     }
-    return items.Dump();
+    return strDocument + "]";
 }
