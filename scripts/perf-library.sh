@@ -27,9 +27,9 @@ runs=${PERF_RUNS:-1}
 (cd "$root" && scripts/setup.sh bench && cmake --preset bench >/dev/null &&
     cmake --build --preset bench -j "$(nproc)" --target presetconv_tool presetgen >/dev/null)
 tool=${PERF_TOOL:-$build/PresetConverter/presetconv/presetconv}
-# The number of threads the tool's default -j gives, which the copy's floor takes as its N.
-default_jobs=$("$tool" convert --help | sed -n 's/.*-j,--jobs.*default: \([0-9]*\).*/\1/p')
-default_jobs=${default_jobs:-$(nproc)}
+# The number of files the tool's default -j converts at a time (the cores, at most 8), which
+# the copy's floor takes as its N; PERF_DEFAULT_JOBS for a tool with another default.
+default_jobs=${PERF_DEFAULT_JOBS:-$(($(nproc) < 8 ? $(nproc) : 8))}
 
 # Prints "peak-MB wall user sys" of a command, by GNU time; its output is thrown away.
 measure() {

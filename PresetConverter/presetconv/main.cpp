@@ -84,8 +84,13 @@ CLI::Validator ProductsValidator() {
         "");
 }
 
+// Beyond eight files at a time a batch is no faster, on memory or on a disk, and the system
+// spends more of its time on the folders' locks.
+constexpr unsigned kMostDefaultJobs = 8;
+
 int DefaultJobs() {
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return static_cast<int>(
+        std::min(kMostDefaultJobs, std::max(1u, std::thread::hardware_concurrency())));
 }
 
 // Names of files, none of them standard input; the usage error's status when one is.
@@ -174,8 +179,9 @@ void AddConvert(tagCOMMANDS& commands) {
                      "folder path relative to the folder named (default: beside each source)")
         ->type_name("DIR");
     pConvert
-        ->add_option("-j,--jobs", commands.strJobs,
-                     "convert N files at a time, 1 or more (default: the number of cores)")
+        ->add_option(
+            "-j,--jobs", commands.strJobs,
+            "convert N files at a time, 1 or more (default: the number of cores, at most 8)")
         ->type_name("N");
     pConvert->add_flag("--force", batch.bForce,
                        "replace outputs that exist already; never a preset the run reads, "
