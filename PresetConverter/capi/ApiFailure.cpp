@@ -33,8 +33,9 @@ int CApiFailure::HandOut(presetconv_error** ppError) const noexcept {
         // The texts live in the same block, after the record.
         const std::size_t nText = m_strText.size() + 1;
         const std::size_t nDetail = m_strDetail.empty() ? 0 : m_strDetail.size() + 1;
+        const std::size_t nTold = m_strTold.empty() ? 0 : m_strTold.size() + 1;
         auto* pError = static_cast<presetconv_error*>(
-            CHandedOut::Allocate(sizeof(presetconv_error) + nText + nDetail));
+            CHandedOut::Allocate(sizeof(presetconv_error) + nText + nDetail + nTold));
         char* pText = reinterpret_cast<char*>(pError + 1);
         std::memcpy(pText, m_strText.c_str(), nText);
         pError->code = m_nCode;
@@ -45,6 +46,11 @@ int CApiFailure::HandOut(presetconv_error** ppError) const noexcept {
         if (nDetail != 0) {
             std::memcpy(pText + nText, m_strDetail.c_str(), nDetail);
             pError->detail = pText + nText;
+        }
+        pError->told = nullptr;
+        if (nTold != 0) {
+            std::memcpy(pText + nText + nDetail, m_strTold.c_str(), nTold);
+            pError->told = pText + nText + nDetail;
         }
         *ppError = pError;
     } catch (CException* e) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 // A failure of a call of the C API: its code and text, and for bytes that did not read as a
 // preset, the message where reading stopped and the byte where that message starts. Raised
@@ -22,6 +23,13 @@ public:
 
     int GetCode() const { return m_nCode; }
     const std::string& GetText() const { return m_strText; }
+    // What the rule that failed needed where it says, else the text: what the tool tells after
+    // its own words.
+    const std::string& GetToolDetail() const {
+        return m_strDetail.empty() ? m_strText : m_strDetail;
+    }
+    // The failure as the tool tells it, without the file's name.
+    void SetTold(std::string strTold) { m_strTold = std::move(strTold); }
 
     // A new presetconv_error into *ppError, when ppError is given and there is memory for it.
     // Returns the code.
@@ -33,4 +41,5 @@ private:
     int m_nMessage;
     std::size_t m_nOffset;
     std::string m_strDetail; // empty: none
+    std::string m_strTold;   // empty: none
 };

@@ -7,6 +7,8 @@
 #include "frontend/PresetBytes.h"
 #include "frontend/PresetDescription.h"
 #include "frontend/PresetJson.h"
+#include "frontend/PresetText.h"
+#include "frontend/ToolError.h"
 
 #include "PresetConversionServerApp.h"
 #include "platform/CaughtFailure.h"
@@ -14,58 +16,105 @@
 #include <utility>
 
 namespace {
-// Runs the work; a failure of the system's comes out with the code of a failure to convert.
-template <class TWork> auto Converting(TWork work) -> decltype(work()) {
+// Runs the work; a failure of the system's comes out with the code of a failure to convert,
+// told as tell(failure) gives it.
+template <class TWork, class TTell> auto Converting(TWork work, TTell tell) -> decltype(work()) {
     try {
         return work();
     } catch (...) {
-        throw CApiFailure::FromCaught(PRESETCONV_E_OTHER);
+        CApiFailure failure = CApiFailure::FromCaught(PRESETCONV_E_OTHER);
+        failure.SetTold(tell(failure));
+        throw failure;
     }
+}
+
+// A failure the tool has no words of its own for, as it shows it.
+std::string Shown(const CApiFailure& failure) {
+    return CPresetText::Shown(failure.GetToolDetail());
+}
+
+// What the tool's own call, run again on a failure, tells of it; the failure's own text shown
+// when that call does not fail.
+template <class TCall> std::string ToldBy(const CApiFailure& failure, TCall call) {
+    try {
+        call();
+    } catch (const CToolError& error) {
+        return error.WhatIsWrong();
+    }
+    return Shown(failure);
 }
 } // namespace
 
 CApiPreset::CApiPreset(const void* pBytes, std::size_t nSize, std::string strName)
-    : m_strName(std::move(strName)) {
-    CPresetBytes::tagPLACE place;
+    : m_source(std::move(strName)) {
+    const auto* pData = static_cast<const BYTE*>(pBytes);
     try {
-        CPresetBytes::Read(static_cast<const BYTE*>(pBytes), nSize, m_strName.c_str(), m_preset,
-                           place);
-    } catch (...) {
-        CException* e = CaughtFailure();
-        throw CApiFailure::FromException(e, CPresetConversionServerApp::ResultOfReading(e),
-                                         place.nMessage, place.nOffset);
+        m_source.Load(pData, nSize, CFileIdentity{});
+    } catch (const CToolError& error) {
+        // Read again as ConvertPreset reads it, for its code, its text and where it stopped.
+        CPreset preset;
+        CPresetBytes::tagPLACE place;
+        try {
+            CPresetBytes::Read(pData, nSize, GetName().c_str(), preset, place);
+        } catch (...) {
+            CException* e = CaughtFailure();
+            CApiFailure failure = CApiFailure::FromException(
+                e, CPresetConversionServerApp::ResultOfReading(e), place.nMessage, place.nOffset);
+            failure.SetTold(error.WhatIsWrong());
+            throw failure;
+        }
+        // Read the second time: what failed the first (memory) is no longer there to tell.
+        CApiFailure failure(PRESETCONV_E_OTHER, error.GetDetail());
+        failure.SetTold(error.WhatIsWrong());
+        throw failure;
     }
 }
 
 std::string CApiPreset::DescribeText() const {
-    return Converting([&] { return CPresetDescription::ToText(m_strName, m_preset); });
+    return Converting([&] { return CPresetDescription::ToText(GetName(), GetPreset()); }, Shown);
 }
 
 std::string CApiPreset::DescribeJson() const {
-    return Converting([&] { return CPresetJson::Describe(m_strName, m_preset).Dump(); });
+    return Converting([&] { return CPresetJson::Describe(GetName(), GetPreset()).Dump(); }, Shown);
 }
 
 void CApiPreset::RequireConverts(int nProduct) const {
     const CConversionVerdict verdict =
-        Converting([&] { return CConversionVerdict::Ask(m_preset, nProduct); });
+        Converting([&] { return CConversionVerdict::Ask(GetPreset(), nProduct); },
+                   [&](const CApiFailure& failure) {
+                       return ToldBy(failure, [&] { m_source.AskVerdict(nProduct); });
+                   });
     if (!verdict.Converts()) {
-        throw CApiFailure(PRESETCONV_E_REFUSED, verdict.Describe(m_preset));
+        CApiFailure failure(PRESETCONV_E_REFUSED, verdict.Describe(GetPreset()));
+        // As `presetconv explain` tells a preset that does not convert.
+        failure.SetTold("does not convert: " + failure.GetText());
+        throw failure;
     }
 }
 
 std::vector<std::uint8_t> CApiPreset::Convert(int nProduct) const {
     RequireConverts(nProduct);
-    return Converting([&] { return CPresetBytes::ConvertedFile(m_preset, nProduct); });
+    return Converting([&] { return CPresetBytes::ConvertedFile(GetPreset(), nProduct); },
+                      [&](const CApiFailure& failure) {
+                          return CToolError(GetName(),
+                                            CPresetSource::ConvertingProblem(GetName(), nProduct),
+                                            failure.GetToolDetail())
+                              .WhatIsWrong();
+                      });
 }
 
 std::string CApiPreset::Explain(int nProduct) const {
     RequireConverts(nProduct);
-    return Converting([&] {
-        const CConversionExplanation explanation(m_preset, nProduct);
-        std::string strText;
-        for (const std::string& strLine : explanation.GetLines()) {
-            strText += strLine + "\n";
-        }
-        return strText;
-    });
+    return Converting(
+        [&] {
+            const CConversionExplanation explanation(GetPreset(), nProduct);
+            std::string strText;
+            for (const std::string& strLine : explanation.GetLines()) {
+                strText += strLine + "\n";
+            }
+            return strText;
+        },
+        [&](const CApiFailure& failure) {
+            return ToldBy(failure, [&] { m_source.Explain(nProduct); });
+        });
 }

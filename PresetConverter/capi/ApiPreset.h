@@ -1,5 +1,5 @@
 #pragma once
-#include "preset/Preset.h"
+#include "frontend/PresetSource.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 // The preset behind a handle of the C API: read once from the bytes of a preset file, and never
 // changed after. Every failure is raised as CApiFailure, with the code and the text that
-// ConvertPreset gives the same failure.
+// ConvertPreset gives the same failure, and told as the tool tells it.
 class CApiPreset {
 public:
     // Reads the preset as the converter reads a preset file; strName stands for the file.
@@ -16,7 +16,7 @@ public:
     CApiPreset(const CApiPreset&) = delete;
     CApiPreset& operator=(const CApiPreset&) = delete;
 
-    int GetProduct() const { return m_preset.m_nProductId; }
+    int GetProduct() const { return GetPreset().m_nProductId; }
     // As `presetconv info` tells it.
     std::string DescribeText() const;
     // The document `presetconv info --json` gives for the preset's file, on one line.
@@ -29,6 +29,8 @@ public:
     std::string Explain(int nProduct) const;
 
 private:
-    std::string m_strName;
-    CPreset m_preset;
+    const CPreset& GetPreset() const { return m_source.GetPreset(); }
+    const std::string& GetName() const { return m_source.GetPath(); }
+
+    CPresetSource m_source;
 };

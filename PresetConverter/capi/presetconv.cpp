@@ -14,6 +14,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 struct presetconv_preset final : CApiPreset {
     using CApiPreset::CApiPreset;
@@ -66,11 +67,39 @@ void RequireProduct(int nProduct) {
                           strProduct + " is not a product of the family (" + strKnown + ")");
     }
 }
+// The product table's rows with their texts, made once and kept for the library's life.
+struct tagPRODUCT_TEXTS {
+    std::vector<std::string> texts;
+    std::vector<presetconv_product_row> rows;
+
+    tagPRODUCT_TEXTS() {
+        const std::vector<tagPRODUCT_ROW>& products = CProductTable::InProductOrder();
+        texts.reserve(products.size()); // the rows point into these texts
+        for (const tagPRODUCT_ROW& row : products) {
+            texts.push_back(CProductTable::Describe(row.nProduct));
+            rows.push_back({row.nProduct, row.lpszExtension, texts.back().c_str()});
+        }
+    }
+};
 } // namespace
 
 extern "C" {
 const char* presetconv_version(void) {
     return PRESETCONV_VERSION;
+}
+
+const presetconv_product_row* presetconv_products(size_t* count) {
+    const std::vector<presetconv_product_row>* pRows = nullptr;
+    try {
+        static const tagPRODUCT_TEXTS table;
+        pRows = &table.rows;
+    } catch (...) {
+        // made on the first call: memory ran out, and the next call tries again
+    }
+    if (count != nullptr) {
+        *count = pRows != nullptr ? pRows->size() : 0;
+    }
+    return pRows != nullptr ? pRows->data() : nullptr;
 }
 
 int presetconv_open(const void* bytes, size_t size, const char* name, presetconv_preset** preset,

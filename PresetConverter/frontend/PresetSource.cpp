@@ -170,10 +170,13 @@ std::vector<std::string> CPresetSource::Explain(int nProduct) const {
 
 std::vector<std::string> CPresetSource::ExplainConversion(int nProduct,
                                                           const std::string& strDestination) const {
-    return CToolError::Translate(
-        strDestination,
-        "converting " + m_strPath + " to " + CProductTable::Describe(nProduct) + " failed",
-        [&] { return CConversionExplanation(m_preset, nProduct).GetLines(); });
+    return CToolError::Translate(strDestination, ConvertingProblem(m_strPath, nProduct), [&] {
+        return CConversionExplanation(m_preset, nProduct).GetLines();
+    });
+}
+
+std::string CPresetSource::ConvertingProblem(const std::string& strPath, int nProduct) {
+    return "converting " + strPath + " to " + CProductTable::Describe(nProduct) + " failed";
 }
 
 void CPresetSource::WriteConvertedCopy(int nProduct, const CPathStatus& destination) const {
@@ -186,10 +189,10 @@ void CPresetSource::WriteConvertedCopy(int nProduct, const CPathStatus& destinat
         // The writer raises every failure as the general kind; a file error is the
         // destination's, anything else the conversion's.
         const bool bFileError = dynamic_cast<CFileException*>(e) != nullptr;
-        throw CToolError::FromException(
-            strPath,
-            bFileError ? "the converted copy for " + strProduct + " cannot be written"
-                       : "converting " + m_strPath + " to " + strProduct + " failed",
-            e);
+        throw CToolError::FromException(strPath,
+                                        bFileError ? "the converted copy for " + strProduct +
+                                                         " cannot be written"
+                                                   : ConvertingProblem(m_strPath, nProduct),
+                                        e);
     }
 }

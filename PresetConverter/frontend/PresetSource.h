@@ -41,6 +41,8 @@ public:
     // failure is the conversion's of this preset, for that destination, as the writer's is.
     std::vector<std::string> ExplainConversion(int nProduct,
                                                const std::string& strDestination) const;
+    // What the tool says failed when converting the preset at strPath to nProduct failed.
+    static std::string ConvertingProblem(const std::string& strPath, int nProduct);
     // The converter's writer of one converted copy, to the path of that status, which it takes
     // as it is; raises CToolError naming the destination.
     void WriteConvertedCopy(int nProduct, const CPathStatus& destination) const;

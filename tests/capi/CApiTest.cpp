@@ -260,6 +260,7 @@ TEST(CApiTest, RefusesBadArguments) {
         EXPECT_TRUE(bCleared);
         ASSERT_NE(pError, nullptr);
         EXPECT_STREQ(pError->text, c.lpszText);
+        EXPECT_EQ(pError->told, nullptr); // the tool has no words for a caller's mistake
         presetconv_free(pError);
         EXPECT_EQ(c.call(nullptr, bCleared), PRESETCONV_E_ARGUMENT); // no error asked for
     }

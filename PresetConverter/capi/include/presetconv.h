@@ -69,20 +69,37 @@ extern "C" {
  * bytes hold another number of messages than a preset's nine, and for every other failure.
  * detail says what the rule that failed needed, in the user's terms, where it says so ("module
  * 4 has fewer than the two parameters the split moves and takes out", where text is "An invalid
- * argument was encountered"), as `presetconv` tells it; NULL where it does not. */
+ * argument was encountered"), as `presetconv` tells it; NULL where it does not. told is the
+ * failure as `presetconv` tells it, without the file's name in front ("is not a valid preset
+ * file: The preset data contains the wrong number of SysEx messages (the file holds 8 messages;
+ * a preset has 9)"; for a refusal, "does not convert: " and the text), the words a front end
+ * shows its user; NULL for a failure of the call's arguments. */
 typedef struct presetconv_error {
     int code;
     const char* text;
     int message;
     size_t offset;
     const char* detail;
+    const char* told;
 } presetconv_error;
+
+/* One product of the family: its ID, the ending of its preset files (".vxb") and how texts name
+ * it ("0x57 (.vxb)"). */
+typedef struct presetconv_product_row {
+    int product;
+    const char* extension;
+    const char* text;
+} presetconv_product_row;
 
 /* A preset read from bytes; the bytes are not kept. */
 typedef struct presetconv_preset presetconv_preset;
 
 /* The library's version, "1.0.0"; not to be freed. */
 PRESETCONV_CAPI const char* presetconv_version(void);
+
+/* The products of the family, 0x56 first: *count rows; the table is the library's, not to be
+ * freed (NULL, and a count of 0, when memory ran out making it). count may be NULL. */
+PRESETCONV_CAPI const presetconv_product_row* presetconv_products(size_t* count);
 
 /* Reads a preset from size bytes, as the converter reads a preset file. name stands for the
  * file in texts (the description's, and a failure naming the file); NULL is taken as "". */
