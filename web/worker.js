@@ -1,6 +1,6 @@
 // The page's converter, in a worker of its own so that the page answers while it reads and
-// converts: the WebAssembly, its in-memory file system holding the page's presets, and the plan
-// of a run over all of them, as the tool plans a folder. The page posts what the user does; the
+// converts: the WebAssembly's C API over the page's presets, held as bytes, and the plan of a
+// run over all of them, as the tool plans a folder. The page posts what the user does; the
 // worker answers with progress, each preset's outputs as they are written, and the end.
 //
 // From the page: {type: "begin", total} and {type: "files", files: [{path, name, time, bytes}]}
@@ -14,8 +14,6 @@
 // {type: "answer", id, answer}, {type: "failed", text}.
 'use strict';
 
-const kInputFolder = '/in';
-const kOutputFolder = '/out';
 const kPresetEnding = /\.vx[abcd]$/i;
 // A zip pack gives the presets inside it, below a folder of its name.
 const kZipEnding = /\.zip$/i;
@@ -25,38 +23,163 @@ const kUnzipScript = 'unzip.js'; // fflate, which the self-contained page holds 
 const kSliceMs = 40;
 
 let converter = null;
+// Cells of the converter's memory for a call's outputs: a pointer, a size, and its error.
+let outCell = 0;
 let sizeCell = 0;
+let errorCell = 0;
+const kCellBytes = 4;
+// The told text in the C API's presetconv_error {code, text, message, offset, detail, told},
+// and the product table's rows {product, extension, text}, in WebAssembly's four-byte fields.
+const kErrorTold = 20;
+const kProductRowBytes = 12;
 let targetsForAll = 'all';
-// By path, in the order added: {path, targets (its own, or undefined), key, made: Map(product
-// -> {path, status, text}), shown (what the page was last told)}.
+// By path, in the order added: {path, bytes, targets (its own, or undefined), key, made:
+// Map(product -> {path, status, text}), shown (what the page was last told), opened (the
+// converter's handle of it, or why it cannot be read, once asked)}.
 const presets = new Map();
 const sources = new Map(); // a file's name, time and digest: the path it was given by
 let cancelled = false;
 let busy = Promise.resolve();
 
-function call(name, ...args) {
-    const types = args.map((a) => (typeof a === 'number' ? 'number' : 'string'));
-    return JSON.parse(converter.ccall(name, 'string', types, args));
+const decoder = new TextDecoder();
+
+function textAt(address) {
+    const heap = converter.HEAPU8;
+    return decoder.decode(heap.subarray(address, heap.indexOf(0, address)));
 }
 
-// The file goes into the file system under its own path, below the input folder, which is the
-// converter's working folder: its texts name the file as the user knows it.
-function putFile(path, bytes) {
-    const data = converter._malloc(Math.max(bytes.length, 1));
-    converter.HEAPU8.set(bytes, data);
-    const types = ['string', 'number', 'number'];
-    const failed = converter.ccall('web_put_file', 'number', types, [path, data, bytes.length]);
-    converter._free(data);
-    if (failed) {
-        throw new Error(`${path} could not be given to the converter`);
+function pointerAt(address) {
+    return converter.HEAPU32[address / kCellBytes];
+}
+
+// Copies bytes into the converter's memory; freed by the caller.
+function put(bytes) {
+    const address = converter._malloc(Math.max(bytes.length, 1));
+    converter.HEAPU8.set(bytes, address);
+    return address;
+}
+
+// A call of the C API, its strings passed as they are; returns the call's code.
+function capi(name, types, ...args) {
+    return converter.ccall(`presetconv_${name}`, 'number', types, args);
+}
+
+// The failure a call gave, as the tool tells it; its error is freed. Null when it gave none.
+function failure(code) {
+    if (code === 0) {
+        return null;
+    }
+    const error = pointerAt(errorCell);
+    const told = error !== 0 ? pointerAt(error + kErrorTold) : 0;
+    const text = told !== 0 ? textAt(told) : `the converter failed with code ${code}`;
+    converter._presetconv_free(error);
+    return { code, text };
+}
+
+// A text the library handed out, freed.
+function takeText() {
+    const address = pointerAt(outCell);
+    const text = textAt(address);
+    converter._presetconv_free(address);
+    return text;
+}
+
+// The preset opened by the converter, once: {handle}, or {error} saying why it cannot be read.
+function opened(preset) {
+    if (preset.unreadable !== undefined) {
+        return { error: preset.unreadable };
+    }
+    if (preset.opened === undefined) {
+        const data = put(preset.bytes);
+        const types = ['number', 'number', 'string', 'number', 'number'];
+        const code = capi('open', types, data, preset.bytes.length, preset.path, outCell, errorCell);
+        converter._free(data);
+        const failed = failure(code);
+        preset.opened = failed ? { error: failed.text } : { handle: pointerAt(outCell) };
+    }
+    return preset.opened;
+}
+
+// The plan of a run over the presets, each with the products asked of it: the plan's document.
+function plan(ordered) {
+    const check = (code) => {
+        const failed = failure(code);
+        if (failed) {
+            throw new Error(failed.text);
+        }
+    };
+    check(converter._presetconv_plan_new(outCell, errorCell));
+    const handle = pointerAt(outCell);
+    try {
+        const types = ['number', 'string', 'number', 'number', 'string', 'number'];
+        for (const preset of ordered) {
+            const data = put(preset.bytes);
+            const targets = preset.targets ?? targetsForAll;
+            const code = capi('plan_add', types, handle, preset.path, data, preset.bytes.length, targets, errorCell);
+            converter._free(data);
+            check(code);
+        }
+        check(converter._presetconv_plan_decide(handle, outCell, errorCell));
+        return JSON.parse(takeText());
+    } finally {
+        converter._presetconv_free(handle);
     }
 }
 
-// Takes a file out of the file system, which keeps nothing after.
-function takeFile(path) {
-    const types = ['string', 'number'];
-    const data = converter.ccall('web_take_file', 'number', types, [path, sizeCell]);
-    return converter.HEAPU8.slice(data, data + converter.HEAPU32[sizeCell >> 2]);
+// The preset converted to the product: {bytes}, or {text} saying why not.
+function convert(preset, product) {
+    const { handle, error } = opened(preset);
+    if (error !== undefined) {
+        return { text: error };
+    }
+    const failed = failure(converter._presetconv_convert(handle, product, outCell, sizeCell, errorCell));
+    if (failed) {
+        return { text: failed.text };
+    }
+    const address = pointerAt(outCell);
+    const bytes = converter.HEAPU8.slice(address, address + pointerAt(sizeCell));
+    converter._presetconv_free(address);
+    return { bytes };
+}
+
+// What the preset holds, as `presetconv info` tells it: {text}, or {error}.
+function describe(preset) {
+    const { handle, error } = opened(preset);
+    if (error !== undefined) {
+        return { error };
+    }
+    const failed = failure(converter._presetconv_describe(handle, 0, outCell, errorCell));
+    return failed ? { error: failed.text } : { text: takeText() };
+}
+
+// What converting the preset changes, one line per change, as `presetconv explain` tells it:
+// {lines}, the refusal's words the one line of a preset that does not convert; or {error}.
+function explain(preset, product) {
+    const { handle, error } = opened(preset);
+    if (error !== undefined) {
+        return { error };
+    }
+    const kRefused = 2;
+    const failed = failure(converter._presetconv_explain(handle, product, outCell, errorCell));
+    if (failed) {
+        return failed.code === kRefused ? { lines: [failed.text] } : { error: failed.text };
+    }
+    const lines = takeText().split('\n');
+    lines.pop(); // each line ends in a newline
+    return { lines };
+}
+
+// The four products, by product ID: [{id, extension, text: "0x57 (.vxb)"}].
+function products() {
+    const rows = converter._presetconv_products(sizeCell);
+    return Array.from({ length: pointerAt(sizeCell) }, (_, i) => {
+        const row = rows + i * kProductRowBytes;
+        return {
+            id: converter.HEAP32[row / kCellBytes],
+            extension: textAt(pointerAt(row + kCellBytes)),
+            text: textAt(pointerAt(row + 2 * kCellBytes)),
+        };
+    });
 }
 
 function folderOf(path) {
@@ -152,12 +275,7 @@ function post(message, transfer = []) {
 // has not been told of, which a Cancel leaves out.
 async function settle(fresh) {
     const ordered = [...presets.values()].filter((p) => p.unreadable === undefined).sort(toolOrder);
-    converter.ccall('web_plan_clear', null, [], []);
-    for (const preset of ordered) {
-        const targets = preset.targets ?? targetsForAll;
-        converter.ccall('web_plan_add', null, ['string', 'string'], [preset.path, targets]);
-    }
-    const answers = call('web_plan');
+    const answers = plan(ordered);
     const changes = [];
     for (const preset of presets.values()) {
         if (preset.unreadable !== undefined && preset.shown === undefined) {
@@ -198,14 +316,12 @@ async function settle(fresh) {
                 made.set(output.product, kept);
                 return { ...output, ...kept };
             }
-            const destination = `${kOutputFolder}/${output.path}`;
-            const written = call('web_write', preset.path, output.product, destination);
-            const result = { path: output.path, status: written.status, text: written.text };
+            const { bytes, text } = convert(preset, output.product);
+            const result = { path: output.path, status: bytes ? 'written' : 'failed', text: bytes ? output.text : text };
             made.set(output.product, result);
-            if (written.status !== 'written') {
+            if (!bytes) {
                 return { ...output, ...result };
             }
-            const bytes = takeFile(destination);
             transfer.push(bytes.buffer);
             return { ...output, ...result, bytes };
         });
@@ -225,14 +341,13 @@ function forgetPreset(path) {
     if (preset) {
         presets.delete(path);
         sources.delete(preset.key);
-        if (preset.unreadable === undefined) {
-            takeFile(path);
+        if (preset.opened?.handle !== undefined) {
+            converter._presetconv_free(preset.opened.handle);
         }
     }
 }
 
-// The files being given: each is put into the file system as it comes, and converted once all
-// are in.
+// The files being given: each is kept as it comes, and converted once all are in.
 let given = null;
 
 function begin(total) {
@@ -261,10 +376,7 @@ function take(files) {
                 ++given.repeated; // two at once under one name: the last one stays
             }
             forgetPreset(one.path);
-            const preset = { path: one.path, key, made: new Map(), unreadable: one.unreadable };
-            if (one.unreadable === undefined) {
-                putFile(one.path, one.bytes);
-            }
+            const preset = { path: one.path, bytes: one.bytes, key, made: new Map(), unreadable: one.unreadable };
             presets.set(one.path, preset);
             if (key !== undefined) {
                 sources.set(key, one.path);
@@ -323,10 +435,12 @@ async function handle(message) {
         break;
     }
     case 'ask': {
-        const answer =
-            message.what === 'describe'
-                ? call('web_describe', message.path)
-                : call('web_explain', message.path, message.product);
+        const preset = presets.get(message.path);
+        const answer = !preset
+            ? { error: 'is no longer there' }
+            : message.what === 'describe'
+              ? describe(preset)
+              : explain(preset, message.product);
         post({ type: 'answer', id: message.id, answer });
         break;
     }
@@ -367,12 +481,10 @@ if (typeof presetconvWasm === 'string') {
 }
 busy = createPresetConverter(options)
     .then((module) => {
-        const folders = [kInputFolder, kOutputFolder];
-        if (module.ccall('web_start', 'number', ['string', 'string'], folders) !== 0) {
-            throw new Error('its folders cannot be made');
-        }
         converter = module;
-        sizeCell = module._malloc(4);
-        post({ type: 'ready', products: call('web_products'), version: call('web_version') });
+        outCell = module._malloc(3 * kCellBytes);
+        sizeCell = outCell + kCellBytes;
+        errorCell = sizeCell + kCellBytes;
+        post({ type: 'ready', products: products(), version: textAt(module._presetconv_version()) });
     })
     .catch((error) => post({ type: 'failed', text: `The converter could not be loaded: ${error.message ?? error}` }));

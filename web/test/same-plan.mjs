@@ -7,8 +7,8 @@
 //   node same-plan.mjs TOOL WASM_DIR EXAMPLES_DIR WORK_DIR
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { join, relative, resolve } from 'node:path';
+import { loadConverter } from './converter.mjs';
 
 const [tool, wasmDir, examples, work] = process.argv.slice(2).map((arg) => resolve(arg));
 if (!work) {
@@ -64,30 +64,13 @@ function toolPlan(folder, name) {
     return decisions;
 }
 
-const createPresetConverter = createRequire(import.meta.url)(resolve(wasmDir, 'presetconv.js'));
-const converter = await createPresetConverter({
-    wasmBinary: readFileSync(join(wasmDir, 'presetconv.wasm')),
-});
-const call = (name, ...args) =>
-    JSON.parse(converter.ccall(name, 'string', args.map((a) => typeof a), args));
-if (converter.ccall('web_start', 'number', ['string', 'string'], ['/in', '/out']) !== 0) {
-    throw new Error('the converter cannot make its folders');
-}
+const converter = await loadConverter(wasmDir);
 
 // The page's plan of the same files, as dropped: the folder's name leads every path.
 function pagePlan(folder, name) {
     const paths = filesBelow(join(folder, name)).map((path) => `${name}/${path}`);
-    converter.ccall('web_plan_clear', null, [], []);
-    for (const path of paths.sort()) {
-        const bytes = readFileSync(join(folder, path));
-        const data = converter._malloc(Math.max(bytes.length, 1));
-        converter.HEAPU8.set(bytes, data);
-        const types = ['string', 'number', 'number'];
-        converter.ccall('web_put_file', 'number', types, [path, data, bytes.length]);
-        converter._free(data);
-        converter.ccall('web_plan_add', null, ['string', 'string'], [path, 'all']);
-    }
-    return call('web_plan').flatMap((preset) =>
+    const presets = paths.sort().map((path) => ({ path, bytes: readFileSync(join(folder, path)) }));
+    return converter.plan(presets).flatMap((preset) =>
         (preset.outputs ?? []).map((output) => [output.path, output.status, output.text]),
     );
 }
