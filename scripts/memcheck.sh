@@ -15,7 +15,7 @@ cmake --build --preset default -j "$(nproc)"
 mkdir -p "$build/logs"
 
 valgrind=(valgrind -q --error-exitcode=99 --leak-check=full --num-callers=30
-          --child-silent-after-fork=yes)
+          --child-silent-after-fork=yes --suppressions="$PWD/scripts/memcheck.supp")
 export PRESETCONV_SOAK_PRESETS=200
 mapfile -t programs < <(find "$build/tests" -name '*_tests' -type f -executable | sort)
 pids=()
