@@ -2,32 +2,34 @@
 
 #include "ToolError.h"
 
+#include <algorithm>
 #include <map>
-#include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 using tagPRESET = CBatchPlan::tagPRESET;
 using tagOUTPUT = CBatchPlan::tagOUTPUT;
 
-// The run as the decisions see it: its presets by file, those of the piece by sound, and each
-// output decided on, by the path as the run compares paths.
+// The run as the decisions see it: its presets by file, those of the piece by sound, each
+// output of the piece decided on, by the path as the run compares paths, and those of the
+// pieces before.
 class CBatchPlan::CRun {
 public:
-    CRun(bool bForce, const std::set<std::string>& keys, Recall recall, IsLater isLater)
+    CRun(bool bForce, const CPathDigestSet& keys, Recall recall, IsLater isLater)
         : m_bForce(bForce), m_keys(keys), m_recall(std::move(recall)),
           m_isLater(std::move(isLater)) {}
 
     // Takes the presets of the next piece.
     void Begin(const std::vector<tagPRESET>& piece, std::size_t nFirst) {
+        KeepDecided();
         m_pPiece = &piece;
         m_nFirst = nFirst;
         m_sounds.clear();
         for (const tagPRESET& preset : piece) {
             if (preset.pSource != nullptr) {
                 m_sounds[preset.strSound].push_back(&preset);
-                const CFileIdentity& identity = preset.pSource->GetIdentity();
-                m_readFiles.emplace(identity.m_nVolume, identity.m_nIndex);
+                m_readFiles.insert(preset.pSource->GetIdentity());
             }
         }
     }
@@ -42,7 +44,21 @@ private:
         std::size_t nWriter;
         bool bWritten; // by this run
     };
+    // An output decided in a piece before, which no preset of a later sound can be of.
+    struct tagKEPT {
+        CPathDigest key;
+        std::size_t nWriter;
+        bool bWritten;
+    };
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    // The first decision on an output, when it was of a piece before.
+    static constexpr std::size_t kEarlier = kNone - 1;
+
+    struct IdentityHash {
+        std::size_t operator()(const CFileIdentity& identity) const noexcept {
+            return static_cast<std::size_t>(identity.m_nIndex ^ (identity.m_nVolume << 1));
+        }
+    };
 
     // A preset of the run: of the piece, or told again by the caller.
     tagPRESET Preset(std::size_t nPreset) const {
@@ -50,31 +66,76 @@ private:
     }
     // Whether the path is one of the run's presets: by its key, or, however it is spelled
     // (another letter case, a hard link), as the file of a preset read or still to be read.
-    bool IsReadInRun(const CBatchPlan::tagPLACE& place) const {
+    bool IsReadInRun(const CBatchPlan::tagPLACE& place, const CPathDigest& key) const {
         const CPathStatus& status = place.status;
-        if (m_keys.count(place.strKey) != 0) {
+        if (m_keys.count(key) != 0) {
             return true;
         }
         if (status.m_lOsError != 0 || !status.m_bExists) {
             return false;
         }
         const CFileIdentity& identity = status.m_identity;
-        return m_readFiles.count({identity.m_nVolume, identity.m_nIndex}) != 0 ||
-               (m_isLater && m_isLater(identity));
+        return m_readFiles.count(identity) != 0 || (m_isLater && m_isLater(identity));
+    }
+    // The decision on the output so far: this piece's, or taken over from the pieces before.
+    tagDECISION& DecisionOn(const CPathDigest& key, std::size_t nPreset) {
+        const auto [decided, bNew] = m_decided.try_emplace(key, tagDECISION{nPreset, kNone, false});
+        if (bNew) {
+            if (const tagKEPT* pKept = Kept(key)) {
+                decided->second = tagDECISION{kEarlier, pKept->nWriter, pKept->bWritten};
+            }
+        }
+        return decided->second;
+    }
+    tagKEPT* Kept(const CPathDigest& key) {
+        const auto kept = std::lower_bound(
+            m_kept.begin(), m_kept.end(), key,
+            [](const tagKEPT& entry, const CPathDigest& digest) { return entry.key < digest; });
+        return kept != m_kept.end() && kept->key == key ? &*kept : nullptr;
+    }
+    // Moves the piece's decisions to those of the pieces before, in digest order, so that the
+    // plan holds of an output decided no more than its key's digest and its source.
+    void KeepDecided() {
+        std::vector<tagKEPT> added;
+        added.reserve(m_decided.size());
+        for (const auto& [key, decision] : m_decided) {
+            if (decision.nFirst != kEarlier) {
+                added.push_back({key, decision.nWriter, decision.bWritten});
+            } else {
+                tagKEPT& kept = *Kept(key); // this piece may have found it a source
+                kept.nWriter = decision.nWriter;
+                kept.bWritten = decision.bWritten;
+            }
+        }
+        m_decided.clear();
+        std::sort(added.begin(), added.end(),
+                  [](const tagKEPT& a, const tagKEPT& b) { return a.key < b.key; });
+        // Merged from the back, in place, so that the pieces before are never held twice.
+        std::size_t nOld = m_kept.size();
+        std::size_t nAdded = added.size();
+        m_kept.resize(nOld + nAdded, tagKEPT{CPathDigest(std::string()), kNone, false});
+        for (std::size_t nTo = nOld + nAdded; nAdded > 0; --nTo) {
+            if (nOld > 0 && added[nAdded - 1].key < m_kept[nOld - 1].key) {
+                m_kept[nTo - 1] = m_kept[--nOld];
+            } else {
+                m_kept[nTo - 1] = added[--nAdded];
+            }
+        }
     }
     // The presets of the preset's sound that could be the source of its output in a product.
     std::vector<const tagPRESET*> Candidates(const tagPRESET& preset, int nProduct) const;
     static std::string CandidatesText(const std::vector<const tagPRESET*>& candidates);
 
     const bool m_bForce;
-    const std::set<std::string>& m_keys;
+    const CPathDigestSet& m_keys;
     const Recall m_recall;
     const IsLater m_isLater;
     const std::vector<tagPRESET>* m_pPiece = nullptr;
     std::size_t m_nFirst = 0;
-    std::set<std::pair<ULONGLONG, ULONGLONG>> m_readFiles; // volume, index
+    std::unordered_set<CFileIdentity, IdentityHash> m_readFiles;
     std::map<std::string, std::vector<const tagPRESET*>> m_sounds;
-    std::unordered_map<std::string, tagDECISION> m_decided;
+    std::unordered_map<CPathDigest, tagDECISION, CPathDigest::Hash> m_decided;
+    std::vector<tagKEPT> m_kept; // in digest order
 };
 
 std::vector<const tagPRESET*> CBatchPlan::CRun::Candidates(const tagPRESET& preset,
@@ -126,21 +187,22 @@ std::vector<tagOUTPUT> CBatchPlan::CRun::Decide(std::size_t nPreset, const Locat
         const std::string& strPath = place.strPath;
         // A path the system cannot tell about counts as in the way.
         const bool bInTheWay = status.m_bExists || status.m_bLink || status.m_lOsError != 0;
-        const auto found = m_decided.find(place.strKey);
-        if (found != m_decided.end() && Preset(found->second.nFirst).strSound == preset.strSound) {
+        const CPathDigest key(place.strKey);
+        const auto found = m_decided.find(key);
+        if (found != m_decided.end() && found->second.nFirst != kEarlier &&
+            Preset(found->second.nFirst).strSound == preset.strSound) {
             continue; // said for another preset of the sound already
         }
         const bool bIsSource = source.IsSourceFile(status);
         if (bIsSource && bOneOfASound) {
             continue; // another preset of the sound has it as its output
         }
-        tagDECISION& decision =
-            m_decided.emplace(place.strKey, tagDECISION{nPreset, kNone, false}).first->second;
+        tagDECISION& decision = DecisionOn(key, nPreset);
         try {
             if (bIsSource) {
                 output.strText = "it is the source preset itself";
                 output.bSettled = true;
-            } else if (IsReadInRun(place)) {
+            } else if (IsReadInRun(place, key)) {
                 output.strText = "it exists, and this run reads it (--from chooses the sources)";
                 // --force replaces no preset the run reads: forced, the run is not up to date.
                 output.bUpToDate = !m_bForce;
@@ -196,7 +258,7 @@ void CBatchPlan::tagOUTPUT::Fail(const CToolError& error) {
     bDiskFull = error.IsDiskFull();
 }
 
-CBatchPlan::CBatchPlan(bool bForce, const std::set<std::string>& keys, Recall recall,
+CBatchPlan::CBatchPlan(bool bForce, const CPathDigestSet& keys, Recall recall,
                        IsLater isLater)
     : m_pRun(std::make_unique<CRun>(bForce, keys, std::move(recall), std::move(isLater))) {}
 
@@ -216,9 +278,9 @@ CBatchPlan::DecidePiece(const std::vector<tagPRESET>& piece, std::size_t nFirst,
 
 std::vector<std::vector<CBatchPlan::tagOUTPUT>>
 CBatchPlan::Decide(const std::vector<tagPRESET>& presets, bool bForce, const Locate& locate) {
-    std::set<std::string> keys;
+    CPathDigestSet keys;
     for (const tagPRESET& preset : presets) {
-        keys.insert(preset.strKey);
+        keys.emplace(preset.strKey);
     }
     CBatchPlan plan(bForce, keys, nullptr, nullptr);
     return plan.DecidePiece(presets, 0, locate);

@@ -1,4 +1,5 @@
 #pragma once
+#include "PathDigest.h"
 #include "PresetSource.h"
 #include "ProductTable.h"
 #include "ToolError.h"
@@ -8,7 +9,6 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -20,14 +20,14 @@
 // names each output and tells what is at its path.
 //
 // A run too large to hold at once is decided in pieces, one after the other: the plan keeps of
-// a piece decided only what the pieces after it need (each output decided, by its key, with the
-// indices of the presets that decided it) and asks the caller again for what it tells of one.
+// a piece decided only what the pieces after it need (each output decided, by its key's digest,
+// with the index of the preset it is made from) and asks the caller again for that preset.
 class CBatchPlan {
 public:
     // One preset of the run, as the caller found it.
     struct tagPRESET {
         std::string strPath;          // as the user names it
-        std::string strKey;           // its file, as the run compares paths
+        std::string strKey;           // its file, as the run compares paths (for Decide)
         std::string strSound;         // its folder and stem, as the run compares paths
         std::vector<int> targets;     // the products asked for, when not all of them
         bool bAllTargets = false;     // every product but the preset's own
@@ -69,9 +69,9 @@ public:
     // Whether the file is a preset of a piece still to come.
     using IsLater = std::function<bool(const CFileIdentity& identity)>;
 
-    // A run of the presets whose keys are given (each one's strKey, the whole run's), which
-    // the plan keeps a reference to.
-    CBatchPlan(bool bForce, const std::set<std::string>& keys, Recall recall, IsLater isLater);
+    // A run of the presets whose keys are given (the digest of each one's file as the run
+    // compares paths, the whole run's), which the plan keeps a reference to.
+    CBatchPlan(bool bForce, const CPathDigestSet& keys, Recall recall, IsLater isLater);
     CBatchPlan(const CBatchPlan&) = delete;
     CBatchPlan& operator=(const CBatchPlan&) = delete;
     ~CBatchPlan();

@@ -77,12 +77,18 @@ std::vector<std::size_t> CBatchConversion::PieceEnds() {
     // The last preset of each sound; a piece ends only where every sound begun has ended.
     std::vector<std::size_t> soundEnds(m_jobs.size());
     {
-        std::unordered_map<std::string, std::size_t> lastOfSound;
+        std::unordered_map<std::string, std::size_t> soundIndex;
+        std::vector<std::size_t> lastOfSound;
         for (std::size_t i = 0; i < m_jobs.size(); ++i) {
-            lastOfSound[PresetOf(m_jobs[i]).strSound] = i;
+            const auto found = soundIndex.emplace(SoundOf(m_jobs[i]), lastOfSound.size()).first;
+            if (found->second == lastOfSound.size()) {
+                lastOfSound.push_back(i);
+            }
+            lastOfSound[found->second] = i;
+            soundEnds[i] = found->second;
         }
-        for (std::size_t i = 0; i < m_jobs.size(); ++i) {
-            soundEnds[i] = lastOfSound[PresetOf(m_jobs[i]).strSound];
+        for (std::size_t& nEnd : soundEnds) {
+            nEnd = lastOfSound[nEnd];
         }
     }
     std::vector<std::size_t> ends;
@@ -98,16 +104,18 @@ std::vector<std::size_t> CBatchConversion::PieceEnds() {
     return ends;
 }
 
-CBatchPlan::tagPRESET CBatchConversion::PresetOf(const tagJOB& job) {
-    const fs::path file = PathOf(job.strPath);
+CBatchPlan::tagPRESET CBatchConversion::PresetOf(const tagJOB& job) const {
     CBatchPlan::tagPRESET preset;
     preset.strPath = job.strPath;
-    preset.strKey = *job.pKey;
     preset.targets = m_options.targets;
     preset.bAllTargets = m_options.bAllTargets;
-    preset.strSound = NameKey(TextOf(PathOf(CanonicalFolder(file.parent_path())) / file.stem()));
+    preset.strSound = SoundOf(job);
     preset.pSource = nullptr;
     return preset;
+}
+
+std::string CBatchConversion::SoundOf(const tagJOB& job) {
+    return NameKey(TextOf(PathOf(*job.pFolder) / PathOf(job.strPath).stem()));
 }
 
 bool CBatchConversion::IsLater(const CFileIdentity& identity) {
@@ -155,7 +163,8 @@ void CBatchConversion::CollectInputs(CProgressBar& progress) {
             CollectFolder(PathOf(strInput), progress);
         } else if (fs::exists(status)) {
             if (IsSourceProduct(PathOf(strInput))) {
-                AddInput(PathOf(strInput), true, fs::path());
+                AddInput(PathOf(strInput), true,
+                         FolderOf(PathOf(strInput).parent_path(), fs::path()));
             } else {
                 progress.Print(stdout, strInput + ": skipped: --from names other products");
             }
@@ -180,8 +189,15 @@ void CBatchConversion::CollectFolder(const fs::path& folder, CProgressBar& progr
             progress.Print(stdout, strSkip);
         }
     }
+    // The files come folder by folder: each folder's paths are found once.
+    std::vector<tagFOLDER> folders(found.folders.size(), tagFOLDER{nullptr, nullptr});
     for (const CPresetSearch::tagFOUND& file : found.files) {
-        AddInput(file.file, file.bMaybeLink, file.file.parent_path().lexically_relative(folder));
+        tagFOLDER& where = folders[file.nFolder];
+        if (where.pFolder == nullptr) {
+            const fs::path& parent = found.folders[file.nFolder];
+            where = FolderOf(parent, parent.lexically_relative(folder));
+        }
+        AddInput(found.FileOf(file), file.bMaybeLink, where);
     }
 }
 
@@ -194,20 +210,22 @@ bool CBatchConversion::IsSourceProduct(const fs::path& file) const {
                                         pRow->nProduct) != m_options.sources.end();
 }
 
-void CBatchConversion::AddInput(const fs::path& file, bool bMaybeLink,
-                                const fs::path& relativeFolder) {
-    const std::string& strFolder = CanonicalFolder(file.parent_path());
-    const std::string strCanonical =
-        NameKey(bMaybeLink ? Canonical(file) : TextOf(PathOf(strFolder) / file.filename()));
-    const auto key = m_inputPaths.insert(strCanonical);
-    if (!key.second) {
-        return; // named twice: converted once
-    }
+CBatchConversion::tagFOLDER CBatchConversion::FolderOf(const fs::path& folder,
+                                                       const fs::path& relativeFolder) {
     const std::string strOutputFolder =
         m_options.strOutputDir.empty()
-            ? TextOf(file.parent_path())
+            ? TextOf(folder)
             : TextOf((PathOf(m_options.strOutputDir) / relativeFolder).lexically_normal());
-    m_jobs.push_back({TextOf(file), &*key.first, &*m_outputFolders.insert(strOutputFolder).first});
+    return {&CanonicalFolder(folder), &*m_outputFolders.insert(strOutputFolder).first};
+}
+
+void CBatchConversion::AddInput(const fs::path& file, bool bMaybeLink, const tagFOLDER& folder) {
+    const std::string strCanonical =
+        NameKey(bMaybeLink ? Canonical(file) : TextOf(PathOf(*folder.pFolder) / file.filename()));
+    if (!m_inputPaths.emplace(strCanonical).second) {
+        return; // named twice: converted once
+    }
+    m_jobs.push_back({TextOf(file), folder.pFolder, folder.pOutputFolder});
 }
 
 CBatchPlan::tagPLACE CBatchConversion::Locate(tagPIECE& piece, std::size_t i,

@@ -55,8 +55,13 @@ private:
     // A preset found, for the whole run.
     struct tagJOB {
         std::string strPath;              // as the user names it
-        const std::string* pKey;          // its file, as the run compares paths
+        const std::string* pFolder;       // its folder's canonical path
         const std::string* pOutputFolder; // where its outputs go
+    };
+    // What the presets of one folder share: its canonical path and where their outputs go.
+    struct tagFOLDER {
+        const std::string* pFolder;
+        const std::string* pOutputFolder;
     };
 
     // The presets of one piece, read, decided and written together.
@@ -77,16 +82,21 @@ private:
 
     void CollectInputs(CProgressBar& progress);
     void CollectFolder(const std::filesystem::path& folder, CProgressBar& progress);
-    // A file, and whether it may be a link (otherwise its canonical path is its folder's and
-    // its name); its outputs go into the output folder, below it the relative folder.
-    void AddInput(const std::filesystem::path& file, bool bMaybeLink,
-                  const std::filesystem::path& relativeFolder);
+    // A folder of presets, whose outputs go into the output folder, below it the relative
+    // folder.
+    tagFOLDER FolderOf(const std::filesystem::path& folder,
+                       const std::filesystem::path& relativeFolder);
+    // A file of the folder, and whether it may be a link (otherwise its canonical path is its
+    // folder's and its name).
+    void AddInput(const std::filesystem::path& file, bool bMaybeLink, const tagFOLDER& folder);
     // Whether --from lets the run read the file as a source.
     bool IsSourceProduct(const std::filesystem::path& file) const;
     // Where the pieces end: after a bounded number of presets, where no sound goes on.
     std::vector<std::size_t> PieceEnds();
     // The job as the plan takes it, without its source.
-    CBatchPlan::tagPRESET PresetOf(const tagJOB& job);
+    CBatchPlan::tagPRESET PresetOf(const tagJOB& job) const;
+    // Its folder and stem, as the run compares paths.
+    static std::string SoundOf(const tagJOB& job);
     // Whether the file is a preset of a piece after the one being decided.
     bool IsLater(const CFileIdentity& identity);
     // Where the output of the piece's preset i in a product goes, what is there, and its name
@@ -127,7 +137,7 @@ private:
     std::size_t m_nPieceSize;
     std::vector<tagJOB> m_jobs;
     std::vector<std::string> m_inputFailures; // inputs that are neither a file nor a folder
-    std::set<std::string> m_inputPaths;       // canonical paths of the run's presets
+    CPathDigestSet m_inputPaths;              // canonical paths of the run's presets
     std::set<std::string> m_outputFolders;
     std::map<std::string, std::string> m_canonicalFolders;
     std::set<std::string> m_madeFolders; // output folders made, each asked for once

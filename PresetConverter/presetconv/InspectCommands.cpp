@@ -52,7 +52,7 @@ std::vector<std::string> PresetFiles(const std::vector<std::string>& inputs, int
         }
         nStatus = found.files.empty() || !found.failures.empty() ? kExitFailure : nStatus;
         for (const CPresetSearch::tagFOUND& file : found.files) {
-            files.push_back(TextOf(file.file));
+            files.push_back(TextOf(found.FileOf(file)));
         }
     }
     return files;

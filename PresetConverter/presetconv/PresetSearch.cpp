@@ -38,11 +38,9 @@ public:
         if (Status(folder, status)) {
             m_searched.insert(KeyOf(status));
         }
+        // Each folder's entries are taken in name order, a folder inside it where its name
+        // comes: so the files come in the order of their paths.
         SearchFolder(folder);
-        std::sort(m_result.files.begin(), m_result.files.end(),
-                  [](const CPresetSearch::tagFOUND& a, const CPresetSearch::tagFOUND& b) {
-                      return a.file < b.file;
-                  });
         if (m_bLinkedFile) {
             TakeEachFileOnce();
         }
@@ -60,7 +58,15 @@ private:
         m_result.skips.push_back(TextOf(path) + ": skipped: " + strWhy);
     }
 
+    // The folder's index among the result's, from when a file of it is taken.
+    struct tagFOLDER {
+        const fs::path& path;
+        std::size_t nIndex;
+    };
+    static constexpr std::size_t kNotYet = static_cast<std::size_t>(-1);
+
     void SearchFolder(const fs::path& folder) {
+        tagFOLDER where{folder, kNotYet};
         std::vector<CFolderListing::tagENTRY> entries;
         std::string strReason;
         if (!CFolderListing::Read(folder, entries, strReason)) {
@@ -74,16 +80,16 @@ private:
                   });
         for (const CFolderListing::tagENTRY& entry : entries) {
             if (entry.bFile) {
-                Take(entry.path, false);
+                Take(where, entry.path, false);
             } else if (entry.bFolder) {
                 Enter(entry.path, false);
             } else if (entry.bLink) {
-                FollowLink(entry.path);
+                FollowLink(where, entry.path);
             }
         }
     }
 
-    void FollowLink(const fs::path& link) {
+    void FollowLink(tagFOLDER& where, const fs::path& link) {
         CPathStatus status;
         Status(link, status);
         if (status.m_lOsError != 0) {
@@ -96,7 +102,7 @@ private:
         } else if (status.m_bDirectory) {
             Enter(link, true);
         } else {
-            Take(link, true);
+            Take(where, link, true);
         }
     }
 
@@ -119,10 +125,14 @@ private:
         SearchFolder(folder);
     }
 
-    void Take(const fs::path& file, bool bLink) {
+    void Take(tagFOLDER& where, const fs::path& file, bool bLink) {
         if (CProductTable::FindByEnding(TextOf(file.filename())) != nullptr &&
             (!m_takes || m_takes(file))) {
-            m_result.files.push_back({file, bLink});
+            if (where.nIndex == kNotYet) {
+                where.nIndex = m_result.folders.size();
+                m_result.folders.push_back(where.path);
+            }
+            m_result.files.push_back({where.nIndex, file.filename().native(), bLink});
             m_bLinkedFile = m_bLinkedFile || bLink;
         }
     }
@@ -135,7 +145,7 @@ private:
         std::vector<bool> dropped(files.size(), false);
         for (std::size_t i = 0; i < files.size(); ++i) {
             CPathStatus status;
-            if (!Status(files[i].file, status)) {
+            if (!Status(m_result.FileOf(files[i]), status)) {
                 continue; // the reader says what is wrong with it
             }
             const auto [it, bNew] = taken.emplace(KeyOf(status), i);
@@ -148,7 +158,8 @@ private:
                 it->second = i;
             }
             dropped[nDropped] = true;
-            Skip(files[nDropped].file, "the same file as " + TextOf(files[it->second].file));
+            Skip(m_result.FileOf(files[nDropped]),
+                 "the same file as " + TextOf(m_result.FileOf(files[it->second])));
         }
         std::vector<CPresetSearch::tagFOUND> kept;
         for (std::size_t i = 0; i < files.size(); ++i) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -11,14 +12,22 @@
 // cannot be read is said and the search goes on with the others.
 class CPresetSearch {
 public:
+    // A file found, by its folder and its name: a library of many files holds each folder's
+    // path once.
     struct tagFOUND {
-        std::filesystem::path file;
+        std::size_t nFolder; // of the result's folders
+        std::filesystem::path::string_type strName;
         bool bMaybeLink; // otherwise its canonical path is its folder's and its name
     };
     struct tagRESULT {
-        std::vector<tagFOUND> files;
+        std::vector<std::filesystem::path> folders; // as reached, links kept in the path
+        std::vector<tagFOUND> files;                // in the order of their paths
         std::vector<std::string> failures; // what could not be searched, in the tool's words
         std::vector<std::string> skips;    // links not followed, and why: "PATH: skipped: ..."
+
+        std::filesystem::path FileOf(const tagFOUND& file) const {
+            return folders[file.nFolder] / file.strName;
+        }
     };
 
     // The files that takes accepts (every one when it is empty); the folder skip, when it lies
