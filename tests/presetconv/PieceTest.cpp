@@ -23,7 +23,7 @@ const char* const kPieceSizeVariable = "PRESETCONV_TEST_PIECE_SIZE";
 // those of the file named directly go; a file that is no preset; and an output there
 // already that is another name of a preset read later in the run.
 void MakeLibrary(const std::string& strRoot) {
-    for (const char* lpszFolder : {"lib/one", "lib/two", "lib/three", "out"}) {
+    for (const char* lpszFolder : {"lib/one", "lib/two", "lib/three", "lib/four", "out"}) {
         fs::create_directories(strRoot + "/" + lpszFolder);
     }
     WritePreset(strRoot + "/lib/one/Pad.vxa", Preset56());
@@ -33,6 +33,7 @@ void MakeLibrary(const std::string& strRoot) {
     WritePreset(strRoot + "/lib/two/Bass.vxd", Preset58());
     WritePreset(strRoot + "/lib/three/Pad.vxb", Preset57Merging());
     WritePreset(strRoot + "/lib/three/Drum.vxa", Preset56());
+    WritePreset(strRoot + "/lib/four/Pad.vxd", Preset58());
     WriteFileBytes(strRoot + "/lib/three/Notes.vxa", {0xF0, 0xF7});
     fs::create_hard_link(strRoot + "/lib/three/Drum.vxa", strRoot + "/out/Pad.vxd");
 }
@@ -57,17 +58,19 @@ TEST_P(PieceSize, SmallPiecesWriteAndSayWhatOnePieceDoes) {
         {"convert", "--to", "all", "-o", "out", "lib/one/Pad.vxa", "lib/two", "lib"},
         {"convert", "--force", "--to", "all", "-o", "out", "lib/one/Pad.vxa", "lib/two", "lib"},
         {"convert", "--to", "vxb,vxc", "-j", "3", "lib/three", "lib"},
+        // Three presets of one name into one folder, each a piece of its own: the first cannot
+        // be converted to 0x56, so the second makes that output, which the third then claims.
+        {"convert", "--to", "all", "-o", "out2", "lib/three/Pad.vxb", "lib/one/Pad.vxb",
+         "lib/four/Pad.vxd"},
     };
     CTempDir whole;
     CTempDir pieces;
     MakeLibrary(whole.Path());
     MakeLibrary(pieces.Path());
-    std::string strFirstReport;
+    std::string strReports;
     for (const std::vector<std::string>& args : runs) {
         const CToolResult expected = RunTool(args, whole.Path());
-        if (strFirstReport.empty()) {
-            strFirstReport = expected.m_strOut + expected.m_strErr;
-        }
+        strReports += expected.m_strOut + expected.m_strErr;
         ::setenv(kPieceSizeVariable, GetParam(), 1);
         const CToolResult inPieces = RunTool(args, pieces.Path());
         ::unsetenv(kPieceSizeVariable);
@@ -76,12 +79,15 @@ TEST_P(PieceSize, SmallPiecesWriteAndSayWhatOnePieceDoes) {
         EXPECT_EQ(expected.m_strErr, inPieces.m_strErr);
         EXPECT_EQ(Tree(whole.Path()), Tree(pieces.Path()));
     }
-    // What the run shows: outputs claimed twice, a sound with two candidates, an output that
-    // is a preset read later, a file that is no preset.
-    for (const char* lpszText : {"in this run already", "its source could be lib/one/Pad.vxa or",
-                                 "out/Pad.vxd: skipped: it exists, and this run reads it"}) {
-        EXPECT_NE(std::string::npos, strFirstReport.find(lpszText)) << lpszText << "\n"
-                                                                    << strFirstReport;
+    // What the runs show: outputs claimed twice, in one piece and in pieces after the first
+    // claim, a sound with two candidates, an output that is a preset read later.
+    for (const char* lpszText :
+         {"in this run already", "its source could be lib/one/Pad.vxa or",
+          "out/Pad.vxd: skipped: it exists, and this run reads it",
+          "out2/Pad.vxc: converted from lib/three/Pad.vxb in this run already",
+          "out2/Pad.vxa: converted from lib/one/Pad.vxb in this run already"}) {
+        EXPECT_NE(std::string::npos, strReports.find(lpszText)) << lpszText << "\n"
+                                                                << strReports;
     }
 }
 
