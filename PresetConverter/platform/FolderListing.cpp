@@ -9,7 +9,7 @@ bool CFolderListing::Read(const fs::path& folder, std::vector<tagENTRY>& entries
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         tagENTRY entry;
-        entry.path = it->path();
+        entry.name = it->path().filename();
         std::error_code ignored; // an entry gone since it was listed is neither
         // The listing's own kind of each entry: no status query but for a link's target.
         entry.bLink = it->is_symlink(ignored);

@@ -8,7 +8,7 @@
 class CFolderListing {
 public:
     struct tagENTRY {
-        std::filesystem::path path; // the folder's path and the entry's name
+        std::filesystem::path name; // the entry's name: a folder of many holds its path once
         bool bLink = false;         // a link, whatever it leads to, which the listing leaves
         bool bFolder = false;       // a folder, not by a link
         bool bFile = false;         // a regular file, not by a link

@@ -287,7 +287,7 @@ const CBatchConversion::Spellings& CBatchConversion::Listed(const std::string& s
         CFolderListing::Read(PathOf(strFolder), entries, strReason);
         std::map<std::string, std::vector<std::string>> names;
         for (const CFolderListing::tagENTRY& entry : entries) {
-            const std::string strEntry = TextOf(entry.path.filename());
+            const std::string strEntry = TextOf(entry.name);
             names[LowerCase(strEntry)].push_back(strEntry);
         }
         for (auto& [strLower, spellings] : names) {

@@ -89,7 +89,7 @@ private:
     // A file of the folder, and whether it may be a link (otherwise its canonical path is its
     // folder's and its name).
     void AddInput(const std::filesystem::path& file, bool bMaybeLink, const tagFOLDER& folder);
-    // Whether --from lets the run read the file as a source.
+    // Whether --from lets the run read the file, by its name, as a source.
     bool IsSourceProduct(const std::filesystem::path& file) const;
     // Where the pieces end: after a bounded number of presets, where no sound goes on.
     std::vector<std::size_t> PieceEnds();

@@ -76,20 +76,21 @@ private:
         // In name order, so that of two ways to one folder the first by name is the one taken.
         std::sort(entries.begin(), entries.end(),
                   [](const CFolderListing::tagENTRY& a, const CFolderListing::tagENTRY& b) {
-                      return a.path.native() < b.path.native(); // one folder: by their names
+                      return a.name.native() < b.name.native();
                   });
         for (const CFolderListing::tagENTRY& entry : entries) {
             if (entry.bFile) {
-                Take(where, entry.path, false);
+                Take(where, entry.name, false);
             } else if (entry.bFolder) {
-                Enter(entry.path, false);
+                Enter(folder / entry.name, false);
             } else if (entry.bLink) {
-                FollowLink(where, entry.path);
+                FollowLink(where, entry.name);
             }
         }
     }
 
-    void FollowLink(tagFOLDER& where, const fs::path& link) {
+    void FollowLink(tagFOLDER& where, const fs::path& name) {
+        const fs::path link = where.path / name;
         CPathStatus status;
         Status(link, status);
         if (status.m_lOsError != 0) {
@@ -102,7 +103,7 @@ private:
         } else if (status.m_bDirectory) {
             Enter(link, true);
         } else {
-            Take(where, link, true);
+            Take(where, name, true);
         }
     }
 
@@ -125,14 +126,13 @@ private:
         SearchFolder(folder);
     }
 
-    void Take(tagFOLDER& where, const fs::path& file, bool bLink) {
-        if (CProductTable::FindByEnding(TextOf(file.filename())) != nullptr &&
-            (!m_takes || m_takes(file))) {
+    void Take(tagFOLDER& where, const fs::path& name, bool bLink) {
+        if (CProductTable::FindByEnding(TextOf(name)) != nullptr && (!m_takes || m_takes(name))) {
             if (where.nIndex == kNotYet) {
                 where.nIndex = m_result.folders.size();
                 m_result.folders.push_back(where.path);
             }
-            m_result.files.push_back({where.nIndex, file.filename().native(), bLink});
+            m_result.files.push_back({where.nIndex, name.native(), bLink});
             m_bLinkedFile = m_bLinkedFile || bLink;
         }
     }

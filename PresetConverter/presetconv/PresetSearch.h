@@ -30,8 +30,8 @@ public:
         }
     };
 
-    // The files that takes accepts (every one when it is empty); the folder skip, when it lies
-    // inside, is not searched.
+    // The files that takes accepts by their names (every one when it is empty); the folder
+    // skip, when it lies inside, is not searched.
     static tagRESULT Find(const std::filesystem::path& folder, const std::filesystem::path& skip,
                           const std::function<bool(const std::filesystem::path&)>& takes);
 };
