@@ -258,22 +258,17 @@ void CBatchPlan::tagOUTPUT::Fail(const CToolError& error) {
     bDiskFull = error.IsDiskFull();
 }
 
-CBatchPlan::CBatchPlan(bool bForce, const CPathDigestSet& keys, Recall recall,
-                       IsLater isLater)
+CBatchPlan::CBatchPlan(bool bForce, const CPathDigestSet& keys, Recall recall, IsLater isLater)
     : m_pRun(std::make_unique<CRun>(bForce, keys, std::move(recall), std::move(isLater))) {}
 
 CBatchPlan::~CBatchPlan() = default;
 
-std::vector<std::vector<CBatchPlan::tagOUTPUT>>
-CBatchPlan::DecidePiece(const std::vector<tagPRESET>& piece, std::size_t nFirst,
-                        const Locate& locate) {
+void CBatchPlan::DecidePiece(const std::vector<tagPRESET>& piece, std::size_t nFirst,
+                             const Locate& locate, const Decided& decided) {
     m_pRun->Begin(piece, nFirst);
-    std::vector<std::vector<tagOUTPUT>> outputs;
-    outputs.reserve(piece.size());
     for (std::size_t i = 0; i < piece.size(); ++i) {
-        outputs.push_back(m_pRun->Decide(nFirst + i, locate));
+        decided(i, m_pRun->Decide(nFirst + i, locate));
     }
-    return outputs;
 }
 
 std::vector<std::vector<CBatchPlan::tagOUTPUT>>
@@ -283,7 +278,11 @@ CBatchPlan::Decide(const std::vector<tagPRESET>& presets, bool bForce, const Loc
         keys.emplace(preset.strKey);
     }
     CBatchPlan plan(bForce, keys, nullptr, nullptr);
-    return plan.DecidePiece(presets, 0, locate);
+    std::vector<std::vector<tagOUTPUT>> outputs(presets.size());
+    plan.DecidePiece(presets, 0, locate, [&outputs](std::size_t i, std::vector<tagOUTPUT> decided) {
+        outputs[i] = std::move(decided);
+    });
+    return outputs;
 }
 
 void CBatchPlan::Write(const CPresetSource& source, tagOUTPUT& output, bool bWrite, bool bExplain) {

@@ -76,11 +76,15 @@ public:
     CBatchPlan& operator=(const CBatchPlan&) = delete;
     ~CBatchPlan();
 
-    // The outputs of each preset of a piece, in the order of the presets and of each one's
-    // products: the presets of the run from index nFirst on, after those of the pieces before,
-    // with every preset of each one's sound among them.
-    std::vector<std::vector<tagOUTPUT>> DecidePiece(const std::vector<tagPRESET>& piece,
-                                                    std::size_t nFirst, const Locate& locate);
+    // Takes the outputs of the piece's preset i, in the order of its products.
+    using Decided = std::function<void(std::size_t i, std::vector<tagOUTPUT> outputs)>;
+    // The outputs of each preset of a piece, given to decided one preset after the other, in
+    // the order of the presets: the presets of the run from index nFirst on, after those of
+    // the pieces before, with every preset of each one's sound among them. What decided is
+    // given is all the plan says of it, so that its writing may begin before the next preset
+    // is decided.
+    void DecidePiece(const std::vector<tagPRESET>& piece, std::size_t nFirst, const Locate& locate,
+                     const Decided& decided);
 
     // The products a preset read is converted to, in the order its outputs are located.
     static std::vector<int> Targets(const tagPRESET& preset);

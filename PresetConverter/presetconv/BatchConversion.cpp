@@ -3,6 +3,7 @@
 #include "ExitStatus.h"
 #include "PresetSearch.h"
 #include "ProgressBar.h"
+#include "WriteQueue.h"
 
 #include "frontend/ProductTable.h"
 #include "frontend/ToolError.h"
@@ -314,11 +315,10 @@ void CBatchConversion::RunPiece(CBatchPlan& plan, std::size_t nFirst, std::size_
     piece.sources.resize(nCount);
     piece.places.resize(nCount);
     piece.failures.resize(nCount);
+    piece.outputs.resize(nCount);
     piece.done.resize(nCount);
-    std::vector<std::size_t> order(nCount);
     std::vector<const std::string*> folders(nCount);
     for (std::size_t i = 0; i < nCount; ++i) {
-        order[i] = i;
         folders[i] = m_jobs[nFirst + i].pOutputFolder;
         // Each output folder's canonical path found here, so that the threads below only look
         // it up.
@@ -326,54 +326,35 @@ void CBatchConversion::RunPiece(CBatchPlan& plan, std::size_t nFirst, std::size_
     }
     // Each preset read, and its outputs located, on the threads: the status queries are most
     // of the plan's work.
-    RunParallel(
-        order,
-        [this, &piece](std::size_t i) {
-            auto pSource = std::make_unique<CPresetSource>(piece.presets[i].strPath);
-            try {
-                pSource->Load();
-                piece.sources[i] = std::move(pSource);
-            } catch (const CToolError& error) {
-                piece.failures[i] = error.what();
-                return;
-            }
-            piece.presets[i].pSource = piece.sources[i].get();
-            for (const int nProduct : CBatchPlan::Targets(piece.presets[i])) {
-                piece.places[i].push_back(
-                    Locate(piece, i, *CProductTable::FindByProduct(nProduct)));
-            }
-        },
-        [](std::size_t) {});
+    RunParallel(nCount, [this, &piece](std::size_t i) {
+        auto pSource = std::make_unique<CPresetSource>(piece.presets[i].strPath);
+        try {
+            pSource->Load();
+            piece.sources[i] = std::move(pSource);
+        } catch (const CToolError& error) {
+            piece.failures[i] = error.what();
+            return;
+        }
+        piece.presets[i].pSource = piece.sources[i].get();
+        for (const int nProduct : CBatchPlan::Targets(piece.presets[i])) {
+            piece.places[i].push_back(Locate(piece, i, *CProductTable::FindByProduct(nProduct)));
+        }
+    });
 
     // Every output decided in the order of the presets: what is written, what is skipped and
-    // why; the folders of those written are made.
+    // why. The writers take each preset as soon as its outputs are decided and their folders
+    // made, while the plan decides the next; the thread deciding writes too once it is done.
+    // The sources stay to the end of the piece, since the plan asks the presets of a sound of
+    // each other.
     m_nPieceEnd = nEnd;
-    std::vector<std::size_t> nextPlaces(nCount);
-    piece.outputs = plan.DecidePiece(piece.presets, nFirst,
-                                     [&piece, &nextPlaces](std::size_t i, const tagPRODUCT_ROW&) {
-                                         const std::size_t n = i - piece.nFirst;
-                                         return std::move(piece.places[n][nextPlaces[n]++]);
-                                     });
-    piece.places.clear();
-    for (std::vector<tagOUTPUT>& outputs : piece.outputs) {
-        for (tagOUTPUT& output : outputs) {
-            // Once the disk is full, no output is tried and no folder made for one.
-            if (output.nStatus == CBatchPlan::kWritten && !m_bDiskFull) {
-                MakeFolder(output);
-            }
-        }
-    }
-
+    CWriteQueue queue(folders);
     std::size_t nNextReport = 0;
-    RunParallel(
-        SpreadOrder(folders),
-        [this, &piece](std::size_t i) {
+    auto write = [&] {
+        for (std::size_t i = 0; queue.Take(i);) {
             if (piece.sources[i]) {
                 WriteOutputs(*piece.sources[i], piece.outputs[i]);
-                piece.sources[i].reset(); // its outputs are written: not needed again
             }
-        },
-        [&](std::size_t i) {
+            const std::lock_guard<std::mutex> lock(m_mutex);
             piece.done[i] = 1;
             progress.SetDone(++m_nDone);
             // Reported in the order of the presets, as soon as all before are done.
@@ -382,31 +363,42 @@ void CBatchConversion::RunPiece(CBatchPlan& plan, std::size_t nFirst, std::size_
                     progress.Print(line.pStream, line.strText);
                 }
             }
-        });
-}
-
-std::vector<std::size_t>
-CBatchConversion::SpreadOrder(const std::vector<const std::string*>& folders) {
-    // The presets of each folder, the folders in the order they come.
-    std::vector<std::vector<std::size_t>> byFolder;
-    std::map<const std::string*, std::size_t> folderIndex;
-    for (std::size_t i = 0; i < folders.size(); ++i) {
-        const auto found = folderIndex.emplace(folders[i], byFolder.size()).first;
-        if (found->second == byFolder.size()) {
-            byFolder.emplace_back();
         }
-        byFolder[found->second].push_back(i);
+    };
+    std::vector<std::thread> writers;
+    for (std::size_t t = 1; t < Threads(nCount); ++t) {
+        writers.emplace_back(write);
     }
-    std::vector<std::size_t> order;
-    order.reserve(folders.size());
-    for (std::size_t nRound = 0; order.size() < folders.size(); ++nRound) {
-        for (const std::vector<std::size_t>& presets : byFolder) {
-            if (nRound < presets.size()) {
-                order.push_back(presets[nRound]);
-            }
+    std::vector<std::size_t> nextPlaces(nCount);
+    try {
+        plan.DecidePiece(
+            piece.presets, nFirst,
+            [&piece, &nextPlaces](std::size_t i, const tagPRODUCT_ROW&) {
+                const std::size_t n = i - piece.nFirst;
+                return std::move(piece.places[n][nextPlaces[n]++]);
+            },
+            [&](std::size_t i, std::vector<tagOUTPUT> outputs) {
+                for (tagOUTPUT& output : outputs) {
+                    // Once the disk is full, no output is tried and no folder made for one.
+                    if (output.nStatus == CBatchPlan::kWritten && !m_bDiskFull) {
+                        MakeFolder(output);
+                    }
+                }
+                piece.outputs[i] = std::move(outputs);
+                queue.Add(i);
+            });
+    } catch (...) {
+        queue.Close(); // what is decided is written, and the failure passed on
+        for (std::thread& writer : writers) {
+            writer.join();
         }
+        throw;
     }
-    return order;
+    queue.Close();
+    write();
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
 }
 
 // The output's folder, below the output folder, when the run writes.
@@ -541,27 +533,26 @@ int CBatchConversion::Summarise() const {
     return m_nFailed > 0 || m_nReadFailures > 0 ? kExitFailure : kExitSuccess;
 }
 
-void CBatchConversion::RunParallel(const std::vector<std::size_t>& order,
-                                   const std::function<void(std::size_t)>& work,
-                                   const std::function<void(std::size_t)>& done) {
+void CBatchConversion::RunParallel(std::size_t nCount,
+                                   const std::function<void(std::size_t)>& work) const {
     std::atomic<std::size_t> nNext(0);
     auto worker = [&] {
-        for (std::size_t n = nNext++; n < order.size(); n = nNext++) {
-            work(order[n]);
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            done(order[n]);
+        for (std::size_t n = nNext++; n < nCount; n = nNext++) {
+            work(n);
         }
     };
-    const std::size_t nThreads =
-        std::min(static_cast<std::size_t>(std::max(m_options.nJobs, 1)), order.size());
     std::vector<std::thread> threads;
-    for (std::size_t t = 1; t < nThreads; ++t) {
+    for (std::size_t t = 1; t < Threads(nCount); ++t) {
         threads.emplace_back(worker);
     }
     worker();
     for (std::thread& thread : threads) {
         thread.join();
     }
+}
+
+std::size_t CBatchConversion::Threads(std::size_t nCount) const {
+    return std::min(static_cast<std::size_t>(std::max(m_options.nJobs, 1)), nCount);
 }
 
 const std::string& CBatchConversion::CanonicalFolder(const fs::path& folder) {

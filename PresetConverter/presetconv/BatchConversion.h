@@ -31,9 +31,10 @@ struct tagBATCH_OPTIONS {
 
 // presetconv convert: many presets to many products. The presets are found first; then, piece
 // by piece (a bounded number of presets, never parting the presets of one sound), they are
-// read, every output is decided by the run's plan and written, in parallel, by the converter's
-// writer, and reported. The report comes in the order of the presets, whatever the order of the
-// work; of a piece done only its counts stay, and what the plan keeps.
+// read in parallel, every output is decided in order by the run's plan and, as soon as it is,
+// written by the converter's writer on the other threads, and reported. The report comes in the
+// order of the presets, whatever the order of the work; of a piece done only its counts stay, and
+// what the plan keeps.
 class CBatchConversion {
 public:
     explicit CBatchConversion(tagBATCH_OPTIONS options);
@@ -109,9 +110,6 @@ private:
     // The names in the folder of a path, and the path's own name.
     using Spellings = std::map<std::string, std::vector<std::string>>;
     const Spellings& Listed(const std::string& strPath, std::string& strName);
-    // The order the piece's outputs are written in: a preset of each output folder in turn, so
-    // that the writers work in several folders at once.
-    static std::vector<std::size_t> SpreadOrder(const std::vector<const std::string*>& folders);
     bool PrepareOutputFolder();
     // Reads, decides, writes and reports the presets of the run from nFirst to nEnd.
     void RunPiece(CBatchPlan& plan, std::size_t nFirst, std::size_t nEnd, CProgressBar& progress);
@@ -121,11 +119,10 @@ private:
     // Counts the outcomes of the piece's preset i and says them.
     std::vector<tagLINE> Report(const tagPIECE& piece, std::size_t i);
     int Summarise() const;
-    // Work for each index, taken in the order given, on up to nJobs threads; done is called
-    // for each finished one, one at a time.
-    void RunParallel(const std::vector<std::size_t>& order,
-                     const std::function<void(std::size_t)>& work,
-                     const std::function<void(std::size_t)>& done);
+    // Work for each index below nCount, on up to nJobs threads.
+    void RunParallel(std::size_t nCount, const std::function<void(std::size_t)>& work) const;
+    // The threads for nCount pieces of work: nJobs, at most one a piece.
+    std::size_t Threads(std::size_t nCount) const;
 
     // A path as this run compares paths: absolute, without "." and "..", links resolved as
     // far as the path exists; its name key (NameKey) is what the run's maps hold.

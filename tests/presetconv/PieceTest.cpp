@@ -86,8 +86,7 @@ TEST_P(PieceSize, SmallPiecesWriteAndSayWhatOnePieceDoes) {
           "out/Pad.vxd: skipped: it exists, and this run reads it",
           "out2/Pad.vxc: converted from lib/three/Pad.vxb in this run already",
           "out2/Pad.vxa: converted from lib/one/Pad.vxb in this run already"}) {
-        EXPECT_NE(std::string::npos, strReports.find(lpszText)) << lpszText << "\n"
-                                                                << strReports;
+        EXPECT_NE(std::string::npos, strReports.find(lpszText)) << lpszText << "\n" << strReports;
     }
 }
 
