@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 const char* const kDetailIndent = "    ";
+constexpr std::size_t kReportBufferBytes = 64 * 1024;
 // Presets read, decided and written together: enough to keep every thread busy, few enough
 // that a library of any size takes little memory and shows its first outputs at once.
 constexpr std::size_t kPieceSize = 1000;
@@ -55,6 +56,11 @@ int CBatchConversion::Run() {
     }
     // Shown from the start of the search, which in a large library takes a while itself.
     CProgressBar progress(stderr, !m_options.bQuiet && CProgressBar::CanShow(stderr));
+    if (!m_options.bQuiet && CProgressBar::CanShow(stderr) && IsTerminal(stdout)) {
+        // The report on the bar's terminal goes out in blocks, with each redraw of the bar: a
+        // line at a time, the terminal would take longer than the conversions.
+        std::setvbuf(stdout, nullptr, _IOFBF, kReportBufferBytes);
+    }
     CollectInputs(progress);
     for (const std::string& strFailure : m_inputFailures) {
         progress.Print(stderr, "presetconv: " + strFailure);

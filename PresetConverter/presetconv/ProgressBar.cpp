@@ -23,7 +23,8 @@ bool CProgressBar::CanShow(std::FILE* pStream) {
 
 CProgressBar::CProgressBar(std::FILE* pStream, bool bShown, std::function<Clock::time_point()> now)
     : m_pStream(pStream), m_bShown(bShown), m_now(std::move(now)), m_bDrawn(false),
-      m_bEverDrawn(false), m_nDrawnWidth(0), m_bSearching(true), m_nTotal(0), m_nDone(0) {
+      m_bEverDrawn(false), m_nDrawnWidth(0), m_bSearching(true), m_nTotal(0), m_nDone(0),
+      m_pLastTo(nullptr) {
     Draw(true);
 }
 
@@ -45,20 +46,34 @@ void CProgressBar::SetDone(int nDone) {
 
 void CProgressBar::Print(std::FILE* pTo, const std::string& strLine) {
     Clear();
+    Switch(pTo);
     std::fprintf(pTo, "%s\n", CPresetText::Shown(strLine).c_str());
-    std::fflush(pTo);
+    if (!m_bShown) {
+        std::fflush(pTo); // each line at once to whatever reads it
+    }
     Draw(false);
 }
 
 void CProgressBar::Finish() {
     Clear();
+    if (m_pLastTo != nullptr) {
+        std::fflush(m_pLastTo);
+    }
     m_bShown = false;
+}
+
+void CProgressBar::Switch(std::FILE* pTo) {
+    if (m_pLastTo != nullptr && m_pLastTo != pTo) {
+        std::fflush(m_pLastTo);
+    }
+    m_pLastTo = pTo;
 }
 
 void CProgressBar::Clear() {
     if (m_bDrawn) {
         // Back to the start of the line, the bar written over with blanks, and back again: no
         // control codes, which not every console takes.
+        Switch(m_pStream);
         std::fprintf(m_pStream, "\r%*s\r", m_nDrawnWidth, "");
         std::fflush(m_pStream);
         m_bDrawn = false;
@@ -73,6 +88,7 @@ void CProgressBar::Draw(bool bNow) {
     if (!bNow && m_bEverDrawn && now - m_lastDrawn < kRedrawInterval) {
         return;
     }
+    Switch(m_pStream);
     if (m_bSearching) {
         m_nDrawnWidth = std::fprintf(m_pStream, "\rsearching: %d files found", m_nTotal);
     } else {

@@ -7,7 +7,9 @@
 // A bar of files done out of the total, redrawn in place on a terminal; while the presets are
 // searched for, the number found. It is redrawn at most ten times a second, so that a run of
 // many small files spends its time on them and not on the terminal. Lines printed while it
-// shows go through it, so that they do not run into the bar.
+// shows go through it, so that they do not run into the bar; they go out with each redraw, in
+// blocks, and otherwise each at once. A stream is flushed before another is written to, so
+// that what two streams to one terminal show stays in order.
 class CProgressBar {
 public:
     using Clock = std::chrono::steady_clock;
@@ -33,6 +35,8 @@ public:
 
 private:
     void Clear();
+    // Flushes the stream written to last when it is not pTo, which is written to next.
+    void Switch(std::FILE* pTo);
     // Draws the bar when it is shown, and when bNow or the last drawing is old enough.
     void Draw(bool bNow);
 
@@ -46,4 +50,5 @@ private:
     bool m_bSearching;
     int m_nTotal; // while searching, the files found
     int m_nDone;
+    std::FILE* m_pLastTo;
 };
