@@ -3,6 +3,8 @@
 
 #include "presetconv/ProgressBar.h"
 
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -93,6 +95,34 @@ TEST(ProgressBar, LinesClearTheBarOnlyWhenItIsDrawn) {
                   "\r[##########....................] 1/3 files" +
                   strBlank,
               clock.Written());
+}
+
+// What the file holds so far of what its stream wrote, the stream not flushed.
+std::string OnDisk(const std::string& strPath) {
+    const Bytes bytes = ReadFileBytes(strPath);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(ProgressBar, ReportLinesGoOutWithTheRedrawsAndBeforeAnotherStream) {
+    CBarOnAClock clock;
+    CTempDir dir;
+    const std::string strReport = dir.Path("report.txt");
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> pReport(std::fopen(strReport.c_str(), "w"),
+                                                            &std::fclose);
+    clock.Bar().SetTotal(3);
+    clock.Bar().Print(pReport.get(), "a.vxb: written");
+    EXPECT_EQ("", OnDisk(strReport)); // with the next redraw, in a block
+    clock.Bar().Print(pReport.get(), "b.vxb: written");
+    clock.Bar().Print(clock.File(), "presetconv: c.vxb: failed"); // after the lines before it
+    EXPECT_EQ("a.vxb: written\nb.vxb: written\n", OnDisk(strReport));
+    clock.Bar().Print(pReport.get(), "d.vxb: written");
+    clock.Wait(100ms);
+    clock.Bar().SetDone(1); // a redraw
+    EXPECT_EQ("a.vxb: written\nb.vxb: written\nd.vxb: written\n", OnDisk(strReport));
+    clock.Bar().Print(pReport.get(), "e.vxb: written");
+    clock.Bar().Finish();
+    EXPECT_EQ("a.vxb: written\nb.vxb: written\nd.vxb: written\ne.vxb: written\n",
+              OnDisk(strReport));
 }
 
 TEST(ProgressBar, NothingWhenNotShown) {
