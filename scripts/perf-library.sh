@@ -13,7 +13,10 @@
 # Usage: scripts/perf-library.sh [BASELINE]
 # Builds with the bench preset, in build/bench. PERF_COUNTS gives the sizes
 # ("10000 30000 100000"), PERF_FOLDERS the folders to run in ("/dev/shm build/bench/perf-library"),
-# PERF_RUNS the runs per figure (1; the minimum is taken), PERF_TOOL a presetconv to measure in
+# PERF_RUNS the runs per figure (1; the minimum is taken), PERF_JOBS the -j values ("1 default";
+# each against a copy by as many at once), PERF_TERMINAL=1 times the default -j on a terminal
+# too (a pseudo-terminal of script(1): with -q; with the bar and the report; with the bar alone,
+# the report thrown away), PERF_TOOL a presetconv to measure in
 # place of the one built.
 set -euo pipefail
 
@@ -120,7 +123,7 @@ for base in "${folders[@]}"; do
         for layout in one folders; do
             make_library "$count" "$layout"
             echo "== $count presets, $layout, in $base ($fs)"
-            for jobs in 1 default; do
+            for jobs in ${PERF_JOBS:-1 default}; do
                 if [ "$jobs" = default ]; then
                     jobs_option=() n=$default_jobs
                 else
@@ -142,6 +145,22 @@ for base in "${folders[@]}"; do
                     "$count" "$layout" "$jobs($n)" "$mb" "$wall" "$user" "$sys" "$first" \
                     "$floor" "$ratio")")
             done
+            if [ -n "${PERF_TERMINAL:-}" ]; then
+                # -q; the bar and the report; the bar alone, the report thrown away.
+                quiet=("-q" "" "")
+                report=("" "" ">/dev/null")
+                terminal=()
+                for k in 0 1 2; do
+                    clean
+                    start=$(date +%s%N)
+                    script -qfec "'$tool' convert --to all ${quiet[k]} -o '$work/out' \
+                        '$work/lib' ${report[k]}" /dev/null >/dev/null
+                    terminal+=("$(awk -v s="$start" -v e="$(date +%s%N)" \
+                        'BEGIN { printf "%.2f", (e - s) / 1e9 }')")
+                done
+                echo "  on a terminal, default -j: -q ${terminal[0]} s; the bar and the report" \
+                    "${terminal[1]} s; the bar alone ${terminal[2]} s"
+            fi
             if [ -n "$baseline" ]; then
                 clean
                 "$tool" convert --to all -o "$work/out" "$work/lib" >"$work/report.txt" \
