@@ -50,15 +50,10 @@ private:
         std::size_t nWriter;
         bool bWritten;
     };
+    static bool ByKey(const tagKEPT& a, const tagKEPT& b) { return a.key < b.key; }
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     // The first decision on an output, when it was of a piece before.
     static constexpr std::size_t kEarlier = kNone - 1;
-
-    struct IdentityHash {
-        std::size_t operator()(const CFileIdentity& identity) const noexcept {
-            return static_cast<std::size_t>(identity.m_nIndex ^ (identity.m_nVolume << 1));
-        }
-    };
 
     // A preset of the run: of the piece, or told again by the caller.
     tagPRESET Preset(std::size_t nPreset) const {
@@ -108,19 +103,11 @@ private:
             }
         }
         m_decided.clear();
-        std::sort(added.begin(), added.end(),
-                  [](const tagKEPT& a, const tagKEPT& b) { return a.key < b.key; });
-        // Merged from the back, in place, so that the pieces before are never held twice.
-        std::size_t nOld = m_kept.size();
-        std::size_t nAdded = added.size();
-        m_kept.resize(nOld + nAdded, tagKEPT{CPathDigest(std::string()), kNone, false});
-        for (std::size_t nTo = nOld + nAdded; nAdded > 0; --nTo) {
-            if (nOld > 0 && added[nAdded - 1].key < m_kept[nOld - 1].key) {
-                m_kept[nTo - 1] = m_kept[--nOld];
-            } else {
-                m_kept[nTo - 1] = added[--nAdded];
-            }
-        }
+        std::sort(added.begin(), added.end(), ByKey);
+        // Merged in place, with room taken only for the smaller part: the piece's.
+        const auto nOld = static_cast<std::ptrdiff_t>(m_kept.size());
+        m_kept.insert(m_kept.end(), added.begin(), added.end());
+        std::inplace_merge(m_kept.begin(), m_kept.begin() + nOld, m_kept.end(), ByKey);
     }
     // The presets of the preset's sound that could be the source of its output in a product.
     std::vector<const tagPRESET*> Candidates(const tagPRESET& preset, int nProduct) const;
@@ -132,7 +119,7 @@ private:
     const IsLater m_isLater;
     const std::vector<tagPRESET>* m_pPiece = nullptr;
     std::size_t m_nFirst = 0;
-    std::unordered_set<CFileIdentity, IdentityHash> m_readFiles;
+    std::unordered_set<CFileIdentity, CFileIdentity::Hash> m_readFiles;
     std::map<std::string, std::vector<const tagPRESET*>> m_sounds;
     std::unordered_map<CPathDigest, tagDECISION, CPathDigest::Hash> m_decided;
     std::vector<tagKEPT> m_kept; // in digest order

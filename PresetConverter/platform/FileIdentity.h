@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/Types.h"
 
+#include <cstddef>
+
 // What makes a file the same file however its path is spelled: the volume and the file's
 // index on it (device and inode number on POSIX).
 struct CFileIdentity {
@@ -11,4 +13,13 @@ struct CFileIdentity {
         return a.m_nVolume == b.m_nVolume && a.m_nIndex == b.m_nIndex;
     }
     friend bool operator!=(const CFileIdentity& a, const CFileIdentity& b) { return !(a == b); }
+    friend bool operator<(const CFileIdentity& a, const CFileIdentity& b) {
+        return a.m_nVolume != b.m_nVolume ? a.m_nVolume < b.m_nVolume : a.m_nIndex < b.m_nIndex;
+    }
+    // For the sets of files a run keeps.
+    struct Hash {
+        std::size_t operator()(const CFileIdentity& identity) const noexcept {
+            return static_cast<std::size_t>(identity.m_nIndex ^ (identity.m_nVolume << 1));
+        }
+    };
 };

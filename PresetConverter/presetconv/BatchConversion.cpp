@@ -55,8 +55,9 @@ int CBatchConversion::Run() {
         return kExitFailure;
     }
     // Shown from the start of the search, which in a large library takes a while itself.
-    CProgressBar progress(stderr, !m_options.bQuiet && CProgressBar::CanShow(stderr));
-    if (!m_options.bQuiet && CProgressBar::CanShow(stderr) && IsTerminal(stdout)) {
+    const bool bShowBar = !m_options.bQuiet && CProgressBar::CanShow(stderr);
+    CProgressBar progress(stderr, bShowBar);
+    if (bShowBar && IsTerminal(stdout)) {
         // The report on the bar's terminal goes out in blocks, with each redraw of the bar: a
         // line at a time, the terminal would take longer than the conversions.
         std::setvbuf(stdout, nullptr, _IOFBF, kReportBufferBytes);
@@ -130,17 +131,16 @@ bool CBatchConversion::IsLater(const CFileIdentity& identity) {
         return false;
     }
     if (!m_pFileIndex) {
-        m_pFileIndex = std::make_unique<std::map<std::pair<ULONGLONG, ULONGLONG>, std::size_t>>();
+        m_pFileIndex = std::make_unique<FileIndex>();
         for (std::size_t i = 0; i < m_jobs.size(); ++i) {
             CPathStatus status;
             CFile::GetStatus(m_jobs[i].strPath.c_str(), status);
             if (status.m_lOsError == 0 && status.m_bExists) {
-                m_pFileIndex->emplace(
-                    std::make_pair(status.m_identity.m_nVolume, status.m_identity.m_nIndex), i);
+                m_pFileIndex->emplace(status.m_identity, i);
             }
         }
     }
-    const auto found = m_pFileIndex->find({identity.m_nVolume, identity.m_nIndex});
+    const auto found = m_pFileIndex->find(identity);
     return found != m_pFileIndex->end() && found->second >= m_nPieceEnd;
 }
 

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -142,8 +143,9 @@ private:
     std::map<std::string, Spellings> m_folderNames;
     std::mutex m_folderNamesMutex;
     std::size_t m_nPieceEnd = 0; // of the piece being decided
+    using FileIndex = std::unordered_map<CFileIdentity, std::size_t, CFileIdentity::Hash>;
     // The index of each preset of the run by its file, once a piece asks (IsLater).
-    std::unique_ptr<std::map<std::pair<ULONGLONG, ULONGLONG>, std::size_t>> m_pFileIndex;
+    std::unique_ptr<FileIndex> m_pFileIndex;
     std::mutex m_mutex;
     int m_nPresets = 0; // read as sources
     int m_nReadFailures = 0;

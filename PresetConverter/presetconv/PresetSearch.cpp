@@ -15,12 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-using FileKey = std::pair<ULONGLONG, ULONGLONG>; // volume, index
-
-FileKey KeyOf(const CPathStatus& status) {
-    return {status.m_identity.m_nVolume, status.m_identity.m_nIndex};
-}
-
 // One search: the folders searched, by the file each is, and what was found.
 class CSearch {
 public:
@@ -28,7 +22,7 @@ public:
         : m_takes(takes) {
         CPathStatus status;
         if (!skip.empty() && Status(skip, status) && status.m_bDirectory) {
-            m_skip = KeyOf(status);
+            m_skip = status.m_identity;
             m_bSkip = true;
         }
     }
@@ -36,7 +30,7 @@ public:
     void Search(const fs::path& folder) {
         CPathStatus status;
         if (Status(folder, status)) {
-            m_searched.insert(KeyOf(status));
+            m_searched.insert(status.m_identity);
         }
         // Each folder's entries are taken in name order, a folder inside it where its name
         // comes: so the files come in the order of their paths.
@@ -113,7 +107,7 @@ private:
             SearchFolder(folder); // what cannot be asked about is said by the listing
             return;
         }
-        const FileKey key = KeyOf(status);
+        const CFileIdentity key = status.m_identity;
         if (m_bSkip && key == m_skip) {
             return; // the output folder
         }
@@ -141,14 +135,14 @@ private:
     // where there is one, otherwise by the first in name order.
     void TakeEachFileOnce() {
         std::vector<CPresetSearch::tagFOUND>& files = m_result.files;
-        std::map<FileKey, std::size_t> taken; // the file, and which of files takes it
+        std::map<CFileIdentity, std::size_t> taken; // the file, and which of files takes it
         std::vector<bool> dropped(files.size(), false);
         for (std::size_t i = 0; i < files.size(); ++i) {
             CPathStatus status;
             if (!Status(m_result.FileOf(files[i]), status)) {
                 continue; // the reader says what is wrong with it
             }
-            const auto [it, bNew] = taken.emplace(KeyOf(status), i);
+            const auto [it, bNew] = taken.emplace(status.m_identity, i);
             if (bNew || (!files[it->second].bMaybeLink && !files[i].bMaybeLink)) {
                 continue; // hard links are files of their own names
             }
@@ -171,10 +165,10 @@ private:
     }
 
     std::function<bool(const fs::path&)> m_takes;
-    FileKey m_skip;
+    CFileIdentity m_skip;
     bool m_bSkip = false;
     bool m_bLinkedFile = false; // a file was reached by a link
-    std::set<FileKey> m_searched;
+    std::set<CFileIdentity> m_searched;
     CPresetSearch::tagRESULT m_result;
 };
 } // namespace
