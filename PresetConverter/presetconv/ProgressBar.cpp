@@ -92,7 +92,7 @@ void CProgressBar::Draw(bool bNow) {
     if (m_bSearching) {
         m_nDrawnWidth = std::fprintf(m_pStream, "\rsearching: %d files found", m_nTotal);
     } else {
-        const int nFilled = m_nTotal <= 0 ? kBarWidth : m_nDone * kBarWidth / m_nTotal;
+        const int nFilled = m_nDone * kBarWidth / m_nTotal; // a total above 0, as above
         std::string strBar(static_cast<std::size_t>(nFilled), '#');
         strBar.append(static_cast<std::size_t>(kBarWidth - nFilled), '.');
         m_nDrawnWidth =
