@@ -21,6 +21,9 @@
 namespace {
 // The file is read this much at a time when where reading stopped is sought in it.
 constexpr UINT kReadChunk = 4096;
+constexpr UINT kReadFlags = CFile::modeRead | CFile::shareDenyNone;
+
+const char* const kCannotOpen = "cannot be opened";
 
 // A seek that ran past the data of a message is the preset's content, not the disk, failing.
 bool IsSeekPastData(const CException* e) {
@@ -45,21 +48,26 @@ const char* ProblemOf(const CException* e) {
                                                              : "cannot be read as a preset";
 }
 
+// Appends what is left of the open file to bytes; raises what reading raises.
+void ReadRest(CFile& file, std::vector<BYTE>& bytes) {
+    BYTE chunk[kReadChunk];
+    for (UINT nRead = file.Read(chunk, kReadChunk); nRead != 0;
+         nRead = file.Read(chunk, kReadChunk)) {
+        bytes.insert(bytes.end(), chunk, chunk + nRead);
+    }
+}
+
 // The bytes of the file as they stand, or as far as they can be read: where reading stopped is
 // found in them.
 std::vector<BYTE> FileBytes(const std::string& strPath) {
     std::vector<BYTE> bytes;
     CFile file;
     CFileException error(CFileException::none, CFileException::kNoOsError, nullptr);
-    if (!file.Open(strPath.c_str(), CFile::modeRead | CFile::shareDenyNone, &error)) {
+    if (!file.Open(strPath.c_str(), kReadFlags, &error)) {
         return bytes;
     }
     try {
-        BYTE chunk[kReadChunk];
-        for (UINT nRead = file.Read(chunk, kReadChunk); nRead != 0;
-             nRead = file.Read(chunk, kReadChunk)) {
-            bytes.insert(bytes.end(), chunk, chunk + nRead);
-        }
+        ReadRest(file, bytes);
     } catch (CException* e) {
         e->Delete(); // the failure being told is reading's; the bytes read so far serve
     }
@@ -126,9 +134,7 @@ void CPresetSource::Load() {
     try {
         CFileException error(CFileException::none, CFileException::kNoOsError, nullptr);
         if (!CPresetFileReader::Read(m_strPath.c_str(), m_preset, m_identity, &error, &place)) {
-            std::vector<char> text(CException::kMaxMessageLength, '\0');
-            error.GetErrorMessage(text.data(), static_cast<UINT>(text.size()));
-            throw CToolError(m_strPath, "cannot be opened", text.data());
+            throw CToolError::FromOpenError(m_strPath, kCannotOpen, error);
         }
     } catch (...) {
         CException* e = CaughtFailure(); // the tool's own error above goes on as it is
@@ -147,6 +153,23 @@ void CPresetSource::Load(const BYTE* pBytes, std::size_t nSize, const CFileIdent
         throw ReadingFailure(m_strPath, CaughtFailure(), pBytes, nSize, stop, m_preset);
     }
     m_identity = identity;
+}
+
+std::vector<BYTE> CPresetSource::LoadBytes() {
+    CFile file;
+    CFileException error(CFileException::none, CFileException::kNoOsError, nullptr);
+    if (!file.Open(m_strPath.c_str(), kReadFlags, &error)) {
+        throw CToolError::FromOpenError(m_strPath, kCannotOpen, error);
+    }
+    std::vector<BYTE> bytes;
+    try {
+        ReadRest(file, bytes);
+    } catch (...) {
+        throw ReadingFailure(m_strPath, CaughtFailure(), nullptr, 0, CPresetBytes::tagPLACE(),
+                             m_preset);
+    }
+    Load(bytes.data(), bytes.size(), file.GetIdentity());
+    return bytes;
 }
 
 bool CPresetSource::IsSourceFile(const CPathStatus& status) const {

@@ -22,6 +22,9 @@ public:
     // The same, from the nSize bytes of the file, which identity stands for; the bytes are not
     // kept.
     void Load(const BYTE* pBytes, std::size_t nSize, const CFileIdentity& identity);
+    // Load, from the file's bytes read once, which it hands back: what is checked is what the
+    // caller then has.
+    std::vector<BYTE> LoadBytes();
 
     const std::string& GetPath() const { return m_strPath; }
     const CPreset& GetPreset() const { return m_preset; }

@@ -7,6 +7,7 @@
 #include "platform/InvalidArgException.h"
 
 #include <utility>
+#include <vector>
 
 namespace {
 std::string Compose(const std::string& strFile, const std::string& strProblem,
@@ -29,6 +30,13 @@ CToolError CToolError::FromException(std::string strFile, std::string strProblem
     CToolError error(std::move(strFile), std::move(strProblem), TakeText(e));
     error.m_bDiskFull = bDiskFull;
     return error;
+}
+
+CToolError CToolError::FromOpenError(std::string strFile, std::string strProblem,
+                                     const CFileException& error) {
+    std::vector<char> text(CException::kMaxMessageLength, '\0');
+    error.GetErrorMessage(text.data(), static_cast<UINT>(text.size()));
+    return CToolError(std::move(strFile), std::move(strProblem), text.data());
 }
 
 std::string CToolError::TakeText(CException* e) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/CaughtFailure.h"
+#include "platform/FileException.h"
 
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,9 @@ public:
     // Takes over a caught exception of the system: its text becomes the detail, and the
     // exception is released.
     static CToolError FromException(std::string strFile, std::string strProblem, CException* e);
+    // A file that could not be opened, with the open's failure as the detail.
+    static CToolError FromOpenError(std::string strFile, std::string strProblem,
+                                    const CFileException& error);
     // The system's text of a caught exception, or what the rule that raised it needed where it
     // says; the exception is released.
     static std::string TakeText(CException* e);

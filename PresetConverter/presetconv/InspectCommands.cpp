@@ -2,6 +2,7 @@
 
 #include "ExitStatus.h"
 #include "PresetSearch.h"
+#include "ToolLines.h"
 
 #include "frontend/PresetDescription.h"
 #include "frontend/PresetJson.h"
@@ -20,15 +21,6 @@
 namespace {
 constexpr int kJsonIndent = 2;
 
-void Fail(const std::string& strText) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "presetconv: %s\n", CPresetText::Shown(strText).c_str());
-}
-
-void Say(const std::string& strLine) {
-    std::printf("%s\n", CPresetText::Shown(strLine).c_str());
-}
-
 // The files named, and for each folder named the presets in it and the folders inside it, as
 // convert searches them; what cannot be searched, or holds none, is said and fails the run.
 std::vector<std::string> PresetFiles(const std::vector<std::string>& inputs, int& nStatus) {
@@ -42,13 +34,14 @@ std::vector<std::string> PresetFiles(const std::vector<std::string>& inputs, int
         const CPresetSearch::tagRESULT found =
             CPresetSearch::Find(PathOf(strInput), std::filesystem::path(), nullptr);
         for (const std::string& strFailure : found.failures) {
-            Fail(strFailure);
+            CToolLines::Fail(strFailure);
         }
         for (const std::string& strSkip : found.skips) {
-            Fail(strSkip); // on standard error, which a JSON document does not take
+            CToolLines::Fail(strSkip); // on standard error, which a JSON document does not take
         }
         if (found.files.empty() && found.failures.empty()) {
-            Fail(CToolError(strInput, "no preset files were found in the folder", "").what());
+            CToolLines::Fail(
+                CToolError(strInput, "no preset files were found in the folder", "").what());
         }
         nStatus = found.files.empty() || !found.failures.empty() ? kExitFailure : nStatus;
         for (const CPresetSearch::tagFOUND& file : found.files) {
@@ -72,7 +65,7 @@ int RunInfo(const std::vector<std::string>& inputs, bool bJson) {
             if (bJson) {
                 descriptions.Add(CPresetJson::DescribeFailure(strFile, error.WhatIsWrong()));
             } else {
-                Fail(error.what());
+                CToolLines::Fail(error.what());
             }
             continue;
         }
@@ -98,17 +91,17 @@ int RunCheck(const std::vector<std::string>& inputs) {
             source.Load();
         } catch (const CToolError& error) {
             nStatus = kExitFailure;
-            Say(strFile + ": INVALID: " + error.WhatIsWrong());
+            CToolLines::Say(strFile + ": INVALID: " + error.WhatIsWrong());
             continue;
         }
         const CPreset& preset = source.GetPreset();
-        Say(strFile + ": OK (" + CProductTable::Describe(preset.m_nProductId) + " preset \"" +
-            CPresetText::ToUtf8(preset.m_strName.GetString()) + "\", " +
-            CountText(preset.m_modules.GetSize(), "module") + ", " +
-            CountText(preset.m_modifiers.GetSize(), "modifier") + ")");
+        CToolLines::Say(strFile + ": OK (" + CProductTable::Describe(preset.m_nProductId) +
+                        " preset \"" + CPresetText::ToUtf8(preset.m_strName.GetString()) + "\", " +
+                        CountText(preset.m_modules.GetSize(), "module") + ", " +
+                        CountText(preset.m_modifiers.GetSize(), "modifier") + ")");
         const std::string strMismatch = CProductTable::EndingMismatch(strFile, preset.m_nProductId);
         if (!strMismatch.empty()) {
-            Say(strFile + ": WARNING: " + strMismatch);
+            CToolLines::Say(strFile + ": WARNING: " + strMismatch);
         }
     }
     return nStatus;
@@ -119,7 +112,7 @@ int RunExplain(const std::string& strSource, const std::vector<int>& targets, bo
     try {
         source.Load();
     } catch (const CToolError& error) {
-        Fail(error.what());
+        CToolLines::Fail(error.what());
         return kExitFailure;
     }
     const CPreset& preset = source.GetPreset();
@@ -127,19 +120,19 @@ int RunExplain(const std::string& strSource, const std::vector<int>& targets, bo
         bAllTargets ? CProductTable::OthersThan(preset.m_nProductId) : targets;
     int nStatus = kExitSuccess;
     for (int nProduct : products) {
-        Say(strSource + ": " + CProductTable::Describe(preset.m_nProductId) + " to " +
-            CProductTable::Describe(nProduct));
+        CToolLines::Say(strSource + ": " + CProductTable::Describe(preset.m_nProductId) + " to " +
+                        CProductTable::Describe(nProduct));
         try {
             const CConversionVerdict verdict = source.AskVerdict(nProduct);
             if (!verdict.Converts()) {
-                Say("  does not convert: " + verdict.Describe(preset));
+                CToolLines::Say("  does not convert: " + verdict.Describe(preset));
                 continue;
             }
             for (const std::string& strLine : source.Explain(nProduct)) {
-                Say("  " + strLine);
+                CToolLines::Say("  " + strLine);
             }
         } catch (const CToolError& error) {
-            Fail(error.what());
+            CToolLines::Fail(error.what());
             nStatus = kExitFailure;
         }
     }

@@ -1,6 +1,7 @@
 #include "MidiCommands.h"
 
 #include "ExitStatus.h"
+#include "ToolLines.h"
 
 #include "frontend/PresetFileName.h"
 #include "frontend/PresetSource.h"
@@ -19,8 +20,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 namespace {
@@ -33,17 +32,6 @@ constexpr UINT kReceivedOpenFlags =
 constexpr int kMaxDelayMs = 60 * 1000;
 constexpr int kMaxTimeoutS = 24 * 60 * 60;
 
-// Every line quotes names from outside: shown as the tool shows such text. On standard error:
-// failures, and what the run waits for.
-void Tell(const std::string& strText) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "presetconv: %s\n", CPresetText::Shown(strText).c_str());
-}
-
-void Say(const std::string& strLine) {
-    std::printf("%s\n", CPresetText::Shown(strLine).c_str());
-}
-
 // "'Stage Lead' (0x57 (.vxb) preset, 9 messages, 390 bytes)".
 std::string Summary(const CPreset& preset, std::size_t nBytes) {
     return CPortMatch::Quote(CPresetText::ToUtf8(preset.m_strName.GetString())) + " (" +
@@ -52,9 +40,8 @@ std::string Summary(const CPreset& preset, std::size_t nBytes) {
            " bytes)";
 }
 
-std::vector<Message> CutIntoMessages(const std::string& strFile) {
-    std::ifstream file(PathOf(strFile), std::ios::binary);
-    const Message bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+// The bytes of a preset checked whole, cut after each end byte.
+std::vector<Message> CutIntoMessages(const std::vector<BYTE>& bytes) {
     std::vector<Message> messages;
     auto start = bytes.begin();
     while (start != bytes.end()) {
@@ -78,34 +65,18 @@ bool ReadOutgoing(const std::vector<std::string>& files, std::vector<tagOUTGOING
     bool bAllValid = true;
     for (const std::string& strFile : files) {
         CPresetSource source(strFile);
+        std::vector<BYTE> bytes;
         try {
-            source.Load();
+            bytes = source.LoadBytes(); // what is sent is what was checked
         } catch (const CToolError& error) {
-            Tell(error.what());
+            CToolLines::Fail(error.what());
             bAllValid = false;
             continue;
         }
-        tagOUTGOING entry{strFile, std::string(), CutIntoMessages(strFile)};
-        std::size_t nBytes = 0;
-        for (const Message& message : entry.messages) {
-            nBytes += message.size();
-        }
-        // What is sent is what was checked: a file changed in between is not sent.
-        if (entry.messages.size() != static_cast<std::size_t>(CPreset::kMessageCount) ||
-            entry.messages.back().back() != CSysExMsg::kEnd) {
-            Tell(strFile + ": changed while it was read");
-            bAllValid = false;
-            continue;
-        }
-        entry.strSummary = Summary(source.GetPreset(), nBytes);
-        outgoing.push_back(std::move(entry));
+        outgoing.push_back(
+            {strFile, Summary(source.GetPreset(), bytes.size()), CutIntoMessages(bytes)});
     }
     return bAllValid;
-}
-
-std::string WaitText(const std::string& strPort, int nTimeoutS) {
-    return "waiting up to " + std::to_string(nTimeoutS) + " s for a preset on MIDI input port " +
-           CPortMatch::Quote(strPort) + ": start the dump on the unit";
 }
 
 // Gathers a dump from the port: the whole of it, or CMidiError saying why not.
@@ -144,22 +115,20 @@ std::vector<unsigned char> ReceiveDump(IMidiInput& input, int nTimeoutS) {
 bool MayWrite(const std::string& strPath, bool bForce, CPathStatus& status) {
     CFile::GetStatus(strPath.c_str(), status);
     if (status.m_bExists && !bForce) {
-        Tell(strPath + ": exists already; give --force to replace it");
+        CToolLines::Fail(strPath + ": exists already; give --force to replace it");
         return false;
     }
     return true;
 }
 
-// Through the library's writer: the file appears whole, or not at all.
+// Through the disk file's replacing open: the file appears whole, or not at all.
 void WriteReceived(const std::vector<unsigned char>& bytes, const CPathStatus& status) {
     const std::string strPath = status.m_strPath.GetString();
     CFile file;
     CFileException error(CFileException::none, CFileException::kNoOsError, nullptr);
     file.SetKnownStatus(status);
     if (!file.Open(strPath.c_str(), kReceivedOpenFlags, &error)) {
-        std::vector<char> text(CException::kMaxMessageLength, '\0');
-        error.GetErrorMessage(text.data(), static_cast<UINT>(text.size()));
-        throw CToolError(strPath, "cannot be written", text.data());
+        throw CToolError::FromOpenError(strPath, "cannot be written", error);
     }
     try {
         file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
@@ -180,12 +149,7 @@ void CMidiCommands::Add(CLI::App& app, const char* lpszExitStatusText) {
     m_pSend = app.add_subcommand("send", "Send presets to a unit over MIDI");
     m_pSend->footer(lpszExitStatusText);
     AddApiOption(m_pSend);
-    m_pSend
-        ->add_option("--port", m_strPort,
-                     "the MIDI output port, as 'ports' lists it, or a "
-                     "part of its name that no other port has")
-        ->required()
-        ->type_name("NAME");
+    AddPortOption(m_pSend, "output");
     m_pSend
         ->add_option("--delay", m_nDelayMs,
                      "pause MS milliseconds after each message, and between files, so that the "
@@ -198,12 +162,7 @@ void CMidiCommands::Add(CLI::App& app, const char* lpszExitStatusText) {
     m_pReceive = app.add_subcommand("receive", "Receive a preset that a unit sends as a dump");
     m_pReceive->footer(lpszExitStatusText);
     AddApiOption(m_pReceive);
-    m_pReceive
-        ->add_option("--port", m_strPort,
-                     "the MIDI input port, as 'ports' lists it, or a "
-                     "part of its name that no other port has")
-        ->required()
-        ->type_name("NAME");
+    AddPortOption(m_pReceive, "input");
     m_pReceive
         ->add_option("-o,--output", m_strOutput,
                      "the file to write, or a folder to write it into named by the preset's "
@@ -220,13 +179,23 @@ void CMidiCommands::Add(CLI::App& app, const char* lpszExitStatusText) {
     m_pReceive->add_flag("--force", m_bForce, "replace a file that exists already");
 }
 
-CLI::Option* CMidiCommands::AddApiOption(CLI::App* pCommand) {
-    return pCommand
+void CMidiCommands::AddApiOption(CLI::App* pCommand) {
+    pCommand
         ->add_option("--api", m_strApi,
                      std::string("the MIDI system: alsa, jack or windows (default: ") +
                          CMidiApi::Name(CMidiApi::Default()) + ", the usual one here)")
         ->type_name("API")
         ->check(CLI::IsMember(CMidiApi::Names()));
+}
+
+void CMidiCommands::AddPortOption(CLI::App* pCommand, const char* lpszKind) {
+    pCommand
+        ->add_option("--port", m_strPort,
+                     std::string("the MIDI ") + lpszKind +
+                         " port, as 'ports' lists it, or a part of its name that no other port "
+                         "has")
+        ->required()
+        ->type_name("NAME");
 }
 
 CMidiApi::Api CMidiCommands::Api() const {
@@ -249,19 +218,20 @@ int CMidiCommands::Run() {
         }
         return RunReceive();
     } catch (const CMidiError& error) {
-        Tell(error.what());
+        CToolLines::Fail(error.what());
         return kExitFailure;
     } catch (const CToolError& error) {
-        Tell(error.what());
+        CToolLines::Fail(error.what());
         return kExitFailure;
     }
 }
 
 int CMidiCommands::RunPorts() {
-    CRtMidiSystem system(Api());
+    const CMidiApi::Api api = Api();
+    CRtMidiSystem system(api);
     const std::vector<std::string> inputs = system.GetInputPorts();
     const std::vector<std::string> outputs = system.GetOutputPorts();
-    std::printf("MIDI API: %s\n", CMidiApi::Name(Api()));
+    std::printf("MIDI API: %s\n", CMidiApi::Name(api));
     const auto list = [](const char* lpszHeading, const std::vector<std::string>& ports) {
         std::printf("%s\n", lpszHeading);
         if (ports.empty()) {
@@ -282,7 +252,7 @@ int CMidiCommands::RunPorts() {
 int CMidiCommands::RunSend() {
     std::vector<tagOUTGOING> outgoing;
     if (!ReadOutgoing(m_files, outgoing)) {
-        Tell("nothing was sent");
+        CToolLines::Fail("nothing was sent");
         return kExitFailure;
     }
     CRtMidiSystem system(Api());
@@ -305,7 +275,7 @@ int CMidiCommands::RunSend() {
             pOutput->Send(message);
             ++nSent;
         }
-        Say(entry.strFile + ": sent " + entry.strSummary + " to " + strPort);
+        CToolLines::Say(entry.strFile + ": sent " + entry.strSummary + " to " + strPort);
         std::fflush(stdout);
     }
     if (!pOutput->IsPortPresent()) {
@@ -321,15 +291,15 @@ int CMidiCommands::RunReceive() {
     const bool bIntoFolder = std::filesystem::is_directory(PathOf(m_strOutput), error);
     CPathStatus status;
     if (!bIntoFolder && !MayWrite(m_strOutput, m_bForce, status)) {
-        Tell("nothing was received");
+        CToolLines::Fail("nothing was received");
         return kExitFailure;
     }
     CRtMidiSystem system(Api());
     const std::unique_ptr<IMidiInput> pInput = system.OpenInput(m_strPort);
     const std::string strPort = CPortMatch::Quote(pInput->GetPortName());
-    std::fflush(stdout);
-    Tell(WaitText(pInput->GetPortName(), m_nTimeoutS));
-    std::fflush(stderr);
+    CToolLines::Fail("waiting up to " + std::to_string(m_nTimeoutS) +
+                     " s for a preset on MIDI input port " + strPort +
+                     ": start the dump on the unit");
 
     const std::vector<unsigned char> bytes = ReceiveDump(*pInput, m_nTimeoutS);
     // Checked as check checks a file's bytes; the dump is no file, and has no identity.
@@ -342,10 +312,10 @@ int CMidiCommands::RunReceive() {
             : m_strOutput;
     // A file that came while the dump did is not replaced either.
     if (!MayWrite(strPath, m_bForce, status)) {
-        Tell("nothing was written");
+        CToolLines::Fail("nothing was written");
         return kExitFailure;
     }
     WriteReceived(bytes, status);
-    Say(strPath + ": received " + Summary(preset, bytes.size()) + " from " + strPort);
+    CToolLines::Say(strPath + ": received " + Summary(preset, bytes.size()) + " from " + strPort);
     return kExitSuccess;
 }

@@ -28,7 +28,9 @@ private:
     int RunPorts();
     int RunSend();
     int RunReceive();
-    CLI::Option* AddApiOption(CLI::App* pCommand);
+    void AddApiOption(CLI::App* pCommand);
+    // --port, of the port of that kind ("input", "output").
+    void AddPortOption(CLI::App* pCommand, const char* lpszKind);
     CMidiApi::Api Api() const;
 
     CLI::App* m_pPorts = nullptr;
