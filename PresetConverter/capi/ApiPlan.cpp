@@ -3,8 +3,6 @@
 #include "frontend/PlanDocument.h"
 #include "frontend/ToolError.h"
 
-#include <algorithm>
-
 namespace {
 // The volumes that tell the presets' files from the other files the caller names; a file's
 // index is its place among them, from 1.
@@ -25,26 +23,26 @@ void CApiPlan::Add(const std::string& strName, const void* pBytes, std::size_t n
     } catch (const CToolError& error) {
         preset.strError = error.WhatIsWrong();
     }
+    m_presetIndex.emplace(strName, m_presets.size());
     m_presets.push_back(std::move(preset));
 }
 
 void CApiPlan::AddExisting(const std::string& strName) {
-    m_existing.push_back(strName);
+    m_existing.emplace(strName, m_existing.size() + 1);
 }
 
 CPathStatus CApiPlan::StatusOf(const std::string& strName) const {
     CPathStatus status;
     status.m_strPath = strName.c_str();
     status.m_strFinalPath = status.m_strPath;
-    const auto preset = std::find_if(m_presets.begin(), m_presets.end(),
-                                     [&](const tagPRESET& p) { return p.strName == strName; });
-    const auto other = std::find(m_existing.begin(), m_existing.end(), strName);
-    if (preset != m_presets.end()) {
-        status.m_identity = {kPresetVolume, static_cast<ULONGLONG>(preset - m_presets.begin()) + 1};
+    const auto preset = m_presetIndex.find(strName);
+    const auto other = m_existing.find(strName);
+    if (preset != m_presetIndex.end()) {
+        status.m_identity = {kPresetVolume, static_cast<ULONGLONG>(preset->second) + 1};
     } else if (other != m_existing.end()) {
-        status.m_identity = {kOtherVolume, static_cast<ULONGLONG>(other - m_existing.begin()) + 1};
+        status.m_identity = {kOtherVolume, other->second};
     }
-    status.m_bExists = preset != m_presets.end() || other != m_existing.end();
+    status.m_bExists = preset != m_presetIndex.end() || other != m_existing.end();
     return status;
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The plan behind a handle of the C API: a run over presets given by their names and bytes,
@@ -31,5 +32,8 @@ private:
     CPathStatus StatusOf(const std::string& strName) const;
 
     std::vector<tagPRESET> m_presets;
-    std::vector<std::string> m_existing;
+    // By name, what StatusOf asks for every output: each preset's index, and each other
+    // file's index on its volume (the first of a name given twice).
+    std::unordered_map<std::string, std::size_t> m_presetIndex;
+    std::unordered_map<std::string, ULONGLONG> m_existing;
 };
