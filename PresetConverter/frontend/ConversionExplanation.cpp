@@ -6,6 +6,8 @@
 #include "ProductTable.h"
 
 #include "platform/CaughtFailure.h"
+#include "sysex/QuarnSysExMsg.h"
+#include "sysex/SysExFile.h"
 
 namespace {
 constexpr int kNone = CConversionRecord::kNone;
@@ -29,7 +31,8 @@ bool SameLink(const tagPARAM_LINK& a, const tagPARAM_LINK& b) {
 CConversionExplanation::CConversionExplanation(const CPreset& preset, int nProduct)
     : m_source(preset), m_nProduct(nProduct), m_converted(preset) {
     m_converted.Convert(nProduct, &m_record);
-    CConvertedBytes::Build(m_converted); // what the writer would refuse, refused before telling
+    CSysExFile<CQuarnSysExMsg> file; // what the writer would refuse, refused before telling
+    CConvertedBytes::Build(m_converted, file);
     FollowRecord();
     ExplainModules();
     ExplainModifiers();

@@ -6,12 +6,11 @@
 void CConvertedBytes::Rehearse(const CPreset& preset, int nProduct) {
     CPreset copy(preset);
     copy.Convert(nProduct);
-    Build(copy);
+    CSysExFile<CQuarnSysExMsg> file; // never opened: it deletes the messages it holds
+    Build(copy, file);
 }
 
-void CConvertedBytes::Build(const CPreset& converted) {
-    // Never opened: the messages stay in the file object, which deletes them.
-    CSysExFile<CQuarnSysExMsg> file;
+void CConvertedBytes::Build(const CPreset& converted, CSysExFile<CQuarnSysExMsg>& file) {
     converted.WriteSysEx(file);
     if (file.m_bDirty) {
         file.CommitBuffer(); // the writer packs the last message when it closes the file

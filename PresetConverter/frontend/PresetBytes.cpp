@@ -1,5 +1,7 @@
 #include "PresetBytes.h"
 
+#include "ConvertedBytes.h"
+
 #include "sysex/SysExFile.h"
 
 namespace {
@@ -50,10 +52,7 @@ std::vector<std::uint8_t> CPresetBytes::ConvertedFile(const CPreset& preset, int
     copy.Convert(nProduct);
     // The file is never opened: its messages are the bytes a converted copy's file holds.
     CPresetFile file;
-    copy.WriteSysEx(file);
-    if (file.m_bDirty) {
-        file.CommitBuffer();
-    }
+    CConvertedBytes::Build(copy, file);
     std::vector<std::uint8_t> bytes;
     for (int i = 0; i < file.m_messages.GetSize(); ++i) {
         const CByteArray& message = *file.m_messages.GetAt(i)->m_pBytes;
