@@ -1,5 +1,7 @@
 #include "PlanDocument.h"
 
+#include "BatchPlan.h"
+#include "JsonValue.h"
 #include "PresetText.h"
 #include "ProductTable.h"
 
@@ -27,9 +29,9 @@ std::string SoundOf(const std::string& strPath) {
     const std::size_t nDot = strPath.rfind('.');
     return nDot == std::string::npos || nDot <= nName ? strPath : strPath.substr(0, nDot);
 }
-} // namespace
 
-CJsonValue CPlanDocument::Output(const CBatchPlan::tagOUTPUT& output) {
+// One output as the document gives it; a written one's text is "for 0x57 (.vxb)".
+CJsonValue Output(const CBatchPlan::tagOUTPUT& output) {
     const bool bWritten = output.nStatus == CBatchPlan::kWritten;
     const char* lpszStatus = bWritten                                 ? "written"
                              : output.nStatus == CBatchPlan::kSkipped ? "skipped"
@@ -42,6 +44,7 @@ CJsonValue CPlanDocument::Output(const CBatchPlan::tagOUTPUT& output) {
         .Set("status", lpszStatus)
         .Set("text", strText);
 }
+} // namespace
 
 std::string CPlanDocument::Make(const std::vector<tagENTRY>& entries, const Status& status) {
     std::vector<CBatchPlan::tagPRESET> presets;

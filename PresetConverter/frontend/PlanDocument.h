@@ -1,6 +1,4 @@
 #pragma once
-#include "BatchPlan.h"
-#include "JsonValue.h"
 #include "PresetSource.h"
 
 #include "platform/PathStatus.h"
@@ -32,6 +30,4 @@ public:
     // "written" | "skipped" | "failed", "text"}]}, "written" for an output to be written, the
     // text the reason or the failure.
     static std::string Make(const std::vector<tagENTRY>& entries, const Status& status);
-    // One output as the document gives it; a written one's text is "for 0x57 (.vxb)".
-    static CJsonValue Output(const CBatchPlan::tagOUTPUT& output);
 };
