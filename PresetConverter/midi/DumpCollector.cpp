@@ -2,7 +2,9 @@
 
 #include "midi/MidiError.h"
 
-#include "ExtensionTable.h"
+#include "frontend/ProductTable.h"
+
+#include "conversion/ModuleCodes.h"
 #include "preset/Preset.h"
 #include "sysex/SysExMsg.h"
 
@@ -19,11 +21,17 @@ constexpr std::size_t kExtendedIdLength = 3;
 // How much of a message's start a failure shows.
 constexpr std::size_t kShownBytes = 7;
 
-bool IsKnownProduct(int nProduct) {
-    const auto& rows = CExtensionTable::Rows();
-    return std::any_of(std::begin(rows), std::end(rows), [nProduct](const tagEXTENSION_ROW& row) {
-        return row.nProduct == nProduct;
-    });
+// "0x56, 0x57, 0x58 or 0x5A": the products a dump may be of.
+std::string KnownProducts() {
+    const std::vector<tagPRODUCT_ROW>& rows = CProductTable::InProductOrder();
+    std::string strProducts;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        strProducts += (i == 0                 ? ""
+                        : i + 1 == rows.size() ? " or "
+                                               : ", ") +
+                       CodeText(static_cast<BYTE>(rows[i].nProduct));
+    }
+    return strProducts;
 }
 
 std::string HexBytes(const unsigned char* pBytes, std::size_t nCount) {
@@ -98,10 +106,12 @@ void CDumpCollector::EndMessage() {
     const std::string strStart = HexBytes(pStart, std::min(nLength, kShownBytes));
     if (m_nMessages == 0) {
         const unsigned char nProcedure = pStart[sender.size() + 1];
-        if (!IsKnownProduct(sender.back()) || nProcedure != CPreset::kHeaderProcedure) {
+        if (CProductTable::FindByProduct(sender.back()) == nullptr ||
+            nProcedure != CPreset::kHeaderProcedure) {
             throw CMidiError("a SysEx message of another device arrived (it starts " + strStart +
                              "); a preset dump starts with a preset's header message, for "
-                             "product 0x56, 0x57, 0x58 or 0x5A");
+                             "product " +
+                             KnownProducts());
         }
         m_sender = sender;
     } else if (sender != m_sender) {
