@@ -10,8 +10,7 @@
 // preset received from one.
 class CMidiCommands {
 public:
-    // The pause a unit is given to store one message before the next: librarians' usual tens of
-    // milliseconds.
+    // The pause a unit is given to store one message before the next, unless --delay says.
     static constexpr int kDefaultDelayMs = 50;
     // How long receive waits for a dump to begin.
     static constexpr int kDefaultTimeoutS = 60;
