@@ -2,7 +2,9 @@
 # Installs the Debian packages a job needs, when any is missing. Each word is a set of packages
 # or, when it names no set, a package itself:
 #   library   cmake, make and g++: the library alone
-#   tool      the library and the presetconv tool (CLI11, RtMidi)
+#   tool      the library and the presetconv tool (CLI11, RtMidi, and JACK 2's headers, which
+#             RtMidi's JACK side takes as well as JACK 1's: with JACK 1's, installing jackd2
+#             later removes RtMidi, and RtMidi's install then removes jackd2)
 #   test      the tool and the tests (GoogleTest, nlohmann-json, pkg-config, Python with
 #             jsonschema)
 #   format    clang-format (and git, which lists the files)
@@ -25,7 +27,7 @@ cd "$(dirname "$0")/.."
 packages_of() {
     case $1 in
     library) echo cmake make g++ ;;
-    tool) echo "$(packages_of library) libcli11-dev librtmidi-dev pkg-config" ;;
+    tool) echo "$(packages_of library) libcli11-dev librtmidi-dev libjack-jackd2-dev pkg-config" ;;
     test) echo "$(packages_of tool) googletest libgtest-dev libgmock-dev nlohmann-json3-dev" \
         pkg-config python3 python3-jsonschema ;;
     format) echo clang-format git ;;
