@@ -45,12 +45,7 @@ int Convert(const std::string& strSource, const std::vector<std::string>& destin
 }
 
 std::string ExamplesFolder() {
-    // This file lies in tests/support/ of the source tree; the examples in examples/.
-    std::string strPath = __FILE__;
-    for (int nLevel = 0; nLevel < 3; ++nLevel) {
-        strPath.erase(strPath.find_last_of('/'));
-    }
-    return strPath + "/examples";
+    return PRESETCONV_EXAMPLES;
 }
 
 std::string ExamplePath(const char* lpszName) {
