@@ -202,9 +202,12 @@ TEST_P(AtomicWriteFailureTest, LeavesTheDestinationAsItWas) {
     const KeptCase& c = GetParam();
     if (c.nCause != KeptCase::kFolderReadOnly) {
         LeavesTheDestinationAsItWas(c);
-    } else if (ExampleSourceBytes().empty() ||
-               !RunUnprivileged([&] { LeavesTheDestinationAsItWas(c); })) {
-        GTEST_SKIP() << "no user without privileges to be had";
+        return;
+    }
+    ASSERT_FALSE(ExampleSourceBytes().empty());
+    const std::string strNotRun = RunUnprivileged([&] { LeavesTheDestinationAsItWas(c); });
+    if (!strNotRun.empty()) {
+        GTEST_SKIP() << strNotRun;
     }
 }
 
@@ -230,8 +233,9 @@ void ReadOnlyDestinationIsRefusedAndKept() {
 
 TEST(AtomicWriteTest, AReadOnlyDestinationIsRefusedAndKept) {
     ASSERT_FALSE(ExampleSourceBytes().empty());
-    if (!RunUnprivileged(ReadOnlyDestinationIsRefusedAndKept)) {
-        GTEST_SKIP() << "no user without privileges to be had";
+    const std::string strNotRun = RunUnprivileged(ReadOnlyDestinationIsRefusedAndKept);
+    if (!strNotRun.empty()) {
+        GTEST_SKIP() << strNotRun;
     }
 }
 

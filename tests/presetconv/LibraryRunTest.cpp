@@ -4,6 +4,7 @@
 #include "ToolExpect.h"
 #include "ToolFixtures.h"
 #include "ToolRunner.h"
+#include "support/UnprivilegedCopy.h"
 #include "support/UnprivilegedRun.h"
 
 #include <gtest/gtest.h>
@@ -191,33 +192,37 @@ TEST(LibraryRun, AFolderThatCannotBeReadIsNamedAndTheOthersSearched) {
     const std::vector<std::vector<std::string>> commands = {{"convert", "-n", "--to", "vxb", "lib"},
                                                             {"check", "lib"}};
     // As a user whom permission bits hold, who makes the tree itself.
-    const bool bRun = RunUnprivileged([&] {
-        CTempDir dir;
-        for (const char* lpszFolder : kFolders) {
-            fs::create_directories(dir.Path(lpszFolder));
-            WritePreset(dir.Path(lpszFolder) + "/p.vxa", Preset56());
-        }
-        fs::permissions(dir.Path("lib/B locked"), fs::perms::none);
-        fs::permissions(dir.Path("lib/D readonly"), fs::perms::owner_read | fs::perms::owner_exec);
-        for (const std::vector<std::string>& args : commands) {
-            const CToolResult result = RunTool(args, dir.Path());
-            const std::string strRun = ::testing::PrintToString(args);
-            EXPECT_EQ(kFailure, result.m_nStatus) << strRun;
-            EXPECT_EQ(
-                "presetconv: lib/B locked: the folder cannot be searched: Permission denied\n",
-                result.m_strErr)
-                << strRun;
-            for (const char* lpszFound :
-                 {"lib/A first/p.vxa", "lib/C last/p.vxa", "lib/D readonly/p.vxa"}) {
-                EXPECT_NE(std::string::npos, result.m_strOut.find(lpszFound))
-                    << strRun << result.m_strOut;
+    const CUnprivilegedCopy tool(ToolPath());
+    const std::string strNotRun = RunUnprivileged(
+        [&] {
+            CTempDir dir;
+            for (const char* lpszFolder : kFolders) {
+                fs::create_directories(dir.Path(lpszFolder));
+                WritePreset(dir.Path(lpszFolder) + "/p.vxa", Preset56());
             }
-        }
-        fs::permissions(dir.Path("lib/B locked"), fs::perms::owner_all);
-        fs::permissions(dir.Path("lib/D readonly"), fs::perms::owner_all);
-    });
-    if (!bRun) {
-        GTEST_SKIP() << "no user without privileges to be had";
+            fs::permissions(dir.Path("lib/B locked"), fs::perms::none);
+            fs::permissions(dir.Path("lib/D readonly"),
+                            fs::perms::owner_read | fs::perms::owner_exec);
+            for (const std::vector<std::string>& args : commands) {
+                const CToolResult result = RunProgram(tool.Path(), args, dir.Path());
+                const std::string strRun = ::testing::PrintToString(args);
+                EXPECT_EQ(kFailure, result.m_nStatus) << strRun;
+                EXPECT_EQ(
+                    "presetconv: lib/B locked: the folder cannot be searched: Permission denied\n",
+                    result.m_strErr)
+                    << strRun;
+                for (const char* lpszFound :
+                     {"lib/A first/p.vxa", "lib/C last/p.vxa", "lib/D readonly/p.vxa"}) {
+                    EXPECT_NE(std::string::npos, result.m_strOut.find(lpszFound))
+                        << strRun << result.m_strOut;
+                }
+            }
+            fs::permissions(dir.Path("lib/B locked"), fs::perms::owner_all);
+            fs::permissions(dir.Path("lib/D readonly"), fs::perms::owner_all);
+        },
+        {tool.Path()});
+    if (!strNotRun.empty()) {
+        GTEST_SKIP() << strNotRun;
     }
 }
 

@@ -284,8 +284,11 @@ TEST_P(SituationTest, GivesItsResultAndText) {
     IntactPreset(); // read here, where the source tree can be reached
     if (!s.bNeedsPermissions) {
         GivesItsResultAndText(s);
-    } else if (!RunUnprivileged([&] { GivesItsResultAndText(s); })) {
-        GTEST_SKIP() << "no user without privileges to be had";
+        return;
+    }
+    const std::string strNotRun = RunUnprivileged([&] { GivesItsResultAndText(s); });
+    if (!strNotRun.empty()) {
+        GTEST_SKIP() << strNotRun;
     }
 }
 

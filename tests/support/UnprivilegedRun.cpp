@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <grp.h>
 #include <string>
 #include <sys/wait.h>
@@ -15,8 +16,10 @@ namespace {
 // The user and group that own nothing: "nobody" and "nogroup".
 constexpr uid_t kUnprivilegedUser = 65534;
 constexpr gid_t kUnprivilegedGroup = 65534;
-// The child's exit status when it could not become that user.
+// The child's exit status when it could not become that user, and when that user could not
+// reach what the part needs (the reason its one message).
 constexpr int kNoUserStatus = 3;
+constexpr int kUnreachedStatus = 4;
 constexpr int kFailedStatus = 1;
 
 void WriteAll(int fd, const std::string& strText) {
@@ -60,9 +63,37 @@ bool BecomeUnprivileged() {
            ::geteuid() == kUnprivilegedUser;
 }
 
-[[noreturn]] void RunInChild(const std::function<void()>& part, int fd) {
+// What the user cannot reach of the folder for temporary files and the paths needed, or empty.
+std::string Unreached(const std::vector<std::string>& needed) {
+    std::error_code ec;
+    const std::string strTemporary = std::filesystem::temp_directory_path(ec).string();
+    const auto denied = [](const std::string& strWhat, const std::string& strPath) {
+        return "user " + std::to_string(kUnprivilegedUser) + " cannot " + strWhat + " " + strPath +
+               ": " + std::strerror(errno);
+    };
+    if (ec) {
+        return "no folder for temporary files: " + ec.message();
+    }
+    if (::access(strTemporary.c_str(), W_OK | X_OK) != 0) {
+        return denied("make a folder in", strTemporary);
+    }
+    for (const std::string& strPath : needed) {
+        if (::access(strPath.c_str(), R_OK) != 0) {
+            return denied("read", strPath);
+        }
+    }
+    return std::string();
+}
+
+[[noreturn]] void RunInChild(const std::function<void()>& part,
+                             const std::vector<std::string>& needed, int fd) {
     if (!BecomeUnprivileged()) {
         ::_exit(kNoUserStatus);
+    }
+    const std::string strUnreached = Unreached(needed);
+    if (!strUnreached.empty()) {
+        WriteAll(fd, strUnreached);
+        ::_exit(kUnreachedStatus);
     }
     ::testing::UnitTest::GetInstance()->listeners().Append(new CFailureForwarder(fd));
     int nStatus = 0;
@@ -101,28 +132,29 @@ std::vector<std::string> ReadFailures(int fd) {
 }
 } // namespace
 
-bool RunUnprivileged(const std::function<void()>& part) {
+std::string RunUnprivileged(const std::function<void()>& part,
+                            const std::vector<std::string>& needed) {
     if (::geteuid() != 0) {
         part(); // permission bits hold for this process already
-        return true;
+        return std::string();
     }
     int fds[2];
     if (::pipe(fds) != 0) {
         ADD_FAILURE() << "cannot make a pipe: " << std::strerror(errno);
-        return true;
+        return std::string();
     }
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        RunInChild(part, fds[1]);
+        RunInChild(part, needed, fds[1]);
     }
     ::close(fds[1]);
     if (pid < 0) {
         ::close(fds[0]);
         ADD_FAILURE() << "cannot fork: " << std::strerror(errno);
-        return true;
+        return std::string();
     }
     const std::vector<std::string> failures = ReadFailures(fds[0]);
     ::close(fds[0]);
@@ -130,7 +162,10 @@ bool RunUnprivileged(const std::function<void()>& part) {
     while (::waitpid(pid, &nStatus, 0) < 0 && errno == EINTR) {
     }
     if (WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == kNoUserStatus) {
-        return false;
+        return "no user without privileges to be had";
+    }
+    if (WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == kUnreachedStatus && failures.size() == 1) {
+        return failures.front();
     }
     for (const std::string& strFailure : failures) {
         ADD_FAILURE() << "as user " << kUnprivilegedUser << ": " << strFailure;
@@ -140,5 +175,5 @@ bool RunUnprivileged(const std::function<void()>& part) {
     } else if (WEXITSTATUS(nStatus) != 0 && failures.empty()) {
         ADD_FAILURE() << "the unprivileged child exited with " << WEXITSTATUS(nStatus);
     }
-    return true;
+    return std::string();
 }
