@@ -138,22 +138,33 @@ std::vector<const tagPRESET*> CBatchPlan::CRun::Candidates(const tagPRESET& pres
 
 std::string CBatchPlan::CRun::CandidatesText(const std::vector<const tagPRESET*>& candidates) {
     std::string strFiles;
-    std::string strProducts;
+    std::vector<std::string> endings; // as --from takes them, each once
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const char* lpszSeparator = i == 0 ? "" : i + 1 == candidates.size() ? " or " : ", ";
         strFiles += lpszSeparator + candidates[i]->strPath;
-        // A product the family does not know, --from can name only by the file's ending.
+        // --from chooses by the file's ending; a file named with another ending by its product.
+        const tagPRODUCT_ROW* pRow = CProductTable::FindByEnding(candidates[i]->strPath);
         const int nProduct = candidates[i]->pSource->GetPreset().m_nProductId;
-        const tagPRODUCT_ROW* pRow = CProductTable::FindByProduct(nProduct);
         if (pRow == nullptr) {
-            pRow = CProductTable::FindByEnding(candidates[i]->strPath);
+            pRow = CProductTable::FindByProduct(nProduct);
         }
-        strProducts += lpszSeparator + (pRow != nullptr ? std::string(pRow->lpszExtension + 1)
-                                                        : CProductTable::Describe(nProduct));
+        const std::string strEnding = pRow != nullptr ? std::string(pRow->lpszExtension + 1)
+                                                      : CProductTable::Describe(nProduct);
+        if (std::find(endings.begin(), endings.end(), strEnding) == endings.end()) {
+            endings.push_back(strEnding);
+        }
     }
-    return "its source could be " + strFiles +
-           ", one preset in several products; --from names the original's product (" + strProducts +
-           ")";
+    const std::string strLead =
+        "its source could be " + strFiles + ", one preset in several products; ";
+    if (endings.size() == 1) {
+        return strLead + "their endings name one product (" + endings.front() +
+               "), so --from cannot choose between them: rename one";
+    }
+    std::string strEndings;
+    for (std::size_t i = 0; i < endings.size(); ++i) {
+        strEndings += (i == 0 ? "" : i + 1 == endings.size() ? " or " : ", ") + endings[i];
+    }
+    return strLead + "--from names the original's product (" + strEndings + ")";
 }
 
 std::vector<tagOUTPUT> CBatchPlan::CRun::Decide(std::size_t nPreset, const Locate& locate) {
