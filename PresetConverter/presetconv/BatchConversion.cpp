@@ -5,6 +5,7 @@
 #include "ProgressBar.h"
 #include "WriteQueue.h"
 
+#include "frontend/PresetNames.h"
 #include "frontend/ProductTable.h"
 #include "frontend/ToolError.h"
 
@@ -169,18 +170,33 @@ void CBatchConversion::CollectInputs(CProgressBar& progress) {
         if (fs::is_directory(status)) {
             CollectFolder(PathOf(strInput), progress);
         } else if (fs::exists(status)) {
-            if (IsSourceProduct(PathOf(strInput))) {
-                AddInput(PathOf(strInput), true,
-                         FolderOf(PathOf(strInput).parent_path(), fs::path()));
-            } else {
-                progress.Print(stdout, strInput + ": skipped: --from names other products");
-            }
+            AddNamedFile(strInput, progress);
         } else {
             m_inputFailures.push_back(
                 CToolError(strInput, "no such file or folder", error ? error.message() : "")
                     .what());
         }
         progress.SetFound(static_cast<int>(m_jobs.size()));
+    }
+    const std::string strNote = CPresetNames::MacMetadataNote(m_nMacFiles, m_nMacFolders);
+    if (!strNote.empty() && !m_options.bQuiet) {
+        progress.Print(stdout, strNote);
+    }
+}
+
+void CBatchConversion::AddNamedFile(const std::string& strInput, CProgressBar& progress) {
+    const fs::path file = PathOf(strInput);
+    const std::string strName = TextOf(file.filename());
+    if (CPresetNames::IsMacMetadataFile(strName)) {
+        ++m_nMacFiles;
+    } else if (CProductTable::FindByEnding(strName) != nullptr &&
+               !CPresetNames::IsPresetName(strName)) {
+        progress.Print(stdout, strInput + ": skipped: its name is an ending alone, with no name "
+                                          "before it for its outputs");
+    } else if (!IsSourceProduct(file)) {
+        progress.Print(stdout, strInput + ": skipped: --from names other products");
+    } else {
+        AddInput(file, true, FolderOf(file.parent_path(), fs::path()));
     }
 }
 
@@ -191,6 +207,8 @@ void CBatchConversion::CollectFolder(const fs::path& folder, CProgressBar& progr
         CPresetSearch::Find(folder, PathOf(m_options.strOutputDir),
                             [this](const fs::path& file) { return IsSourceProduct(file); });
     m_inputFailures.insert(m_inputFailures.end(), found.failures.begin(), found.failures.end());
+    m_nMacFiles += found.nMacFiles;
+    m_nMacFolders += found.nMacFolders;
     if (!m_options.bQuiet) {
         for (const std::string& strSkip : found.skips) {
             progress.Print(stdout, strSkip);

@@ -84,6 +84,8 @@ private:
 
     void CollectInputs(CProgressBar& progress);
     void CollectFolder(const std::filesystem::path& folder, CProgressBar& progress);
+    // A file named on the command line, taken as a preset unless its name says it is none.
+    void AddNamedFile(const std::string& strInput, CProgressBar& progress);
     // A folder of presets, whose outputs go into the output folder, below it the relative
     // folder.
     tagFOLDER FolderOf(const std::filesystem::path& folder,
@@ -135,7 +137,9 @@ private:
     std::size_t m_nPieceSize;
     std::vector<tagJOB> m_jobs;
     std::vector<std::string> m_inputFailures; // inputs that are neither a file nor a folder
-    CPathDigestSet m_inputPaths;              // canonical paths of the run's presets
+    int m_nMacFiles = 0;                      // passed over, as CPresetSearch counts them
+    int m_nMacFolders = 0;
+    CPathDigestSet m_inputPaths; // canonical paths of the run's presets
     std::set<std::string> m_outputFolders;
     std::map<std::string, std::string> m_canonicalFolders;
     std::set<std::string> m_madeFolders; // output folders made, each asked for once

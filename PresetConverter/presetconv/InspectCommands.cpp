@@ -6,6 +6,7 @@
 
 #include "frontend/PresetDescription.h"
 #include "frontend/PresetJson.h"
+#include "frontend/PresetNames.h"
 #include "frontend/PresetSource.h"
 #include "frontend/PresetText.h"
 #include "frontend/ProductTable.h"
@@ -25,10 +26,16 @@ constexpr int kJsonIndent = 2;
 // convert searches them; what cannot be searched, or holds none, is said and fails the run.
 std::vector<std::string> PresetFiles(const std::vector<std::string>& inputs, int& nStatus) {
     std::vector<std::string> files;
+    int nMacFiles = 0;
+    int nMacFolders = 0;
     for (const std::string& strInput : inputs) {
         std::error_code error;
         if (!std::filesystem::is_directory(PathOf(strInput), error)) {
-            files.push_back(strInput);
+            if (CPresetNames::IsMacMetadataFile(TextOf(PathOf(strInput).filename()))) {
+                ++nMacFiles;
+            } else {
+                files.push_back(strInput);
+            }
             continue;
         }
         const CPresetSearch::tagRESULT found =
@@ -47,6 +54,12 @@ std::vector<std::string> PresetFiles(const std::vector<std::string>& inputs, int
         for (const CPresetSearch::tagFOUND& file : found.files) {
             files.push_back(TextOf(found.FileOf(file)));
         }
+        nMacFiles += found.nMacFiles;
+        nMacFolders += found.nMacFolders;
+    }
+    const std::string strNote = CPresetNames::MacMetadataNote(nMacFiles, nMacFolders);
+    if (!strNote.empty()) {
+        CToolLines::Fail(strNote); // on standard error, with the skips
     }
     return files;
 }

@@ -1,5 +1,6 @@
 #include "PresetSearch.h"
 
+#include "frontend/PresetNames.h"
 #include "frontend/ProductTable.h"
 #include "frontend/ToolError.h"
 #include "platform/File.h"
@@ -75,6 +76,8 @@ private:
         for (const CFolderListing::tagENTRY& entry : entries) {
             if (entry.bFile) {
                 Take(where, entry.name, false);
+            } else if (entry.bFolder && CPresetNames::IsMacMetadataFolder(TextOf(entry.name))) {
+                ++m_result.nMacFolders;
             } else if (entry.bFolder) {
                 Enter(folder / entry.name, false);
             } else if (entry.bLink) {
@@ -121,7 +124,13 @@ private:
     }
 
     void Take(tagFOLDER& where, const fs::path& name, bool bLink) {
-        if (CProductTable::FindByEnding(TextOf(name)) != nullptr && (!m_takes || m_takes(name))) {
+        const std::string strName = TextOf(name);
+        if (CPresetNames::IsMacMetadataFile(strName) &&
+            CProductTable::FindByEnding(strName) != nullptr) {
+            ++m_result.nMacFiles;
+            return;
+        }
+        if (CPresetNames::IsPresetName(strName) && (!m_takes || m_takes(name))) {
             if (where.nIndex == kNotYet) {
                 where.nIndex = m_result.folders.size();
                 m_result.folders.push_back(where.path);

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-// How the tool's commands search a folder for presets: every file with one of the four
-// extensions, in the folder and the folders inside it, in name order. Links are followed, to
+// How the tool's commands search a folder for presets: every file whose name the layer takes for
+// a preset's (CPresetNames), in the folder and the folders inside it, in name order; what macOS
+// leaves beside its copies is counted, not searched. Links are followed, to
 // folders and to files; a folder is searched once however many ways lead to it, so that a loop
 // of links ends, and a file reached by a link and by its own path is taken once. A folder that
 // cannot be read is said and the search goes on with the others.
@@ -24,6 +25,8 @@ public:
         std::vector<tagFOUND> files;                // in the order of their paths
         std::vector<std::string> failures; // what could not be searched, in the tool's words
         std::vector<std::string> skips;    // links not followed, and why: "PATH: skipped: ..."
+        int nMacFiles = 0;                 // AppleDouble files of presets' names, passed over
+        int nMacFolders = 0;               // __MACOSX folders, not searched
 
         std::filesystem::path FileOf(const tagFOUND& file) const {
             return folders[file.nFolder] / file.strName;

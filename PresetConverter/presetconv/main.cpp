@@ -58,6 +58,7 @@ const char* const kInputsText = "presets, and folders searched (with the folders
 
 const char* const kStandardInput = "-";
 const char* const kHelpWord = "help";
+const char* const kVersionWord = "version";
 
 // The help pointer after every command-line error.
 int UsageError(const std::string& strText, const std::string& strCommand = std::string()) {
@@ -147,7 +148,7 @@ void AddPlainForm(tagCOMMANDS& commands) {
     CLI::App& app = commands.app;
     // Before the subcommands, which take it over.
     app.formatter(std::make_shared<CHelpFormatter>(CHelpFormatter::HelpWidth()));
-    app.set_version_flag("--version", kVersionText);
+    app.set_version_flag("-V,--version", kVersionText);
     app.footer(std::string(kPlainFormText) + "\n" + kExitStatusText);
     app.require_subcommand(0, 1);
     app.add_option("SOURCE", commands.strSource, "the preset to convert (plain form)");
@@ -287,7 +288,8 @@ int RunPlainForm(const tagCOMMANDS& commands) {
     return CPlainConversion::Run(commands.strSource, commands.destinations);
 }
 
-// "help" and "help COMMAND" as "--help" and "COMMAND --help".
+// "help" and "help COMMAND" as "--help" and "COMMAND --help", and "version" as "--version",
+// where no file has that name.
 std::vector<std::string> Arguments(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::error_code error;
@@ -295,6 +297,9 @@ std::vector<std::string> Arguments(int argc, char** argv) {
         args.erase(args.begin());
         args.resize(std::min<std::size_t>(args.size(), 1));
         args.push_back("--help");
+    } else if (args.size() == 1 && args[0] == kVersionWord &&
+               !std::filesystem::exists(PathOf(args[0]), error)) {
+        args[0] = "--version";
     }
     std::reverse(args.begin(), args.end()); // CLI11 takes the arguments last first
     return args;

@@ -202,6 +202,36 @@ TEST(Convert, TwoPresetsNeverWriteOneFileNorIsAFileReadAndWritten) {
         << linked.m_strOut;
 }
 
+// A hidden file named as an ending alone is no preset, and what macOS leaves beside its copies
+// is passed over with one note, in a folder and named.
+TEST(Convert, NamesThatAreNoPresetsArePassedOver) {
+    CTempDir dir;
+    fs::create_directories(dir.Path("lib/__MACOSX"));
+    WritePreset(dir.Path("lib/Pad.vxa"), Preset56());
+    WritePreset(dir.Path("lib/.vxa"), Preset56());
+    WriteFileBytes(dir.Path("lib/._Pad.vxa"), {0x00, 0x05, 0x16, 0x07});
+    WriteFileBytes(dir.Path("lib/__MACOSX/._Pad.vxa"), {0x00, 0x05, 0x16, 0x07});
+    const CToolResult result = RunTool({"convert", "--to", "vxb", "lib"}, dir.Path());
+    EXPECT_EQ(kSuccess, result.m_nStatus) << result.m_strErr;
+    EXPECT_EQ(Lines("passed over 1 file and 1 folder that macOS leaves beside what it copies "
+                    "(._NAME, __MACOSX): they hold no presets\n"
+                    "lib/Pad.vxa -> lib/Pad.vxb: written, for 0x57 (.vxb)\n"
+                    "1 output of 1 preset: 1 written, 0 skipped, 0 failed\n"),
+              Lines(result.m_strOut));
+    EXPECT_EQ("", result.m_strErr);
+    EXPECT_FALSE(fs::exists(dir.Path("lib/.vxa.vxb")));
+
+    const CToolResult named =
+        RunTool({"convert", "--to", "vxb", "lib/.vxa", "lib/._Pad.vxa"}, dir.Path());
+    EXPECT_EQ(Lines("lib/.vxa: skipped: its name is an ending alone, with no name before it for "
+                    "its outputs\n"
+                    "passed over 1 file that macOS leaves beside what it copies (._NAME, "
+                    "__MACOSX): they hold no presets\n"
+                    "nothing was converted: no preset files were found\n"),
+              Lines(named.m_strOut));
+    EXPECT_FALSE(fs::exists(dir.Path("lib/.vxa.vxb")));
+}
+
 // r/X.vxb converted to 0x56 beside itself, then again and to every product: a converted copy
 // is never taken as a source without the user's say, and --from names the original.
 TEST(Convert, SecondRunsNeverConvertFromCopies) {

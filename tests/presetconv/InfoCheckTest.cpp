@@ -287,7 +287,9 @@ TEST(Check, CountsInTheSingularForOne) {
               result.m_strOut);
 }
 
-// check and info search folders, and the folders inside them, for presets as convert does.
+// check and info search folders, and the folders inside them, for presets as convert does: a
+// hidden file named as an ending alone is none, and what macOS leaves beside its copies is
+// passed over with one note.
 TEST(InfoCheck, TakeFoldersAsConvertDoes) {
     CTempDir folder;
     const std::string strLib = folder.Path("lib");
@@ -296,6 +298,13 @@ TEST(InfoCheck, TakeFoldersAsConvertDoes) {
     WritePreset(strLib + "/Bank 2/a.VXA", Preset56());
     WriteFileBytes(strLib + "/Bank 2/damaged.vxd", {0xF0, 0x01});
     WriteFileBytes(strLib + "/notes.txt", {'h', 'i'});
+    WritePreset(strLib + "/.vxa", Preset56());
+    WriteFileBytes(strLib + "/._b.vxb", {0x00, 0x05, 0x16, 0x07});
+    WriteFileBytes(strLib + "/Bank 2/._a.VXA", {0x00, 0x05, 0x16, 0x07});
+    fs::create_directories(strLib + "/__MACOSX/Bank 2");
+    WriteFileBytes(strLib + "/__MACOSX/Bank 2/._a.VXA", {0x00, 0x05, 0x16, 0x07});
+    const std::string strNote = "presetconv: passed over 2 files and 1 folder that macOS leaves "
+                                "beside what it copies (._NAME, __MACOSX): they hold no presets";
     const std::string strAlone = folder.Path("alone.vxc");
     WritePreset(strAlone, Preset5A());
 
@@ -312,6 +321,7 @@ TEST(InfoCheck, TakeFoldersAsConvertDoes) {
                     "modifier)\n" +
                     strAlone + ": OK (0x5A (.vxc) preset \"Fixture\", 14 modules, 2 modifiers)\n"),
               Lines(check.m_strOut));
+    EXPECT_EQ(std::vector<std::string>{strNote}, Lines(check.m_strErr));
 
     const CToolResult info = RunTool({"info", strLib});
     EXPECT_EQ(kFailure, info.m_nStatus);

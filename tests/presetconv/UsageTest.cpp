@@ -62,6 +62,8 @@ const UsageCase kUsageCases[] = {
      {"--version"},
      kSuccess,
      "\nCopyright (c) the presetconv authors\nLicence: MIT."},
+    {"VersionShortOption", {"-V"}, kSuccess, "presetconv " PRESETCONV_VERSION "\n"},
+    {"VersionWord", {"version"}, kSuccess, "presetconv " PRESETCONV_VERSION "\n"},
     {"HelpWord", {"help"}, kSuccess, "Exit status:\n  0  success"},
     {"HelpWordOfACommand", {"help", "convert"}, kSuccess, "--dry-run"},
     {"HelpWordOfNoCommand", {"help", "foo"}, kUsage, "presetconv: unknown command 'foo'\n"},
