@@ -2,7 +2,9 @@
 # Makes a release from a clean tree, the committed HEAD, into build/release/:
 # - presetconv-<version>.tar.gz, the source archive of the tree released;
 # - the Debian packages, built the Debian way (debian/, dpkg-buildpackage, with all of Debian's
-#   hardening flags): libnativepresetconversionserver1 (the library and the C API's library),
+#   hardening flags, in a folder only its owner may enter, the tests run in the build unless
+#   DEB_BUILD_OPTIONS holds nocheck, its log in build/release-work/debian/build.log):
+#   libnativepresetconversionserver1 (the library and the C API's library),
 #   libnativepresetconversionserver-dev (what a program linking them needs), presetconv (the
 #   tool), python3-presetconv (the Python module), their debug symbols (-dbgsym), and the
 #   source package (.dsc and .tar.xz);
@@ -21,7 +23,7 @@ jobs=${JOBS:-$(nproc)}
 out=$root/build/release
 work=$root/build/release-work
 
-scripts/setup.sh tool rtmidi-source g++-mingw-w64-i686 lld emscripten dpkg-dev debhelper file
+scripts/setup.sh test rtmidi-source g++-mingw-w64-i686 lld emscripten dpkg-dev debhelper file
 rm -rf "$out" "$work"
 mkdir -p "$out" "$work"
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
@@ -50,10 +52,12 @@ only_shipped=(-DCMAKE_BUILD_TYPE=Release -DPRESETCONV_BUILD_TESTS=OFF
     -DPRESETCONV_BUILD_EXAMPLES=OFF -DPRESETCONV_WERROR=ON -DPRESETCONV_MAP_BUILD_PATHS=ON)
 
 echo "== release: Debian packages"
-mkdir -p "$work/debian"
+# Where a home folder of mode 0700 puts them: the tests run as another user must still pass.
+mkdir -m 0700 "$work/debian"
 cp -a "$src" "$work/debian/$name"
-(cd "$work/debian/$name" && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc \
-    >"$work/debian/build.log" 2>&1) || {
+(cd "$work/debian/$name" &&
+    DEB_BUILD_OPTIONS="parallel=$jobs${DEB_BUILD_OPTIONS:+ $DEB_BUILD_OPTIONS}" \
+        dpkg-buildpackage -us -uc >"$work/debian/build.log" 2>&1) || {
     tail -n 40 "$work/debian/build.log" >&2
     exit 1
 }

@@ -5,7 +5,11 @@
 # - every artefact holds the licence and the notices of the code it bundles, the npm package
 #   included;
 # - lintian (pedantic, with the informational tags) finds no error and no warning in any Debian
-#   package, the source package included;
+#   package, the source package included; the package build ran the tests (ctest's count shown);
+# - the source package's autopkgtest passes against the release's packages (Debian's
+#   autopkgtest, on this system: the null runner): the installed tool converts the installed
+#   examples, and C programs built against the development packages convert them, each to the
+#   bytes examples/converted.sha256 gives;
 # - the Debian packages install one at a time with apt-get, in order: the libraries, whose file
 #   carries the SONAME of the major version; the development files, through which a C program
 #   builds with pkg-config and with find_package and converts the examples, the C API's example
@@ -31,7 +35,7 @@ work=$root/build/release-test
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-scripts/setup.sh tool pkg-config lintian dpkg-dev man-db
+scripts/setup.sh tool pkg-config lintian dpkg-dev man-db autopkgtest
 fail() {
     echo "release: $*"
     exit 1
@@ -124,6 +128,10 @@ else
         grep -v '^running with root privileges' | tee "$work/lintian.txt" | grep -v '^[NX]:' || true
     ! grep -q '^[EW]:' "$work/lintian.txt" || fail "lintian found errors or warnings"
 
+    echo "== release: the tests of the package build"
+    grep -E '^[0-9]+% tests passed' "$root/build/release-work/debian/build.log" ||
+        echo "release: the package build ran no tests (nocheck, or no log of it)"
+
     # Every file of the system's folders that a package installs into or its scripts write,
     # outside the places that change on their own.
     system_files() {
@@ -136,15 +144,31 @@ else
     purge() {
         "${sudo[@]}" apt-get remove --purge -y -qq "$@" >/dev/null
     }
-    for package in presetconv "${packages[@]}"; do
-        if installed "$package"; then
-            echo "release: removing the $package installed before"
-            purge "$package"
-        fi
-    done
+    # Those of the packages that are installed.
+    purge_installed() {
+        local package
+        for package in "${packages[@]}"; do
+            if installed "$package"; then
+                echo "release: removing $package, which $1"
+                purge "$package"
+            fi
+        done
+    }
+    purge_installed "was installed before"
     export DEBIAN_FRONTEND=noninteractive
     # A failure below leaves no package behind.
-    trap 'purge "${packages[@]}" >/dev/null 2>&1 || true' EXIT
+    trap 'purge_installed "is left" >/dev/null 2>&1 || true' EXIT
+
+    echo "== release: autopkgtest"
+    # The null runner installs what the tests depend on into this system, and leaves it.
+    "${sudo[@]}" autopkgtest -q -o "$work/autopkgtest" "$release/presetconv_$version.dsc" \
+        "$release"/*.deb -- null >"$work/autopkgtest.log" 2>&1 || {
+        tail -n 40 "$work/autopkgtest.log"
+        fail "autopkgtest failed"
+    }
+    cat "$work/autopkgtest/summary"
+    purge_installed "the tests installed"
+
     install_alone() {
         local deb=("$release/$1_${version}"_*.deb)
         echo "== release: install $(basename "${deb[0]}")"

@@ -3,7 +3,7 @@
 # and has each convert a preset; the copies must equal those of the installed tool.
 #
 # cmake -DBUILD_DIR=... -DWORK_DIR=... -DCONSUMER_SOURCE=... -DPRESET=... -DC_COMPILER=...
-#       -DPKG_CONFIG=...
+#       -DPKG_CONFIG=... -DLIBDIR=lib (the build's CMAKE_INSTALL_LIBDIR)
 #       -DSANITIZE=ON|OFF -P InstallTest.cmake
 
 function(run)
@@ -36,17 +36,14 @@ foreach(installed
         share/doc/presetconv/LICENSE
         share/doc/presetconv/THIRD-PARTY-NOTICES
         share/doc/presetconv/presetconv-info.schema.json
-        share/doc/presetconv/README.md)
+        share/doc/presetconv/README.md
+        ${LIBDIR}/libNativePresetConversionServer.so
+        ${LIBDIR}/cmake/NativePresetConversionServer/NativePresetConversionServerConfig.cmake
+        ${LIBDIR}/pkgconfig/NativePresetConversionServer.pc)
     if(NOT EXISTS ${prefix}/${installed})
         message(FATAL_ERROR "not installed: ${installed}")
     endif()
 endforeach()
-file(GLOB_RECURSE libraries ${prefix}/*/libNativePresetConversionServer.so)
-file(GLOB_RECURSE configs ${prefix}/*/NativePresetConversionServerConfig.cmake)
-file(GLOB_RECURSE pc_files ${prefix}/*/pkgconfig/NativePresetConversionServer.pc)
-if(NOT libraries OR NOT configs OR NOT pc_files)
-    message(FATAL_ERROR "library, package configuration or pkg-config file not installed")
-endif()
 
 # What the installed tool writes is the reference.
 run(${prefix}/bin/presetconv ${PRESET} ${WORK_DIR}/tool.vxb ${WORK_DIR}/tool.vxc)
@@ -70,16 +67,12 @@ expect_same_file(${WORK_DIR}/tool.vxb ${WORK_DIR}/package.vxb)
 expect_same_file(${WORK_DIR}/tool.vxc ${WORK_DIR}/package.vxc)
 
 # pkg-config
-list(GET pc_files 0 pc_file)
-get_filename_component(pc_dir ${pc_file} DIRECTORY)
-set(ENV{PKG_CONFIG_PATH} ${pc_dir})
+set(ENV{PKG_CONFIG_PATH} ${prefix}/${LIBDIR}/pkgconfig)
 run(${PKG_CONFIG} --cflags --libs NativePresetConversionServer)
 separate_arguments(pc_flags UNIX_COMMAND "${RUN_OUTPUT}")
-list(GET libraries 0 library)
-get_filename_component(library_dir ${library} DIRECTORY)
 separate_arguments(sanitizer_list UNIX_COMMAND "${sanitizer_flags}")
 run(${C_COMPILER} ${sanitizer_list} ${CONSUMER_SOURCE}/consumer.c ${pc_flags}
-    -Wl,-rpath,${library_dir} -o ${WORK_DIR}/pkg-consumer)
+    -Wl,-rpath,${prefix}/${LIBDIR} -o ${WORK_DIR}/pkg-consumer)
 run(${WORK_DIR}/pkg-consumer ${PRESET} ${WORK_DIR}/pkg.vxc)
 string(STRIP "${RUN_OUTPUT}" result)
 if(NOT result STREQUAL "4")
