@@ -1,14 +1,43 @@
 # Installation: the shared library with its public header, its manual page, a CMake package
-# configuration and a pkg-config file for programs that link it, the licence and the notices of
-# the code the binaries hold, and the presetconv tool with its manual page.
+# configuration and a pkg-config file for programs that link it; the C API's library likewise,
+# with a manual page for each function; the licence and the notices of the code the binaries
+# hold, and the presetconv tool with its manual page.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(PRESETCONV_PACKAGE NativePresetConversionServer)
-set(PRESETCONV_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/${PRESETCONV_PACKAGE})
 set(PRESETCONV_LIBRARY_DIR ${CMAKE_CURRENT_LIST_DIR}/../PresetConverter/NativePresetConversionServer)
+set(PRESETCONV_CAPI_DIR ${CMAKE_CURRENT_LIST_DIR}/../PresetConverter/capi)
 
-install(TARGETS NativePresetConversionServer EXPORT ${PRESETCONV_PACKAGE}Targets
+# How other programs find a library whose target is installed in the export set NAMETargets: the
+# CMake package NAME, with the imported target NAME::TARGET (its header HEADER), and the
+# pkg-config file NAME.pc (-lLIBRARY), both in COMPONENT.
+function(presetconv_install_package NAME)
+    cmake_parse_arguments(PARSE_ARGV 1 package "" "TARGET;LIBRARY;HEADER;SUMMARY;COMPONENT" "")
+    set(PRESETCONV_PACKAGE_NAME ${NAME})
+    set(PRESETCONV_PACKAGE_TARGET ${package_TARGET})
+    set(PRESETCONV_PACKAGE_LIBRARY ${package_LIBRARY})
+    set(PRESETCONV_PACKAGE_HEADER ${package_HEADER})
+    set(PRESETCONV_PACKAGE_SUMMARY ${package_SUMMARY})
+    set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/${NAME})
+    set(generated ${CMAKE_CURRENT_BINARY_DIR}/package/${NAME})
+    install(EXPORT ${NAME}Targets NAMESPACE ${NAME}:: DESTINATION ${package_dir}
+        COMPONENT ${package_COMPONENT})
+    configure_package_config_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/LibraryConfig.cmake.in
+        ${generated}/${NAME}Config.cmake INSTALL_DESTINATION ${package_dir})
+    write_basic_package_version_file(${generated}/${NAME}ConfigVersion.cmake
+        VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+    install(FILES ${generated}/${NAME}Config.cmake ${generated}/${NAME}ConfigVersion.cmake
+        DESTINATION ${package_dir} COMPONENT ${package_COMPONENT})
+    # The pkg-config file finds the prefix from its own place, so that it holds wherever the
+    # installation is put (cmake --install --prefix included).
+    file(RELATIVE_PATH PRESETCONV_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+    string(REGEX REPLACE "/$" "" PRESETCONV_PC_TO_PREFIX "${PRESETCONV_PC_TO_PREFIX}")
+    configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Library.pc.in ${generated}/${NAME}.pc @ONLY)
+    install(FILES ${generated}/${NAME}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+        COMPONENT ${package_COMPONENT})
+endfunction()
+
+install(TARGETS NativePresetConversionServer EXPORT NativePresetConversionServerTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -17,30 +46,10 @@ install(FILES ${PRESETCONV_LIBRARY_DIR}/include/NativePresetConversionServer.h
 install(FILES ${PRESETCONV_LIBRARY_DIR}/ConvertPreset.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/../LICENSE ${CMAKE_CURRENT_LIST_DIR}/../THIRD-PARTY-NOTICES
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/presetconv)
-
-install(EXPORT ${PRESETCONV_PACKAGE}Targets
-    NAMESPACE ${PRESETCONV_PACKAGE}::
-    DESTINATION ${PRESETCONV_PACKAGE_DIR})
-configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/${PRESETCONV_PACKAGE}Config.cmake.in
-    ${CMAKE_CURRENT_BINARY_DIR}/${PRESETCONV_PACKAGE}Config.cmake
-    INSTALL_DESTINATION ${PRESETCONV_PACKAGE_DIR})
-write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/${PRESETCONV_PACKAGE}ConfigVersion.cmake
-    VERSION ${PROJECT_VERSION}
-    COMPATIBILITY SameMajorVersion)
-install(FILES
-    ${CMAKE_CURRENT_BINARY_DIR}/${PRESETCONV_PACKAGE}Config.cmake
-    ${CMAKE_CURRENT_BINARY_DIR}/${PRESETCONV_PACKAGE}ConfigVersion.cmake
-    DESTINATION ${PRESETCONV_PACKAGE_DIR})
-
-# The pkg-config file finds the prefix from its own place, so that it holds wherever the
-# installation is put (cmake --install --prefix included).
-file(RELATIVE_PATH PRESETCONV_PC_TO_PREFIX
-    /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
-string(REGEX REPLACE "/$" "" PRESETCONV_PC_TO_PREFIX "${PRESETCONV_PC_TO_PREFIX}")
-configure_file(${CMAKE_CURRENT_LIST_DIR}/${PRESETCONV_PACKAGE}.pc.in
-    ${CMAKE_CURRENT_BINARY_DIR}/${PRESETCONV_PACKAGE}.pc @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${PRESETCONV_PACKAGE}.pc
-    DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+presetconv_install_package(NativePresetConversionServer
+    TARGET NativePresetConversionServer LIBRARY NativePresetConversionServer
+    HEADER NativePresetConversionServer.h COMPONENT Unspecified
+    SUMMARY "Converts stored presets of the effects processor family between its models")
 
 if(TARGET presetconv_tool)
     install(TARGETS presetconv_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -57,11 +66,20 @@ if(TARGET presetconv_tool)
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/presetconv RENAME README.md)
 endif()
 
-# The C API's shared library and header, as a component of their own that the default
-# installation leaves out: cmake --install BUILD --component capi.
+# The C API: libpresetconv with its header and a manual page for each function, found as the
+# CMake package presetconv (the target presetconv::presetconv) or with pkg-config (presetconv), in
+# the plain installation; the component capi names its files alone (cmake --install BUILD
+# --component capi).
 if(TARGET presetconv_capi)
-    install(TARGETS presetconv_capi
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT capi EXCLUDE_FROM_ALL)
-    install(FILES ${CMAKE_CURRENT_LIST_DIR}/../PresetConverter/capi/include/presetconv.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT capi EXCLUDE_FROM_ALL)
+    install(TARGETS presetconv_capi EXPORT presetconvTargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT capi
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT capi
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT capi)
+    install(FILES ${PRESETCONV_CAPI_DIR}/include/presetconv.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT capi)
+    file(GLOB PRESETCONV_CAPI_PAGES CONFIGURE_DEPENDS ${PRESETCONV_CAPI_DIR}/man/*.3)
+    install(FILES ${PRESETCONV_CAPI_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT capi)
+    presetconv_install_package(presetconv TARGET presetconv LIBRARY presetconv HEADER presetconv.h
+        COMPONENT capi
+        SUMMARY "Converts presets of the effects processor family held in memory, and tells what they hold")
 endif()

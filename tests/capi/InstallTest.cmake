@@ -1,0 +1,104 @@
+# Installs the build into a fresh prefix with a plain cmake --install, and checks what the C API
+# brings: its header, and a manual page for every function the header declares (giving the
+# version, and read by groff without a warning); then builds the C API's example against the
+# installed library twice, once found with find_package and once with pkg-config, and has each
+# convert a preset: the copies must equal those of the installed tool.
+#
+# cmake -DBUILD_DIR=... -DWORK_DIR=... -DHEADER=... -DEXAMPLE=... -DCONSUMER_SOURCE=...
+#       -DPRESET=... -DPRODUCT=0x57 -DEXTENSION=.vxb -DVERSION=... -DC_COMPILER=...
+#       -DPKG_CONFIG=... -DGROFF=... -DSANITIZE=ON|OFF -P InstallTest.cmake
+
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output
+        ERROR_VARIABLE output)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "failed (${result}): ${ARGN}\n${output}")
+    endif()
+    set(RUN_OUTPUT "${output}" PARENT_SCOPE)
+endfunction()
+
+function(expect_same_file expected actual)
+    file(SHA256 ${expected} expected_hash)
+    file(SHA256 ${actual} actual_hash)
+    if(NOT expected_hash STREQUAL actual_hash)
+        message(FATAL_ERROR "${actual} differs from ${expected}")
+    endif()
+endfunction()
+
+set(prefix ${WORK_DIR}/prefix)
+file(REMOVE_RECURSE ${WORK_DIR})
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+
+if(NOT EXISTS ${prefix}/include/presetconv.h)
+    message(FATAL_ERROR "not installed: include/presetconv.h")
+endif()
+file(GLOB_RECURSE libraries ${prefix}/*/libpresetconv.so)
+file(GLOB_RECURSE configs ${prefix}/*/cmake/presetconv/presetconvConfig.cmake)
+file(GLOB_RECURSE pc_files ${prefix}/*/pkgconfig/presetconv.pc)
+if(NOT libraries OR NOT configs OR NOT pc_files)
+    message(FATAL_ERROR "the C API's library, package configuration or pkg-config file not installed")
+endif()
+
+# A page for the library, and one for each function the header declares.
+file(STRINGS ${HEADER} declarations REGEX "^PRESETCONV_CAPI .*[ *]presetconv_[a-z_]+\\(")
+set(pages presetconv)
+foreach(declaration IN LISTS declarations)
+    string(REGEX MATCH "presetconv_[a-z_]+\\(" function "${declaration}")
+    string(REPLACE "(" "" function "${function}")
+    list(APPEND pages ${function})
+endforeach()
+list(LENGTH pages count)
+if(count LESS 10)
+    message(FATAL_ERROR "only ${count} functions found in ${HEADER}: its form changed")
+endif()
+foreach(page IN LISTS pages)
+    set(path ${prefix}/share/man/man3/${page}.3)
+    if(NOT EXISTS ${path})
+        message(FATAL_ERROR "no manual page ${page}(3) installed")
+    endif()
+    file(READ ${path} text)
+    string(TOUPPER ${page} title)
+    if(NOT text MATCHES "^\\.TH ${title} 3 \"[0-9]+\" \"presetconv ${VERSION}\"")
+        message(FATAL_ERROR "${page}(3) does not give its name and the version ${VERSION}")
+    endif()
+    if(NOT page STREQUAL "presetconv" AND NOT text MATCHES "\n\\.BI? \"[^\"]*[ *]${page}\\(")
+        message(FATAL_ERROR "${page}(3) shows no synopsis of ${page}")
+    endif()
+    if(GROFF)
+        execute_process(COMMAND ${GROFF} -man -ww -z ${path} RESULT_VARIABLE result
+            ERROR_VARIABLE warnings)
+        if(NOT result EQUAL 0 OR NOT warnings STREQUAL "")
+            message(FATAL_ERROR "${page}(3) does not read cleanly:\n${warnings}")
+        endif()
+    endif()
+endforeach()
+
+# What the installed tool writes is the reference.
+run(${prefix}/bin/presetconv ${PRESET} ${WORK_DIR}/tool${EXTENSION})
+
+set(sanitizer_flags "")
+if(SANITIZE)
+    set(sanitizer_flags "-fsanitize=address,undefined")
+endif()
+
+# find_package
+run(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE} -B ${WORK_DIR}/consumer-build
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_C_COMPILER=${C_COMPILER} -DEXAMPLE_SOURCE=${EXAMPLE}
+    "-DCMAKE_C_FLAGS=${sanitizer_flags}" "-DCMAKE_EXE_LINKER_FLAGS=${sanitizer_flags}")
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/consumer-build)
+run(${WORK_DIR}/consumer-build/consumer ${PRESET} ${PRODUCT} ${WORK_DIR}/package${EXTENSION})
+expect_same_file(${WORK_DIR}/tool${EXTENSION} ${WORK_DIR}/package${EXTENSION})
+
+# pkg-config
+list(GET pc_files 0 pc_file)
+get_filename_component(pc_dir ${pc_file} DIRECTORY)
+set(ENV{PKG_CONFIG_PATH} ${pc_dir})
+run(${PKG_CONFIG} --cflags --libs presetconv)
+separate_arguments(pc_flags UNIX_COMMAND "${RUN_OUTPUT}")
+list(GET libraries 0 library)
+get_filename_component(library_dir ${library} DIRECTORY)
+separate_arguments(sanitizer_list UNIX_COMMAND "${sanitizer_flags}")
+run(${C_COMPILER} ${sanitizer_list} ${EXAMPLE} ${pc_flags} -Wl,-rpath,${library_dir}
+    -o ${WORK_DIR}/pkg-consumer)
+run(${WORK_DIR}/pkg-consumer ${PRESET} ${PRODUCT} ${WORK_DIR}/pkg${EXTENSION})
+expect_same_file(${WORK_DIR}/tool${EXTENSION} ${WORK_DIR}/pkg${EXTENSION})
