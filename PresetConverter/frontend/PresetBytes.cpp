@@ -1,6 +1,8 @@
 #include "PresetBytes.h"
 
 #include "ConvertedBytes.h"
+#include "PresetExtent.h"
+#include "PresetSizeException.h"
 
 #include "sysex/SysExFile.h"
 
@@ -19,6 +21,11 @@ std::size_t MessageStart(const BYTE* pBytes, std::size_t nSize, int nIndex) {
 
 void CPresetBytes::Read(const BYTE* pBytes, std::size_t nSize, const char* lpszName,
                         CPreset& preset, tagPLACE& place) {
+    if (static_cast<std::uint64_t>(nSize) > CPresetExtent::kLargestPreset) {
+        CPresetSizeException::Throw(); // told without a byte read
+    }
+    // Past the first byte that no preset holds there, the bytes fail as they fail without it.
+    nSize = CPresetExtent::Of(pBytes, nSize);
     CPresetFile file;
     bool bSplit = false;
     try {

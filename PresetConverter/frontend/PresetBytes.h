@@ -21,7 +21,8 @@ public:
     };
 
     // Raises what reading raises, with the place set first; lpszName stands for the file in the
-    // failures' texts.
+    // failures' texts. Bytes larger than any preset raise CPresetSizeException unread; of the
+    // others, no more is read than CPresetExtent takes.
     static void Read(const BYTE* pBytes, std::size_t nSize, const char* lpszName, CPreset& preset,
                      tagPLACE& place);
     // Where reading the bytes of a preset file stopped, from how far it came.

@@ -2,6 +2,8 @@
 
 #include "ConversionExplanation.h"
 #include "PresetBytes.h"
+#include "PresetExtent.h"
+#include "PresetSizeException.h"
 #include "ProductTable.h"
 #include "ToolError.h"
 
@@ -19,7 +21,7 @@
 #include <vector>
 
 namespace {
-// The file is read this much at a time when where reading stopped is sought in it.
+// The file is read this much at a time.
 constexpr UINT kReadChunk = 4096;
 constexpr UINT kReadFlags = CFile::modeRead | CFile::shareDenyNone;
 
@@ -48,28 +50,22 @@ const char* ProblemOf(const CException* e) {
                                                              : "cannot be read as a preset";
 }
 
-// Appends what is left of the open file to bytes; raises what reading raises.
-void ReadRest(CFile& file, std::vector<BYTE>& bytes) {
-    BYTE chunk[kReadChunk];
-    for (UINT nRead = file.Read(chunk, kReadChunk); nRead != 0;
-         nRead = file.Read(chunk, kReadChunk)) {
-        bytes.insert(bytes.end(), chunk, chunk + nRead);
-    }
-}
-
-// The bytes of the file as they stand, or as far as they can be read: where reading stopped is
-// found in them.
-std::vector<BYTE> FileBytes(const std::string& strPath) {
+// The bytes of the open file that reading a preset takes: up to the first that no preset holds
+// there, and no further than one past the largest preset. Raises what reading the file raises,
+// and the size error past the largest preset.
+std::vector<BYTE> ReadExtent(CFile& file) {
     std::vector<BYTE> bytes;
-    CFile file;
-    CFileException error(CFileException::none, CFileException::kNoOsError, nullptr);
-    if (!file.Open(strPath.c_str(), kReadFlags, &error)) {
-        return bytes;
+    CPresetExtent extent;
+    BYTE chunk[kReadChunk];
+    while (!extent.IsStopped()) {
+        const UINT nRead = file.Read(chunk, kReadChunk);
+        if (nRead == 0) {
+            break;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + extent.Take(chunk, nRead));
     }
-    try {
-        ReadRest(file, bytes);
-    } catch (CException* e) {
-        e->Delete(); // the failure being told is reading's; the bytes read so far serve
+    if (extent.IsTooLarge()) {
+        CPresetSizeException::Throw();
     }
     return bytes;
 }
@@ -116,6 +112,9 @@ std::string PlaceText(const CException* e, const CPresetBytes::tagPLACE& stop,
 CToolError ReadingFailure(const std::string& strPath, CException* e, const BYTE* pBytes,
                           std::size_t nSize, const CPresetBytes::tagPLACE& stop,
                           const CPreset& preset) {
+    if (dynamic_cast<const CPresetSizeException*>(e) != nullptr) {
+        return CToolError(strPath, "is not a preset file", CToolError::TakeText(e));
+    }
     if (IsContentFailure(e) && !stop.reading.bSplit &&
         (nSize == 0 || pBytes[0] != CSysExMsg::kStart)) {
         return CToolError(strPath, "is not a preset file: it does not begin with a SysEx message",
@@ -130,19 +129,7 @@ CToolError ReadingFailure(const std::string& strPath, CException* e, const BYTE*
 CPresetSource::CPresetSource(std::string strPath) : m_strPath(std::move(strPath)) {}
 
 void CPresetSource::Load() {
-    CPresetFileReader::tagPLACE place;
-    try {
-        CFileException error(CFileException::none, CFileException::kNoOsError, nullptr);
-        if (!CPresetFileReader::Read(m_strPath.c_str(), m_preset, m_identity, &error, &place)) {
-            throw CToolError::FromOpenError(m_strPath, kCannotOpen, error);
-        }
-    } catch (...) {
-        CException* e = CaughtFailure(); // the tool's own error above goes on as it is
-        const std::vector<BYTE> bytes =
-            IsContentFailure(e) ? FileBytes(m_strPath) : std::vector<BYTE>();
-        throw ReadingFailure(m_strPath, e, bytes.data(), bytes.size(),
-                             CPresetBytes::Place(bytes.data(), bytes.size(), place), m_preset);
-    }
+    (void)LoadBytes();
 }
 
 void CPresetSource::Load(const BYTE* pBytes, std::size_t nSize, const CFileIdentity& identity) {
@@ -163,7 +150,7 @@ std::vector<BYTE> CPresetSource::LoadBytes() {
     }
     std::vector<BYTE> bytes;
     try {
-        ReadRest(file, bytes);
+        bytes = ReadExtent(file);
     } catch (...) {
         throw ReadingFailure(m_strPath, CaughtFailure(), nullptr, 0, CPresetBytes::tagPLACE(),
                              m_preset);

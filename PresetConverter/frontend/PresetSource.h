@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-// A source preset read from its file the way the converter's driver reads it: the whole file
-// loaded as messages, the preset read from them, the file closed.
+// A source preset read from its file the way the converter's driver reads it: the file loaded as
+// messages, the preset read from them, the file closed. The file is read no further than
+// reading a preset takes (CPresetExtent): a file that stops being a preset's is not read on, and
+// one larger than any preset is not a preset.
 class CPresetSource {
 public:
     explicit CPresetSource(std::string strPath);
