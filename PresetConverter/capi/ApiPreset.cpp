@@ -4,6 +4,7 @@
 
 #include "frontend/ConversionExplanation.h"
 #include "frontend/ConversionVerdict.h"
+#include "frontend/ConvertedBytes.h"
 #include "frontend/PresetBytes.h"
 #include "frontend/PresetDescription.h"
 #include "frontend/PresetJson.h"
@@ -78,7 +79,7 @@ std::string CApiPreset::DescribeJson() const {
     return Converting([&] { return CPresetJson::Describe(GetName(), GetPreset()).Dump(); }, Shown);
 }
 
-void CApiPreset::RequireConverts(int nProduct) const {
+void CApiPreset::RequireRulesConvert(int nProduct) const {
     const CConversionVerdict verdict =
         Converting([&] { return CConversionVerdict::Ask(GetPreset(), nProduct); },
                    [&](const CApiFailure& failure) {
@@ -92,19 +93,28 @@ void CApiPreset::RequireConverts(int nProduct) const {
     }
 }
 
+template <class TWork>
+auto CApiPreset::ConvertingCopy(int nProduct, TWork work) const -> decltype(work()) {
+    return Converting(work, [&](const CApiFailure& failure) {
+        return CToolError(GetName(), CPresetSource::ConvertingProblem(GetName(), nProduct),
+                          failure.GetToolDetail())
+            .WhatIsWrong();
+    });
+}
+
+void CApiPreset::RequireConverts(int nProduct) const {
+    RequireRulesConvert(nProduct);
+    ConvertingCopy(nProduct, [&] { CConvertedBytes::Rehearse(GetPreset(), nProduct); });
+}
+
 std::vector<std::uint8_t> CApiPreset::Convert(int nProduct) const {
-    RequireConverts(nProduct);
-    return Converting([&] { return CPresetBytes::ConvertedFile(GetPreset(), nProduct); },
-                      [&](const CApiFailure& failure) {
-                          return CToolError(GetName(),
-                                            CPresetSource::ConvertingProblem(GetName(), nProduct),
-                                            failure.GetToolDetail())
-                              .WhatIsWrong();
-                      });
+    RequireRulesConvert(nProduct);
+    return ConvertingCopy(nProduct,
+                          [&] { return CPresetBytes::ConvertedFile(GetPreset(), nProduct); });
 }
 
 std::string CApiPreset::Explain(int nProduct) const {
-    RequireConverts(nProduct);
+    RequireRulesConvert(nProduct);
     return Converting(
         [&] {
             const CConversionExplanation explanation(GetPreset(), nProduct);

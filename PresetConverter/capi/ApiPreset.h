@@ -21,16 +21,22 @@ public:
     std::string DescribeText() const;
     // The document `presetconv info --json` gives for the preset's file, on one line.
     std::string DescribeJson() const;
-    // Raises the refusal when the preset does not convert to nProduct.
+    // Raises what Convert would raise for nProduct: the refusal when the rules do not convert
+    // the preset, the failure to make or build its copy; the copy is let go.
     void RequireConverts(int nProduct) const;
     // The bytes of the preset file that the converter writes for nProduct.
     std::vector<std::uint8_t> Convert(int nProduct) const;
-    // The explanation's lines, each ended by a newline.
+    // The explanation's lines, each ended by a newline; raises the rules' refusal.
     std::string Explain(int nProduct) const;
 
 private:
     const CPreset& GetPreset() const { return m_source.GetPreset(); }
     const std::string& GetName() const { return m_source.GetPath(); }
+    // Raises the refusal when the rules do not convert the preset to nProduct.
+    void RequireRulesConvert(int nProduct) const;
+    // Runs the work of converting a copy to nProduct; its failure told as the tool tells a
+    // conversion that failed.
+    template <class TWork> auto ConvertingCopy(int nProduct, TWork work) const -> decltype(work());
 
     CPresetSource m_source;
 };

@@ -7,11 +7,13 @@
 #include "ApiPreset.h"
 #include "HandedOut.h"
 
+#include "frontend/PresetExtent.h"
 #include "frontend/ProductTable.h"
 
 #include "PresetConversionServerApp.h"
 #include "conversion/ModuleCodes.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -23,6 +25,10 @@ struct presetconv_preset final : CApiPreset {
 struct presetconv_plan final : CApiPlan {};
 
 namespace {
+static_assert(PRESETCONV_VERSION_NUMBER == PRESETCONV_BUILT_VERSION_NUMBER,
+              "presetconv.h gives the version the library is built as");
+static_assert(PRESETCONV_LARGEST_PRESET == CPresetExtent::kLargestPreset,
+              "presetconv.h gives the largest preset the reading takes");
 static_assert(PRESETCONV_E_FILE == CPresetConversionServerApp::kResultFileError &&
                   PRESETCONV_E_PRESET == CPresetConversionServerApp::kResultPresetError &&
                   PRESETCONV_E_OTHER == CPresetConversionServerApp::kResultOtherError,
@@ -88,6 +94,10 @@ const char* presetconv_version(void) {
     return PRESETCONV_VERSION;
 }
 
+unsigned presetconv_version_number(void) {
+    return PRESETCONV_VERSION_NUMBER;
+}
+
 const presetconv_product_row* presetconv_products(size_t* count) {
     const std::vector<presetconv_product_row>* pRows = nullptr;
     try {
@@ -115,7 +125,7 @@ int presetconv_open(const void* bytes, size_t size, const char* name, presetconv
 }
 
 int presetconv_product(const presetconv_preset* preset) {
-    return preset != nullptr ? preset->GetProduct() : 0;
+    return preset != nullptr ? preset->GetProduct() : PRESETCONV_NO_PRESET;
 }
 
 int presetconv_describe(const presetconv_preset* preset, int form, char** text,
@@ -158,6 +168,28 @@ int presetconv_convert(const presetconv_preset* preset, int product, uint8_t** b
         const std::vector<std::uint8_t> converted = preset->Convert(product);
         *bytes = CHandedOut::Bytes(converted);
         *size = converted.size();
+    });
+}
+
+int presetconv_convert_into(const presetconv_preset* preset, int product, void* buffer,
+                            size_t capacity, size_t* size, presetconv_error** error) {
+    if (size != nullptr) {
+        *size = 0;
+    }
+    return Call(error, [&] {
+        Require(preset != nullptr, "preset");
+        Require(buffer != nullptr || capacity == 0, "buffer");
+        Require(size != nullptr, "size");
+        RequireProduct(product);
+        const std::vector<std::uint8_t> converted = preset->Convert(product);
+        *size = converted.size();
+        if (converted.size() > capacity) {
+            throw CApiFailure(PRESETCONV_E_ARGUMENT, "the buffer holds " +
+                                                         std::to_string(capacity) +
+                                                         " bytes; the converted preset has " +
+                                                         std::to_string(converted.size()));
+        }
+        std::copy(converted.begin(), converted.end(), static_cast<std::uint8_t*>(buffer));
     });
 }
 

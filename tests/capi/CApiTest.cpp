@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -117,6 +120,11 @@ TEST(CApiTest, ConvertsAndFailsAsConvertPresetDoes) {
             EXPECT_EQ(presetconv_product(preset.get()), source.bytes[5]);
             const tagANSWER converted = ConvertBytes(preset.get(), nProduct);
             ++kinds["convert gave " + std::to_string(converted.nCode)];
+            // The verdict is the conversion's: the same code and the same failure.
+            const int nVerdict = presetconv_converts(preset.get(), nProduct, &pError);
+            const tagANSWER verdict = Answer(nVerdict, pError);
+            EXPECT_EQ(verdict.nCode, converted.nCode);
+            EXPECT_EQ(verdict.strText, converted.strText);
             if (nResult == PRESETCONV_OTHER_ERROR) {
                 EXPECT_EQ(converted.nCode, PRESETCONV_E_OTHER);
                 EXPECT_EQ(converted.strText, strReport);
@@ -127,10 +135,6 @@ TEST(CApiTest, ConvertsAndFailsAsConvertPresetDoes) {
                 }
             } else if (nResult == 0) {
                 EXPECT_EQ(converted.nCode, PRESETCONV_E_REFUSED);
-                const int nVerdict = presetconv_converts(preset.get(), nProduct, &pError);
-                const tagANSWER verdict = Answer(nVerdict, pError);
-                EXPECT_EQ(verdict.nCode, PRESETCONV_E_REFUSED);
-                EXPECT_EQ(verdict.strText, converted.strText);
             } else {
                 ASSERT_EQ(converted.nCode, PRESETCONV_OK) << converted.strText;
                 EXPECT_TRUE(SameBytes(ReadFileBytes(strCopy), converted.bytes));
@@ -211,13 +215,27 @@ TEST(CApiTest, RefusesBadArguments) {
         bCleared = true;
         return presetconv_open(example.data(), example.size(), "x", nullptr, e);
     };
-    const auto convert = [&](const presetconv_preset* pPreset, int nProduct) -> Call {
-        return [&, pPreset, nProduct](presetconv_error** e, bool& bCleared) {
+    const auto convert = [&](const presetconv_preset* pPreset, int nProduct,
+                             bool bSize = true) -> Call {
+        return [&, pPreset, nProduct, bSize](presetconv_error** e, bool& bCleared) {
             std::uint8_t kept = 0;
             std::uint8_t* pBytes = &kept;
             std::size_t nSize = 1;
-            const int nCode = presetconv_convert(pPreset, nProduct, &pBytes, &nSize, e);
-            bCleared = pBytes == nullptr && nSize == 0;
+            const int nCode =
+                presetconv_convert(pPreset, nProduct, &pBytes, bSize ? &nSize : nullptr, e);
+            bCleared = pBytes == nullptr && nSize == (bSize ? 0 : 1);
+            return nCode;
+        };
+    };
+    const auto convertInto = [&](int nProduct, std::size_t nCapacity, bool bBuffer,
+                                 bool bSize) -> Call {
+        return [&, nProduct, nCapacity, bBuffer, bSize](presetconv_error** e, bool& bCleared) {
+            std::uint8_t buffer[4] = {1, 2, 3, 4};
+            std::size_t nSize = 1;
+            const int nCode =
+                presetconv_convert_into(preset.get(), nProduct, bBuffer ? buffer : nullptr,
+                                        nCapacity, bSize ? &nSize : nullptr, e);
+            bCleared = nSize == (bSize ? 0 : 1) && buffer[0] == 1 && buffer[3] == 4;
             return nCode;
         };
     };
@@ -246,6 +264,15 @@ TEST(CApiTest, RefusesBadArguments) {
         {"open without bytes", open, "bytes is NULL"},
         {"open without a handle", openNowhere, "preset is NULL"},
         {"convert without a preset", convert(nullptr, 0x57), "preset is NULL"},
+        {"convert without a size", convert(preset.get(), 0x57, false), "size is NULL"},
+        {"convert into no buffer", convertInto(0x57, 4, false, true), "buffer is NULL"},
+        {"convert into a buffer without a size", convertInto(0x57, 4, true, false), "size is NULL"},
+        {"convert into a buffer, to 0x59", convertInto(0x59, 4, true, true),
+         "0x59 is not a product of the family (0x56, 0x57, 0x58, 0x5A)"},
+        {"convert to -1", convert(preset.get(), -1),
+         "-1 is not a product of the family (0x56, 0x57, 0x58, 0x5A)"},
+        {"convert to 0x157", convert(preset.get(), 0x157),
+         "343 is not a product of the family (0x56, 0x57, 0x58, 0x5A)"},
         {"convert to 0x59", convert(preset.get(), 0x59),
          "0x59 is not a product of the family (0x56, 0x57, 0x58, 0x5A)"},
         {"converts to 0", converts, "0x00 is not a product of the family (0x56, 0x57, 0x58, 0x5A)"},
@@ -265,5 +292,131 @@ TEST(CApiTest, RefusesBadArguments) {
         EXPECT_EQ(c.call(nullptr, bCleared), PRESETCONV_E_ARGUMENT); // no error asked for
     }
     presetconv_free(nullptr);
+}
+
+// Into a buffer of the caller's: the bytes presetconv_convert hands out, or, for a buffer too
+// small, nothing written and the size it needs.
+TEST(CApiTest, ConvertsIntoTheCallersBuffer) {
+    const Bytes example = ReadFileBytes(ExamplePath("stage-lead.vxb"));
+    presetconv_preset* pOpened = nullptr;
+    ASSERT_EQ(presetconv_open(example.data(), example.size(), "x", &pOpened, nullptr),
+              PRESETCONV_OK);
+    const PresetHandle preset(pOpened, presetconv_free);
+    const tagANSWER converted = ConvertBytes(preset.get(), 0x58);
+    ASSERT_EQ(converted.nCode, PRESETCONV_OK);
+    const std::size_t nNeeded = converted.bytes.size();
+    const struct {
+        const char* lpszName;
+        std::size_t nCapacity;
+        int nCode;
+    } cases[] = {
+        {"exactly its size", nNeeded, PRESETCONV_OK},
+        {"more than its size", nNeeded + 100, PRESETCONV_OK},
+        {"a byte too few", nNeeded - 1, PRESETCONV_E_ARGUMENT},
+        {"no buffer: the size alone", 0, PRESETCONV_E_ARGUMENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lpszName);
+        Bytes buffer(c.nCapacity + 1, 0xEE); // a guard byte after the capacity
+        std::size_t nSize = 0;
+        presetconv_error* pError = nullptr;
+        EXPECT_EQ(presetconv_convert_into(preset.get(), 0x58,
+                                          c.nCapacity != 0 ? buffer.data() : nullptr, c.nCapacity,
+                                          &nSize, &pError),
+                  c.nCode);
+        EXPECT_EQ(nSize, nNeeded);
+        EXPECT_EQ(buffer.back(), 0xEE);
+        if (c.nCode == PRESETCONV_OK) {
+            EXPECT_EQ(pError, nullptr);
+            EXPECT_TRUE(SameBytes(converted.bytes, Bytes(buffer.begin(), buffer.begin() + nSize)));
+        } else {
+            ASSERT_NE(pError, nullptr);
+            EXPECT_EQ(std::string(pError->text), "the buffer holds " + std::to_string(c.nCapacity) +
+                                                     " bytes; the converted preset has " +
+                                                     std::to_string(nNeeded));
+            EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0xEE),
+                      static_cast<std::ptrdiff_t>(buffer.size()));
+        }
+        presetconv_free(pError);
+    }
+    // A refusal and a failing conversion fail into a buffer as they fail out of one.
+    for (std::uint32_t nSeed = 1; nSeed <= 40; ++nSeed) {
+        const Bytes bytes = EncodePreset(RandomPreset(nSeed));
+        presetconv_preset* pRandom = nullptr;
+        if (presetconv_open(bytes.data(), bytes.size(), "r", &pRandom, nullptr) != PRESETCONV_OK) {
+            continue;
+        }
+        const PresetHandle random(pRandom, presetconv_free);
+        for (const auto& [nProduct, lpszExtension] : kExtensions) {
+            const tagANSWER out = ConvertBytes(random.get(), nProduct);
+            Bytes buffer(out.bytes.size() + 1);
+            std::size_t nSize = 0;
+            presetconv_error* pError = nullptr;
+            const int nCode = presetconv_convert_into(random.get(), nProduct, buffer.data(),
+                                                      buffer.size(), &nSize, &pError);
+            const tagANSWER into = Answer(nCode, pError);
+            EXPECT_EQ(into.nCode, out.nCode) << nSeed << " " << lpszExtension;
+            EXPECT_EQ(into.strText, out.strText);
+            EXPECT_EQ(nSize, out.bytes.size());
+        }
+    }
+}
+
+// The product a preset's header carries, whatever it is; a NULL preset's answer is none of them.
+TEST(CApiTest, GivesTheProductTheHeaderCarries) {
+    for (const int nProduct : {0x00, 0x55, 0x57, 0x7F, 0xFF}) {
+        CPresetSpec spec = VariedExample(1);
+        spec.m_nProductId = static_cast<BYTE>(nProduct);
+        const Bytes bytes = EncodePreset(spec);
+        presetconv_preset* pOpened = nullptr;
+        ASSERT_EQ(presetconv_open(bytes.data(), bytes.size(), "x", &pOpened, nullptr),
+                  PRESETCONV_OK);
+        EXPECT_EQ(presetconv_product(pOpened), nProduct);
+        presetconv_free(pOpened);
+    }
+    EXPECT_EQ(presetconv_product(nullptr), PRESETCONV_NO_PRESET);
+}
+
+// More bytes than any preset has are refused unread, by the reading and by the plan: the
+// mapping holds no page a read could touch.
+TEST(CApiTest, RefusesMoreBytesThanAnyPresetUnread) {
+    const std::size_t nSize = static_cast<std::size_t>(PRESETCONV_LARGEST_PRESET) + 1;
+    void* pReserved =
+        mmap(nullptr, nSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(pReserved, MAP_FAILED);
+    const char* const kText =
+        "The preset data is larger than any preset (19327352823 bytes at most)";
+    presetconv_preset* pPreset = nullptr;
+    presetconv_error* pError = nullptr;
+    EXPECT_EQ(presetconv_open(pReserved, nSize, "huge.vxb", &pPreset, &pError),
+              PRESETCONV_E_PRESET);
+    EXPECT_EQ(pPreset, nullptr);
+    ASSERT_NE(pError, nullptr);
+    EXPECT_STREQ(pError->text, kText);
+    EXPECT_EQ(pError->message, 0);
+    EXPECT_EQ(std::string(pError->told), std::string("is not a preset file: ") + kText);
+    presetconv_free(pError);
+
+    presetconv_plan* pPlan = nullptr;
+    ASSERT_EQ(presetconv_plan_new(&pPlan, nullptr), PRESETCONV_OK);
+    EXPECT_EQ(presetconv_plan_add(pPlan, "huge.vxb", pReserved, nSize, "all", nullptr),
+              PRESETCONV_OK);
+    char* pJson = nullptr;
+    ASSERT_EQ(presetconv_plan_decide(pPlan, &pJson, nullptr), PRESETCONV_OK);
+    EXPECT_NE(std::string(pJson).find(std::string("\"error\":\"is not a preset file: ") + kText),
+              std::string::npos)
+        << pJson;
+    presetconv_free(pJson);
+    presetconv_free(pPlan);
+    munmap(pReserved, nSize);
+}
+
+// The header's version is the library's.
+TEST(CApiTest, GivesItsVersion) {
+    EXPECT_EQ(presetconv_version_number(), static_cast<unsigned>(PRESETCONV_VERSION_NUMBER));
+    EXPECT_EQ(std::string(presetconv_version()), std::to_string(PRESETCONV_VERSION_MAJOR) + "." +
+                                                     std::to_string(PRESETCONV_VERSION_MINOR) +
+                                                     "." +
+                                                     std::to_string(PRESETCONV_VERSION_PATCH));
 }
 } // namespace

@@ -104,24 +104,29 @@ TEST(CApiToldTest, FailuresAreToldAsTheToolTellsThem) {
                 EXPECT_EQ(strConverted, strVerdict);
                 continue;
             }
-            EXPECT_EQ(strVerdict, ToolSays([&] { source.AskVerdict(nProduct); }));
-            if (nVerdict != PRESETCONV_OK) {
+            const std::string strCannotTell = ToolSays([&] { source.AskVerdict(nProduct); });
+            if (!strCannotTell.empty()) {
                 // Explaining and converting ask first, as the tool does.
                 ++kinds["cannot tell"];
+                EXPECT_EQ(strVerdict, strCannotTell);
                 EXPECT_EQ(strExplained, strVerdict);
                 EXPECT_EQ(strConverted, strVerdict);
                 continue;
             }
+            // The verdict is what converting gives: a copy that cannot be made does not convert.
+            EXPECT_EQ(nVerdict, nConverted);
+            EXPECT_EQ(strVerdict, strConverted);
             EXPECT_EQ(strExplained, ToolSays([&] { source.Explain(nProduct); }));
             // The writer's words for a copy that fails, to a file that is not there.
             CPathStatus destination;
             CFile::GetStatus(dir.Path("copy.syx").c_str(), destination);
             EXPECT_EQ(strConverted,
                       ToolSays([&] { source.WriteConvertedCopy(nProduct, destination); }));
-            ++kinds["converted"];
+            ++kinds[nConverted == PRESETCONV_OK ? "converted" : "cannot be made"];
         }
     }
-    for (const char* lpszKind : {"unreadable", "refused", "cannot tell", "converted"}) {
+    for (const char* lpszKind :
+         {"unreadable", "refused", "cannot tell", "cannot be made", "converted"}) {
         EXPECT_GT(kinds[lpszKind], 0) << lpszKind;
     }
 }

@@ -1,6 +1,7 @@
 # Installs the build into a fresh prefix with a plain cmake --install, and checks what the C API
 # brings: its header, and a manual page for every function the header declares (giving the
-# version, and read by groff without a warning); then builds the C API's example against the
+# version, and read by groff without a warning), every constant of the header given with its
+# value; then builds the C API's example against the
 # installed library twice, once found with find_package and once with pkg-config, and has each
 # convert a preset: the copies must equal those of the installed tool.
 #
@@ -72,6 +73,32 @@ foreach(page IN LISTS pages)
         endif()
     endif()
 endforeach()
+
+# Every constant of the header, on the pages with its value (".BR NAME " (VALUE)"").
+file(GLOB installed_pages ${prefix}/share/man/man3/presetconv*.3)
+set(all_pages "")
+foreach(path IN LISTS installed_pages)
+    file(READ ${path} text)
+    string(APPEND all_pages "${text}")
+endforeach()
+file(STRINGS ${HEADER} defines REGEX "^#define PRESETCONV_[A-Z0-9_]+ \\(?-?[0-9]")
+foreach(define IN LISTS defines)
+    string(REGEX MATCH "^#define (PRESETCONV_[A-Z0-9_]+) \\(?(-?[0-9]+)" _ "${define}")
+    set(name ${CMAKE_MATCH_1})
+    set(value ${CMAKE_MATCH_2})
+    string(REPLACE "-" "\\-" shown "${value}")
+    string(FIND "${all_pages}" "${name} \" (${shown})\"" at)
+    if(name MATCHES "^PRESETCONV_VERSION_")
+        string(FIND "${all_pages}" "${name}" at)
+    endif()
+    if(at EQUAL -1)
+        message(FATAL_ERROR "no manual page gives ${name} (${value})")
+    endif()
+endforeach()
+list(LENGTH defines count)
+if(count LESS 12)
+    message(FATAL_ERROR "only ${count} of the header's constants found: its form changed")
+endif()
 
 # What the installed tool writes is the reference.
 run(${prefix}/bin/presetconv ${PRESET} ${WORK_DIR}/tool${EXTENSION})

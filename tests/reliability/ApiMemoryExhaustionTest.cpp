@@ -19,7 +19,8 @@
 #include <vector>
 
 namespace {
-constexpr int kCalls = 4; // open, describe, convert, explain
+constexpr int kCalls = 6; // open, describe, converts, convert, convert into a buffer, explain
+constexpr std::size_t kBufferBytes = 4096;
 
 // What one call handed out: its code, its error, and its text or bytes.
 struct tagRAW {
@@ -28,6 +29,7 @@ struct tagRAW {
     char* pText = nullptr;
     std::uint8_t* pBytes = nullptr;
     std::size_t nSize = 0;
+    std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(kBufferBytes); // the caller's
 };
 
 // The calls a program makes of one preset, which allocate nothing themselves; those after a
@@ -40,8 +42,12 @@ int Calls(const Bytes& source, tagRAW (&raw)[kCalls]) {
         return 1;
     }
     raw[1].nCode = presetconv_describe(pPreset, PRESETCONV_JSON, &raw[1].pText, &raw[1].pError);
-    raw[2].nCode = presetconv_convert(pPreset, 0x57, &raw[2].pBytes, &raw[2].nSize, &raw[2].pError);
-    raw[3].nCode = presetconv_explain(pPreset, 0x57, &raw[3].pText, &raw[3].pError);
+    raw[2].nCode = presetconv_converts(pPreset, 0x57, &raw[2].pError);
+    raw[3].nCode = presetconv_convert(pPreset, 0x57, &raw[3].pBytes, &raw[3].nSize, &raw[3].pError);
+    raw[4].nCode = presetconv_convert_into(pPreset, 0x57, raw[4].buffer.data(), kBufferBytes,
+                                           &raw[4].nSize, &raw[4].pError);
+    raw[4].buffer.resize(raw[4].nCode == PRESETCONV_OK ? raw[4].nSize : 0); // no larger
+    raw[5].nCode = presetconv_explain(pPreset, 0x57, &raw[5].pText, &raw[5].pError);
     presetconv_free(pPreset);
     return kCalls;
 }
@@ -57,7 +63,7 @@ tagANSWER Take(tagRAW& raw) {
                          : raw.pText != nullptr ? raw.pText
                          : raw.pBytes != nullptr
                              ? std::string(reinterpret_cast<const char*>(raw.pBytes), raw.nSize)
-                             : std::string();
+                             : std::string(raw.buffer.begin(), raw.buffer.end());
     presetconv_free(raw.pError);
     presetconv_free(raw.pText);
     presetconv_free(raw.pBytes);

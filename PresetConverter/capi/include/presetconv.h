@@ -19,14 +19,32 @@
  *
  * Every function returns PRESETCONV_OK or the code of its failure; with an error pointer given,
  * a failure also hands out a presetconv_error holding the code and the failure's text (and NULL
- * is stored there on success). Everything the library hands out, presets, errors, bytes and
- * texts, is released by presetconv_free and by nothing else. The library keeps no state between
- * calls: several threads may call it at once, each on presets of its own. */
+ * is stored there on success).
+ *
+ * Memory: everything the library hands out, presets, plans, errors, bytes and texts, is released
+ * by presetconv_free and by nothing else. It is not memory of the C library's malloc: free() on
+ * it is undefined (it corrupts the heap, and AddressSanitizer reports a bad free). A host that
+ * manages its own memory has the converted bytes written into a buffer of its own instead
+ * (presetconv_convert_into).
+ *
+ * Threads: the library keeps no state between calls, and a preset is never changed after it is
+ * opened: any number of threads may call any function at once, on presets of their own or on
+ * one preset they share. A plan is changed by presetconv_plan_add and presetconv_plan_exists,
+ * which a thread calls on a plan no other thread uses meanwhile. */
 #ifndef PRESETCONV_H
 #define PRESETCONV_H
 
 #include <stddef.h>
 #include <stdint.h>
+
+/* The version of this header; presetconv_version and presetconv_version_number give the
+ * library's, which a program loading it at run time may compare. The major number changes when
+ * a program built against an earlier one would break. */
+#define PRESETCONV_VERSION_MAJOR 1
+#define PRESETCONV_VERSION_MINOR 0
+#define PRESETCONV_VERSION_PATCH 0
+#define PRESETCONV_VERSION_NUMBER                                                                  \
+    (PRESETCONV_VERSION_MAJOR * 10000 + PRESETCONV_VERSION_MINOR * 100 + PRESETCONV_VERSION_PATCH)
 
 #if defined(_WIN32)
 #if defined(PRESETCONV_BUILDING_CAPI)
@@ -46,17 +64,25 @@ extern "C" {
 
 /* Codes. Reading and converting fail with the code ConvertPreset returns for the same failure. */
 #define PRESETCONV_OK 0
-/* A null pointer where one is needed, or a product that is none of 0x56, 0x57, 0x58 and 0x5A. */
+/* A null pointer where one is needed, a product that is none of 0x56, 0x57, 0x58 and 0x5A, or a
+ * buffer too small for what is to be written into it. */
 #define PRESETCONV_E_ARGUMENT 1
-/* The preset does not convert to the product; the text names the module or modifier that
- * refuses. ConvertPreset skips such a destination. */
+/* The rules do not convert the preset to the product; the text names the module or modifier
+ * that refuses. ConvertPreset skips such a destination. */
 #define PRESETCONV_E_REFUSED 2
 /* Reading went outside the data of a message. */
 #define PRESETCONV_E_FILE 16
-/* The bytes are not a valid preset. */
+/* The bytes are not a valid preset, or are more than any preset holds. */
 #define PRESETCONV_E_PRESET 32
-/* Any other failure: converting the preset, and memory running out. */
+/* Any other failure: a converted copy that cannot be made or written (where ConvertPreset fails
+ * on the destination), and memory running out. */
 #define PRESETCONV_E_OTHER 64
+
+/* What presetconv_product gives for a NULL preset, which no preset's product is. */
+#define PRESETCONV_NO_PRESET (-1)
+
+/* The most bytes a preset can have: nine messages, each of at most 2,147,483,647 bytes. */
+#define PRESETCONV_LARGEST_PRESET 19327352823ULL
 
 /* Forms of a description: for people, as `presetconv info` tells it; for programs, the document
  * `presetconv info --json` gives for one file, on one line. */
@@ -97,16 +123,25 @@ typedef struct presetconv_preset presetconv_preset;
 /* The library's version, "1.0.0"; not to be freed. */
 PRESETCONV_CAPI const char* presetconv_version(void);
 
+/* The library's version as a number, as PRESETCONV_VERSION_NUMBER gives the header's: 10000 for
+ * 1.0.0, 10203 for 1.2.3. */
+PRESETCONV_CAPI unsigned presetconv_version_number(void);
+
 /* The products of the family, 0x56 first: *count rows; the table is the library's, not to be
  * freed (NULL, and a count of 0, when memory ran out making it). count may be NULL. */
 PRESETCONV_CAPI const presetconv_product_row* presetconv_products(size_t* count);
 
 /* Reads a preset from size bytes, as the converter reads a preset file. name stands for the
- * file in texts (the description's, and a failure naming the file); NULL is taken as "". */
+ * file in texts (the description's, and a failure naming the file); NULL is taken as "". No more
+ * of the bytes is read than a preset can have: past the first byte where no message can begin
+ * they fail as they would with it, and more than PRESETCONV_LARGEST_PRESET bytes fail with
+ * PRESETCONV_E_PRESET unread. */
 PRESETCONV_CAPI int presetconv_open(const void* bytes, size_t size, const char* name,
                                     presetconv_preset** preset, presetconv_error** error);
 
-/* The product the preset is for: 0x56, 0x57, 0x58 or 0x5A; 0 for a NULL preset. */
+/* The product the preset is for: the product ID its header message carries, 0 to 255. It is 0x56,
+ * 0x57, 0x58 or 0x5A for a preset of the family; a preset of another product reads all the same,
+ * and converts to none. PRESETCONV_NO_PRESET for a NULL preset. */
 PRESETCONV_CAPI int presetconv_product(const presetconv_preset* preset);
 
 /* What the preset holds, in the form asked for (PRESETCONV_TEXT or PRESETCONV_JSON), as a
@@ -114,7 +149,10 @@ PRESETCONV_CAPI int presetconv_product(const presetconv_preset* preset);
 PRESETCONV_CAPI int presetconv_describe(const presetconv_preset* preset, int form, char** text,
                                         presetconv_error** error);
 
-/* PRESETCONV_OK when the preset converts to product, PRESETCONV_E_REFUSED when it does not. */
+/* Whether presetconv_convert of the preset to product succeeds: PRESETCONV_OK when it does;
+ * otherwise the code and the error it fails with, PRESETCONV_E_REFUSED when the rules do not
+ * convert the preset, PRESETCONV_E_OTHER for a copy that converts but cannot be made or written.
+ * The copy is converted and built to tell, and let go. */
 PRESETCONV_CAPI int presetconv_converts(const presetconv_preset* preset, int product,
                                         presetconv_error** error);
 
@@ -122,6 +160,13 @@ PRESETCONV_CAPI int presetconv_converts(const presetconv_preset* preset, int pro
  * preset itself stays as it was. */
 PRESETCONV_CAPI int presetconv_convert(const presetconv_preset* preset, int product,
                                        uint8_t** bytes, size_t* size, presetconv_error** error);
+
+/* The same, written into the caller's buffer of capacity bytes: *size bytes at buffer. When the
+ * converted preset needs more, nothing is written and PRESETCONV_E_ARGUMENT is returned with the
+ * size it needs at *size (a NULL buffer of capacity 0 asks for that size alone). */
+PRESETCONV_CAPI int presetconv_convert_into(const presetconv_preset* preset, int product,
+                                            void* buffer, size_t capacity, size_t* size,
+                                            presetconv_error** error);
 
 /* What converting the preset to product changes, as `presetconv explain` tells it: section
  * headings at the left, one line per change below them, each line ending in a newline. A copy
