@@ -14,7 +14,7 @@
 #   page      building and serving the browser page (emscripten, npm, Python's web server)
 #   web       the page's tests: the page, the tests' native build and chromium
 #   bindings  the npm package and the Python module: the page's build, the tests' native build
-#             and Python's virtual environments with wheel
+#             and Python's virtual environments with wheel, and python3-build for the wheel
 #   midi      the tests and a JACK server, for the MIDI commands' tests
 #   rtmidi-source   RtMidi's source, from Debian's source package, unpacked into
 #             build/rtmidi-source, where the Windows build takes it: Debian has no MinGW build
@@ -37,7 +37,7 @@ packages_of() {
     # npm comes with some builds of node; Debian's own is a package of its own.
     page) echo cmake make emscripten python3 "$(command -v npm >/dev/null || echo npm)" ;;
     web) echo "$(packages_of page) $(packages_of test) chromium" ;;
-    bindings) echo "$(packages_of page) $(packages_of test) python3-venv python3-wheel-whl" ;;
+    bindings) echo "$(packages_of page) $(packages_of test) python3-venv python3-wheel-whl python3-build python3-wheel python3-setuptools" ;;
     midi) echo "$(packages_of test) jackd2" ;;
     rtmidi-source) echo dpkg-dev ;;
     *) echo "$1" ;;

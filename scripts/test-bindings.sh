@@ -7,8 +7,10 @@
 # - npm: installs the packed tarball offline into a scratch project outside the tree, runs node's
 #   test runner there and compiles a use of the type declarations with tsc --noEmit (TypeScript
 #   pinned as the package's dev dependency);
-# - Python: installs the module with pip from the tree into a virtual environment and runs
-#   python3 -m unittest there.
+# - Python: builds the source archive and the platform wheel (scripts/build-wheel.sh), installs the
+#   wheel into a virtual environment with no other library and runs python3 -m unittest there;
+#   installs the source archive, which carries no library, into another, where the import works
+#   and the first call says what to install.
 # Installs what is missing (setup.sh bindings).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -59,9 +61,31 @@ bindings/npm/node_modules/.bin/tsc -p "$scratch/tsconfig.json"
 echo "tsc --noEmit: the declarations compile"
 
 echo "== bindings: Python"
+# The platform wheel, carrying the library, into a virtual environment that has no other: the
+# library beside the module is the one loaded.
+scripts/build-wheel.sh "$library" >/dev/null
+wheel=$(ls "$root"/build/wheel/presetconv-*.whl)
+sdist=$(ls "$root"/build/wheel/presetconv-*.tar.gz)
+python3 -c 'import sys, zipfile
+sys.exit(not any(n.endswith("dist-info/LICENSE") for n in zipfile.ZipFile(sys.argv[1]).namelist()))' \
+    "$wheel" || { echo "the wheel has no LICENSE"; exit 1; }
+tar -tzf "$sdist" | grep -q '/LICENSE$' || { echo "the source archive has no LICENSE"; exit 1; }
 venv=$work/venv
 python3 -m venv "$venv"
-"$venv/bin/pip" install -q --no-index --find-links /usr/share/python-wheels wheel
-"$venv/bin/pip" install -q --no-build-isolation --no-index bindings/python
-(cd "$work" && PRESETCONV_LIBRARY=$library "$venv/bin/python" -m unittest discover \
-    -s "$root/bindings/python/tests")
+"$venv/bin/pip" install -q --no-index "$wheel"
+(cd "$work" && env -u PRESETCONV_LIBRARY -u LD_LIBRARY_PATH PRESETCONV_EXPECT_BESIDE=1 \
+    "$venv/bin/python" -m unittest discover -s "$root/bindings/python/tests")
+# The source archive carries no library: it imports all the same, and its first call says what to
+# install, or that PRESETCONV_LIBRARY names a file that is not there.
+bare=$work/venv-sdist
+python3 -m venv "$bare"
+"$bare/bin/pip" install -q --no-index --find-links /usr/share/python-wheels wheel
+"$bare/bin/pip" install -q --no-build-isolation --no-index "$sdist"
+(cd "$work" && PRESETCONV_LIBRARY=$work/no-such-library.so "$bare/bin/python" -c '
+import presetconv, sys
+try:
+    presetconv.convert(b"", 0x57)
+except presetconv.LibraryNotFoundError as error:
+    sys.exit(0 if "PRESETCONV_LIBRARY" in str(error) and "install" in str(error) else str(error))
+sys.exit("a call without a library did not say so")')
+echo "the source archive imports without a library, and its first call says what to install"

@@ -1,12 +1,17 @@
 """The module against the native tool: every preset of the folder PRESETCONV_TEST_PRESETS is
-converted to every product, described and explained, and each answer compared with what the
-tool PRESETCONV_TOOL writes and tells for the same file: its plain form, which converts as
-ConvertPreset does, `info --json` and `explain`."""
+converted to every product, asked whether it converts, described and explained, and each answer
+compared with what the tool PRESETCONV_TOOL writes and tells for the same file: its plain form,
+which converts as ConvertPreset does, `info --json` and `explain`. PRESETCONV_EXAMPLE names a
+valid preset of 0x57 for the tables of failures and arguments. With PRESETCONV_EXPECT_BESIDE set,
+the library must be the one beside the module (a platform wheel's)."""
 
+import importlib.metadata
 import json
+import mmap
 import os
 import re
 import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -14,8 +19,9 @@ import presetconv
 
 TOOL = os.environ.get("PRESETCONV_TOOL", "")
 PRESETS = os.environ.get("PRESETCONV_TEST_PRESETS", "")
+EXAMPLE = os.environ.get("PRESETCONV_EXAMPLE", "")
 EXTENSIONS = {0x56: ".vxa", 0x57: ".vxb", 0x58: ".vxd", 0x5A: ".vxc"}
-EXAMPLE = os.path.join(os.path.dirname(__file__), "..", "..", "..", "examples", "stage-lead.vxb")
+MAP_NORESERVE = 0x4000  # Linux's: a mapping no memory is set aside for
 
 
 def tool(*arguments):
@@ -58,6 +64,10 @@ class AgainstTheToolTest(unittest.TestCase):
             error = caught.exception
             kinds.add("unreadable")
             self.assertIn(error.code, (presetconv.FILE, presetconv.PRESET, presetconv.OTHER))
+            self.assertEqual(isinstance(error, presetconv.InvalidPresetError),
+                             error.code != presetconv.OTHER)
+            # The tool's words after the file's name.
+            self.assertEqual(described["error"], error.told)
             self.assertIn(error.text, described["error"])
             place = tool_place(described["error"])
             if place != "no place":
@@ -74,9 +84,15 @@ class AgainstTheToolTest(unittest.TestCase):
             os.remove(copy)
         plain = tool(path, copy)
         explained = tool("explain", "--to", "0x%02X" % product, path).stdout.splitlines()[1:]
+        converts = presetconv.converts(data, product, path)
         try:
             converted = presetconv.convert(data, product, path)
         except presetconv.PresetconvError as error:
+            # converts says no exactly where convert fails.
+            self.assertFalse(converts)
+            self.assertEqual(isinstance(error, presetconv.RefusedError),
+                             error.code == presetconv.REFUSED)
+            self.assertIsNotNone(error.told)
             if error.code == presetconv.REFUSED:
                 kinds.add("refused")
                 self.assertEqual(plain.stdout, "%s: skipped: %s\nnothing was written\n"
@@ -91,6 +107,7 @@ class AgainstTheToolTest(unittest.TestCase):
                 self.assertFalse(os.path.exists(copy))
             return
         kinds.add("converted")
+        self.assertTrue(converts)
         self.assertEqual(plain.returncode, 0, plain.stderr)
         self.assertEqual(converted, read(copy))
         self.assertEqual(presetconv.explain(data, product, path).splitlines(),
@@ -105,33 +122,114 @@ class AgainstTheToolTest(unittest.TestCase):
         self.assertEqual(kinds, {"unreadable", "refused", "failed", "converted"})
 
 
+@unittest.skipUnless(EXAMPLE, "PRESETCONV_EXAMPLE names a valid preset of 0x57")
 class FailureTest(unittest.TestCase):
-    def test_failures_carry_the_code_the_text_and_the_place(self):
+    def test_failures_carry_the_code_the_text_the_place_and_the_told(self):
         example = read(EXAMPLE)
         cases = [
-            ("cut short", example[:100], 0x58, presetconv.PRESET,
+            ("cut short", example[:100], 0x58, presetconv.InvalidPresetError, presetconv.PRESET,
              "A SysEx message was not formatted correctly", (2, 30)),
-            ("no bytes", b"", 0x58, presetconv.PRESET,
+            ("no bytes", b"", 0x58, presetconv.InvalidPresetError, presetconv.PRESET,
              "A SysEx message was not formatted correctly", (1, 0)),
-            ("a product of no model", example, 0x59, presetconv.ARGUMENT,
-             "0x59 is not a product of the family (0x56, 0x57, 0x58, 0x5A)", None),
+            ("a product of no model", example, 0x59, presetconv.ArgumentError,
+             presetconv.ARGUMENT, "0x59 is not a product of the family (0x56, 0x57, 0x58, 0x5A)",
+             None),
         ]
-        for name, data, product, code, text, place in cases:
+        for name, data, product, kind, code, text, place in cases:
             with self.subTest(name):
-                with self.assertRaises(presetconv.PresetconvError) as caught:
+                with self.assertRaises(kind) as caught:
                     presetconv.convert(data, product)
                 self.assertEqual((caught.exception.code, caught.exception.text,
                                   caught.exception.place), (code, text, place))
                 self.assertEqual(str(caught.exception), text)
+                self.assertIsInstance(caught.exception, presetconv.PresetconvError)
+                self.assertIsInstance(caught.exception, ValueError)
 
-    def test_arguments_of_the_wrong_type_are_refused(self):
-        for data, product in [("text", 0x57), (read(EXAMPLE), "0x57"), (read(EXAMPLE), True)]:
+    def test_every_product_but_the_four_is_refused(self):
+        example = read(EXAMPLE)
+        # Values a C int would cut to 0x57, and others of no model; each refused as a value,
+        # by every function that takes a product, before anything is converted.
+        for product in [2 ** 40 + 0x57, -(2 ** 32) + 0x57, 2 ** 32 + 0x57, 0x157, -1, 0, 0x59]:
+            for call in (presetconv.convert, presetconv.converts, presetconv.explain):
+                with self.subTest(product=product, call=call.__name__):
+                    with self.assertRaises(presetconv.ArgumentError) as caught:
+                        call(example, product)
+                    self.assertEqual(caught.exception.code, presetconv.ARGUMENT)
+                    self.assertEqual(caught.exception.text, "%s is not a product of the family "
+                                     "(0x56, 0x57, 0x58, 0x5A)"
+                                     % ("%d" % product if not 0 <= product <= 0xFF
+                                        else "0x%02X" % product))
+        for data, product in [("text", 0x57), (example, "0x57"), (example, True),
+                              (example, 87.0), (None, 0x57), ([0xF0], 0x57)]:
             with self.subTest(data=type(data).__name__, product=product):
                 with self.assertRaises(TypeError):
                     presetconv.convert(data, product)
 
+    def test_bytes_bytearray_and_memoryview_are_taken_alike(self):
+        example = read(EXAMPLE)
+        expected = presetconv.convert(example, 0x58)
+        padded = bytearray(b"\x00" + example + b"\x00")
+        strided = memoryview(bytes(b for pair in zip(example, example) for b in pair))[::2]
+        for name, data in [("bytes", example), ("bytearray", bytearray(example)),
+                           ("memoryview", memoryview(example)),
+                           ("a slice of a bytearray's memoryview", memoryview(padded)[1:-1]),
+                           ("a memoryview of every other byte", strided),
+                           ("a memoryview of characters", memoryview(example).cast("c"))]:
+            with self.subTest(name):
+                self.assertEqual(presetconv.convert(data, 0x58), expected)
+                self.assertTrue(presetconv.converts(data, 0x58))
+                self.assertEqual(presetconv.describe(data)["name"],
+                                 presetconv.describe(example)["name"])
+
+    @unittest.skipUnless(sys.platform.startswith("linux"), "a mapping of Linux's")
+    def test_more_bytes_than_any_preset_are_refused_unread(self):
+        try:
+            huge = mmap.mmap(-1, presetconv.LARGEST_PRESET + 1,
+                             flags=mmap.MAP_PRIVATE | mmap.MAP_ANONYMOUS | MAP_NORESERVE)
+        except (OSError, OverflowError) as error:
+            self.skipTest("no mapping of that size here: %s" % error)
+        try:
+            with self.assertRaises(presetconv.InvalidPresetError) as caught:
+                presetconv.convert(huge, 0x57, "huge.vxb")
+            text = "The preset data is larger than any preset (19327352823 bytes at most)"
+            self.assertEqual((caught.exception.code, caught.exception.text,
+                              caught.exception.told),
+                             (presetconv.PRESET, text, "is not a preset file: " + text))
+        finally:
+            huge.close()
+
+    def test_products_and_a_plan(self):
+        self.assertEqual(presetconv.products(), [
+            {"product": 0x56, "extension": ".vxa", "text": "0x56 (.vxa)"},
+            {"product": 0x57, "extension": ".vxb", "text": "0x57 (.vxb)"},
+            {"product": 0x58, "extension": ".vxd", "text": "0x58 (.vxd)"},
+            {"product": 0x5A, "extension": ".vxc", "text": "0x5A (.vxc)"},
+        ])
+        example = read(EXAMPLE)
+        entries = presetconv.plan([("pads/Lead.vxb", example), ("pads/Broken.vxb", b"\x00"),
+                                   ("Lead.vxb", memoryview(example), "vxa,0x58")],
+                                  exists=["pads/Lead.vxd"])
+        self.assertEqual([entry["path"] for entry in entries],
+                         ["pads/Lead.vxb", "pads/Broken.vxb", "Lead.vxb"])
+        outputs = {output["path"]: (output["status"], output["text"])
+                   for entry in entries for output in entry.get("outputs", [])}
+        self.assertEqual(outputs["pads/Lead.vxa"], ("written", "for 0x56 (.vxa)"))
+        self.assertEqual(outputs["pads/Lead.vxd"][0], "skipped")
+        self.assertEqual(sorted(p for p in outputs if not p.startswith("pads/")),
+                         ["Lead.vxa", "Lead.vxd"])
+        self.assertIn("does not begin with a SysEx message", entries[1]["error"])
+        self.assertEqual(entries[0]["preset"]["product"], 0x57)
+
     def test_version(self):
         self.assertRegex(presetconv.version(), r"^\d+\.\d+\.\d+$")
+        self.assertEqual(presetconv.__version__, presetconv.version())
+        self.assertEqual(importlib.metadata.version("presetconv"), presetconv.__version__)
+
+    @unittest.skipUnless(os.environ.get("PRESETCONV_EXPECT_BESIDE"), "a wheel's library")
+    def test_the_library_beside_the_module_is_the_one_loaded(self):
+        presetconv.version()
+        self.assertEqual(os.path.dirname(presetconv._lib()._name),
+                         os.path.dirname(os.path.abspath(presetconv.__file__)))
 
 
 if __name__ == "__main__":
