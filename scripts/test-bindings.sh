@@ -52,11 +52,12 @@ if ! (cd bindings/npm && npm ls --depth=0 >/dev/null 2>&1); then
 fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-cp bindings/npm/test/presetconv.test.mjs bindings/npm/test/types.ts bindings/npm/test/tsconfig.json \
-    "$scratch/"
+cp bindings/npm/test/presetconv.test.mjs bindings/npm/test/init.test.mjs bindings/npm/test/types.ts \
+    bindings/npm/test/tsconfig.json "$scratch/"
 echo '{ "name": "presetconv-scratch", "private": true, "type": "module" }' >"$scratch/package.json"
 (cd "$scratch" && npm install --offline --no-audit --no-fund "$tarball" >/dev/null)
 node --test "$scratch/presetconv.test.mjs"
+PRESETCONV_WASM=$scratch/node_modules/presetconv/presetconv.wasm node --test "$scratch/init.test.mjs"
 bindings/npm/node_modules/.bin/tsc -p "$scratch/tsconfig.json"
 echo "tsc --noEmit: the declarations compile"
 

@@ -7,19 +7,25 @@ export type PresetBytes = Uint8Array | ArrayBuffer | ArrayBufferView;
 /** The product IDs of the family's models. */
 export type Product = 0x56 | 0x57 | 0x58 | 0x5a;
 
-/** The codes a PresetconvError carries. */
+/** The codes of the C API, by name: a PresetconvError's `code` is the name, its `number` the
+ * value. */
 export declare const codes: {
     /** A product that is none of the four, or bytes that are not bytes. */
     readonly ARGUMENT: 1;
-    /** The preset does not convert to the product; the text names what refuses. */
+    /** The rules do not convert the preset to the product; the text names what refuses. */
     readonly REFUSED: 2;
     /** Reading went outside the data of a message. */
     readonly FILE: 16;
-    /** The bytes are not a valid preset. */
+    /** The bytes are not a valid preset, or more than any preset holds. */
     readonly PRESET: 32;
-    /** Converting failed, or memory ran out. */
+    /** The converted copy cannot be made or written, or memory ran out. */
     readonly OTHER: 64;
 };
+
+export type CodeName = keyof typeof codes;
+
+/** The most bytes a preset can have; no more than one byte past it is copied. */
+export declare const LARGEST_PRESET: number;
 
 /** Where reading a preset stopped: the message (from 1) and the byte where it starts. */
 export interface ReadingPlace {
@@ -27,9 +33,12 @@ export interface ReadingPlace {
     offset: number;
 }
 
-/** A failure of the converter: the library's code and text. */
+/** A failure of the converter: the C API's code and the library's text. */
 export declare class PresetconvError extends Error {
-    readonly code: number;
+    /** The code's name, "REFUSED", as codes names it. */
+    readonly code: CodeName;
+    /** The code's number, 2. */
+    readonly number: number;
     /** The library's own text, as the native ConvertPreset reports it. */
     readonly text: string;
     /** Where reading stopped, for bytes that are not a valid preset at one message. */
@@ -37,6 +46,19 @@ export declare class PresetconvError extends Error {
     /** What the rule that failed needed, in the user's terms, where it says so, as `presetconv`
      * tells it ("module 4 has fewer than the two parameters the split moves and takes out"). */
     readonly detail: string | null;
+    /** The failure in the words `presetconv` shows its user, without the file's name. */
+    readonly told: string | null;
+}
+
+/** The rules do not convert the preset to the product (code "REFUSED"). */
+export declare class PresetconvRefusal extends PresetconvError {}
+
+/** A TypeError or RangeError for a value the converter does not take carries these. */
+export interface ArgumentErrorFields {
+    readonly code: 'ARGUMENT';
+    readonly number: 1;
+    readonly text: string;
+    readonly told: null;
 }
 
 export interface ProductId {
@@ -103,16 +125,69 @@ export interface PresetDescription {
     conversions: Conversion[];
 }
 
+/** Where the WebAssembly comes from: a URL (or its text), its bytes, or the compiled module. */
+export type WasmSource = string | URL | ArrayBuffer | ArrayBufferView | WebAssembly.Module;
+
+/** Loads the converter's WebAssembly once, from wasm or, without it, from presetconv.wasm beside
+ * the module. The other functions call it themselves. */
+export declare function init(options?: { wasm?: WasmSource }): Promise<void>;
+
+/** One of the four products of the product table. */
+export interface ProductRow {
+    id: number;
+    hex: string;
+    extension: '.vxa' | '.vxb' | '.vxc' | '.vxd';
+    text: string;
+}
+
+/** A preset of a plan: its path ("pads/Pad.vxc"), its bytes and the products to convert it to,
+ * as `presetconv convert --to` takes them ("all", the default, or "vxb,0x58"). */
+export interface PlanPreset {
+    path: string;
+    bytes: PresetBytes;
+    products?: string;
+}
+
+export interface PlanOutput {
+    path: string;
+    product: number;
+    status: 'written' | 'skipped' | 'failed';
+    text: string;
+}
+
+/** One preset's decisions: {path, error} when it cannot be read, else its summary and outputs. */
+export interface PlanEntry {
+    path: string;
+    error?: string;
+    preset?: { name: string; product: number; modules: number; modifiers: number; warning?: string };
+    outputs?: PlanOutput[];
+}
+
 /** The preset converted to product, as the bytes of a preset file. `name` stands for the file
- * in texts. Rejects with a PresetconvError. */
-export declare function convert(bytes: PresetBytes, product: Product, name?: string): Promise<Uint8Array>;
+ * in texts. Rejects with a PresetconvError (a PresetconvRefusal for the rules' refusal), or a
+ * TypeError or RangeError for a product that is none of the four. */
+export declare function convert(bytes: PresetBytes, product: number, name?: string): Promise<Uint8Array>;
+
+/** Whether convert succeeds: false where it rejects with a PresetconvRefusal or fails to make the
+ * copy. */
+export declare function converts(bytes: PresetBytes, product: number, name?: string): Promise<boolean>;
 
 /** What the preset holds. */
 export declare function describe(bytes: PresetBytes, name?: string): Promise<PresetDescription>;
 
 /** What converting the preset to product changes: section headings at the left, one line per
  * change below them, each line ending in a newline. */
-export declare function explain(bytes: PresetBytes, product: Product, name?: string): Promise<string>;
+export declare function explain(bytes: PresetBytes, product: number, name?: string): Promise<string>;
+
+/** The plan of a run over presets, as `presetconv convert` decides it for the same files; exists
+ * names the other files there. */
+export declare function plan(presets: Iterable<PlanPreset>, exists?: Iterable<string>): Promise<PlanEntry[]>;
+
+/** The four products, 0x56 first. */
+export declare function products(): Promise<readonly ProductRow[]>;
 
 /** The converter's version, "1.0.0". */
 export declare function version(): Promise<string>;
+
+/** The bytes of WebAssembly memory the converter holds, which only grows. */
+export declare function memoryBytes(): Promise<number>;

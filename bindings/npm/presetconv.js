@@ -1,63 +1,140 @@
-// The converter compiled to WebAssembly, over its C API: a preset file's bytes converted to
-// another product, described and explained exactly as the native library does. The WebAssembly
-// is loaded once, on the first call, from beside this file.
+// The converter compiled to WebAssembly, over its whole C API: a preset file's bytes converted to
+// another product, asked whether it converts, described and explained, and the plan of a run
+// over many presets, exactly as the native library does. The WebAssembly is loaded once: by
+// init({ wasm }), or on the first call from beside this file. The one JavaScript face of the C
+// API, for node, pages and workers alike.
 import createPresetconv from './presetconv-wasm.js';
 
-/** The codes a PresetconvError carries, as the C API names them. */
+/** The codes of the C API, by name. */
 export const codes = Object.freeze({
     ARGUMENT: 1, // a product that is none of the four, or bytes that are not bytes
-    REFUSED: 2, // the preset does not convert to the product
+    REFUSED: 2, // the rules do not convert the preset to the product
     FILE: 16, // reading went outside the data of a message
-    PRESET: 32, // the bytes are not a valid preset
-    OTHER: 64, // converting failed, or memory ran out
+    PRESET: 32, // the bytes are not a valid preset, or more than any preset holds
+    OTHER: 64, // the converted copy cannot be made or written, or memory ran out
 });
+const codeNames = new Map(Object.entries(codes).map(([name, number]) => [number, name]));
+
+/** The most bytes a preset can have, as the C API's PRESETCONV_LARGEST_PRESET: nine messages
+ * of at most 2,147,483,647 bytes. No more than one byte past it is ever copied. */
+export const LARGEST_PRESET = 19327352823;
 
 const OK = 0;
 const DESCRIBE_JSON = 1;
-const POINTER_BYTES = 4;
-// The C API's presetconv_error: code, text, message, offset, detail, each four bytes in
-// WebAssembly.
-const ERROR_TEXT = 4;
-const ERROR_MESSAGE = 8;
-const ERROR_OFFSET = 12;
-const ERROR_DETAIL = 16;
+const PRODUCTS_FOR_ALL = 'all';
+// Bytes are copied into the converter's memory this much at first, then twice as much at a
+// time, as long as reading takes all of them.
+const FIRST_COPY = 64 * 1024;
 
-/** A failure of the converter: the library's code and text, where reading stopped, and what
- * the rule that failed needed, where it says. */
+function named(number) {
+    return codeNames.get(number) ?? `code ${number}`;
+}
+
+/** A failure of the converter: the C API's code by name (code) and number (number), the
+ * library's text, where reading stopped, what the rule that failed needed, and the failure in
+ * the words presetconv tells it (told). */
 export class PresetconvError extends Error {
-    constructor(code, text, place, detail) {
+    constructor(number, text, { place = null, detail = null, told = null } = {}) {
         super(text);
         this.name = 'PresetconvError';
-        this.code = code;
+        this.code = named(number);
+        this.number = number;
         this.text = text;
         this.place = place;
         this.detail = detail;
+        this.told = told;
     }
+}
+
+/** The rules do not convert the preset to the product (code REFUSED). */
+export class PresetconvRefusal extends PresetconvError {
+    constructor(...args) {
+        super(...args);
+        this.name = 'PresetconvRefusal';
+    }
+}
+
+// A value the converter does not take, as JavaScript tells one: a TypeError for the wrong kind,
+// a RangeError for a value out of range, each with the C API's code ARGUMENT.
+function argumentError(Kind, text) {
+    const error = new Kind(text);
+    error.code = named(codes.ARGUMENT);
+    error.number = codes.ARGUMENT;
+    error.text = text;
+    error.told = null;
+    return error;
 }
 
 let loading = null;
+let converter = null;
 
-function wasmBytes() {
-    const url = new URL('./presetconv.wasm', import.meta.url);
+async function wasmAt(url) {
     if (url.protocol === 'file:' && typeof process === 'object' && process.versions?.node) {
-        return import(/* webpackIgnore: true */ 'node:fs/promises').then((fs) => fs.readFile(url));
+        const fs = await import(/* webpackIgnore: true */ 'node:fs/promises');
+        return fs.readFile(url);
     }
-    return fetch(url).then((response) => {
-        if (!response.ok) {
-            throw new Error(`${url}: ${response.status} ${response.statusText}`);
-        }
-        return response.arrayBuffer();
-    });
+    const response = await fetch(url);
+    if (!response.ok) {
+        throw new Error(`${url}: ${response.status} ${response.statusText}`);
+    }
+    return response.arrayBuffer();
 }
 
-function converter() {
-    loading ??= wasmBytes()
-        .then((wasmBinary) => createPresetconv({ wasmBinary }))
+// What emscripten's glue takes for the WebAssembly given: its bytes, or the compiled module.
+async function wasmOptions(wasm) {
+    if (typeof WebAssembly === 'object' && wasm instanceof WebAssembly.Module) {
+        return {
+            instantiateWasm(imports, ready) {
+                WebAssembly.instantiate(wasm, imports).then((instance) => ready(instance, wasm));
+                return {};
+            },
+        };
+    }
+    if (wasm instanceof ArrayBuffer || ArrayBuffer.isView(wasm)) {
+        return { wasmBinary: wasm };
+    }
+    if (wasm === undefined || typeof wasm === 'string' || wasm instanceof URL) {
+        return { wasmBinary: await wasmAt(new URL(wasm ?? './presetconv.wasm', import.meta.url)) };
+    }
+    throw argumentError(TypeError, 'wasm is a URL, its text, the bytes or a WebAssembly.Module');
+}
+
+// The layout of the C API's records in this build, read from the WebAssembly itself.
+function readLayout(m) {
+    const table = m._presetconv_wasm_layout() >> 2;
+    const [pointer, size, code, text, message, offset, detail, told, row, product, extension,
+        rowText] = m.HEAPU32.subarray(table, table + 12);
+    return {
+        pointer,
+        size,
+        error: { code, text, message, offset, detail, told },
+        row: { bytes: row, product, extension, text: rowText },
+    };
+}
+
+/** Loads the converter's WebAssembly, once: from wasm, a URL (or its text), the bytes or a
+ * compiled WebAssembly.Module, for bundlers, CDNs and pages that serve it elsewhere; without
+ * it, presetconv.wasm beside this module (read from the disk in node). The other functions call
+ * it themselves; a failed load is tried again by the next call. */
+export function init({ wasm } = {}) {
+    loading ??= wasmOptions(wasm)
+        .then((options) => createPresetconv(options))
+        .then((m) => {
+            const face = { m, layout: readLayout(m) };
+            face.products = readProducts(face);
+            converter = face;
+            return face;
+        })
         .catch((error) => {
-            loading = null; // the next call tries again
+            loading = null;
             throw error;
         });
-    return loading;
+    return loading.then(() => undefined);
+}
+
+async function loaded() {
+    await init();
+    return converter;
 }
 
 const encoder = new TextEncoder();
@@ -67,17 +144,23 @@ function asBytes(bytes) {
     if (bytes instanceof Uint8Array) {
         return bytes;
     }
-    if (bytes instanceof ArrayBuffer || ArrayBuffer.isView(bytes)) {
-        return ArrayBuffer.isView(bytes)
-            ? new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength)
-            : new Uint8Array(bytes);
+    if (ArrayBuffer.isView(bytes)) {
+        return new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     }
-    throw new TypeError('a preset is given as a Uint8Array, an ArrayBuffer or a view of one');
+    if (bytes instanceof ArrayBuffer) {
+        return new Uint8Array(bytes);
+    }
+    throw argumentError(TypeError, 'a preset is given as a Uint8Array, an ArrayBuffer or a view of one');
 }
 
-function asProduct(product) {
+// A product as the C API takes it; one a C int cannot hold is refused here, in the C API's words.
+function asProduct(product, { products }) {
     if (!Number.isInteger(product)) {
-        throw new TypeError(`a product is a number such as 0x57, not ${product}`);
+        throw argumentError(TypeError, `a product is a number such as 0x57, not ${product}`);
+    }
+    if (product < -(2 ** 31) || product >= 2 ** 31) {
+        const known = products.map((row) => row.hex).join(', ');
+        throw argumentError(RangeError, `${product} is not a product of the family (${known})`);
     }
     return product;
 }
@@ -87,59 +170,108 @@ function textAt(m, address) {
     return decoder.decode(m.HEAPU8.subarray(address, end));
 }
 
-// Copies bytes into the converter's memory; freed by the caller.
+function allocate(m, size) {
+    const address = m._malloc(Math.max(size, 1));
+    if (address === 0) {
+        throw new PresetconvError(codes.OTHER, `the converter's memory cannot take ${size} more bytes`);
+    }
+    return address;
+}
+
+// Copies what reading takes of the bytes into the converter's memory: [address, size], freed by
+// the caller. Large bytes are copied a piece at a time, as long as reading takes every byte so
+// far, and never more than one byte past the largest preset.
 function put(m, bytes) {
-    const address = m._malloc(Math.max(bytes.length, 1));
+    const whole = Math.min(bytes.length, LARGEST_PRESET + 1);
+    let size = Math.min(whole, FIRST_COPY);
+    let address = allocate(m, size);
+    m.HEAPU8.set(bytes.subarray(0, size), address);
+    for (;;) {
+        const taken = m._presetconv_wasm_extent(address, size) >>> 0;
+        if (taken < size || size === whole) {
+            return [address, taken];
+        }
+        const more = Math.min(whole, size * 2);
+        const grown = m._realloc(address, more);
+        if (grown === 0) {
+            m._free(address);
+            throw new PresetconvError(codes.OTHER, `the converter's memory cannot take ${more} more bytes`);
+        }
+        address = grown;
+        m.HEAPU8.set(bytes.subarray(size, more), address + size);
+        size = more;
+    }
+}
+
+function putText(m, text) {
+    const bytes = encoder.encode(`${text}\0`);
+    const address = allocate(m, bytes.length);
     m.HEAPU8.set(bytes, address);
     return address;
 }
 
 // Raises the failure a call gave, its error taken from the cell and freed.
-function check(m, code, errorCell) {
-    if (code === OK) {
+function check({ m, layout }, number, errorCell) {
+    if (number === OK) {
         return;
     }
     const error = m.HEAPU32[errorCell >> 2];
+    const Kind = number === codes.REFUSED ? PresetconvRefusal : PresetconvError;
     if (error === 0) {
-        throw new PresetconvError(code, `the converter failed with code ${code}`, null, null);
+        throw new Kind(number, `the converter failed with code ${number}`);
     }
-    const text = textAt(m, m.HEAPU32[(error + ERROR_TEXT) >> 2]);
-    const message = m.HEAP32[(error + ERROR_MESSAGE) >> 2];
-    const offset = m.HEAPU32[(error + ERROR_OFFSET) >> 2];
-    const detail = m.HEAPU32[(error + ERROR_DETAIL) >> 2];
-    const place = message !== 0 ? { message, offset } : null;
-    const details = detail !== 0 ? textAt(m, detail) : null;
+    const field = (name) => m.HEAPU32[(error + layout.error[name]) >> 2];
+    const text = textAt(m, field('text'));
+    const message = m.HEAP32[(error + layout.error.message) >> 2];
+    const place = message !== 0 ? { message, offset: field('offset') } : null;
+    const detail = field('detail') !== 0 ? textAt(m, field('detail')) : null;
+    const told = field('told') !== 0 ? textAt(m, field('told')) : null;
     m._presetconv_free(error);
-    throw new PresetconvError(code, text, place, details);
+    if (number === codes.ARGUMENT) {
+        throw argumentError(RangeError, text);
+    }
+    throw new Kind(number, text, { place, detail, told });
 }
 
-// Opens the preset and runs work(m, preset, cells) on it; cells are four pointer-sized cells of
-// the converter's memory, the second of which takes a call's error.
-async function withPreset(bytes, name, work) {
-    const data = asBytes(bytes);
-    const m = await converter();
-    const cells = m._malloc(4 * POINTER_BYTES);
-    const input = put(m, data);
-    const nameText = put(m, encoder.encode(`${name}\0`));
-    const errorCell = cells + POINTER_BYTES;
+// Runs work(cells) with three pointer-sized cells of the converter's memory, the last of which
+// takes a call's error.
+function withCells({ m, layout }, work) {
+    const cells = allocate(m, 3 * layout.pointer);
     try {
-        check(m, m._presetconv_open(input, data.length, nameText, cells, errorCell), errorCell);
-        const preset = m.HEAPU32[cells >> 2];
-        try {
-            return work(m, preset, cells, errorCell);
-        } finally {
-            m._presetconv_free(preset);
-        }
+        return work({ out: cells, size: cells + layout.pointer, error: cells + 2 * layout.pointer });
     } finally {
-        m._free(nameText);
-        m._free(input);
         m._free(cells);
     }
 }
 
-// The text a call handed out at the first cell.
-function takeText(m, cells) {
-    const address = m.HEAPU32[cells >> 2];
+// Opens the preset and runs work(preset, cells) on it.
+async function withPreset(bytes, name, work) {
+    const data = asBytes(bytes);
+    const face = await loaded();
+    const { m } = face;
+    return withCells(face, (cells) => {
+        const [input, size] = put(m, data);
+        const nameText = putText(m, name);
+        let code;
+        try {
+            code = m._presetconv_open(input, size, nameText, cells.out, cells.error);
+        } finally {
+            m._free(nameText);
+            m._free(input);
+        }
+        check(face, code, cells.error);
+        const preset = m.HEAPU32[cells.out >> 2];
+        try {
+            return work(face, preset, cells);
+        } finally {
+            m._presetconv_free(preset);
+        }
+    });
+}
+
+// The text a call handed out at the cell, freed.
+function takeText(m, cell) {
+    const address = m.HEAPU32[cell >> 2];
     const text = textAt(m, address);
     m._presetconv_free(address);
     return text;
@@ -147,36 +279,124 @@ function takeText(m, cells) {
 
 /** The bytes of the preset file converted to product (0x56, 0x57, 0x58 or 0x5A). */
 export async function convert(bytes, product, name = '') {
-    asProduct(product);
-    return withPreset(bytes, name, (m, preset, cells, errorCell) => {
-        const sizeCell = cells + 2 * POINTER_BYTES;
-        check(m, m._presetconv_convert(preset, product, cells, sizeCell, errorCell), errorCell);
-        const address = m.HEAPU32[cells >> 2];
-        const converted = m.HEAPU8.slice(address, address + m.HEAPU32[sizeCell >> 2]);
+    const face = await loaded();
+    asProduct(product, face);
+    return withPreset(bytes, name, ({ m }, preset, cells) => {
+        check(face, m._presetconv_convert(preset, product, cells.out, cells.size, cells.error), cells.error);
+        const address = m.HEAPU32[cells.out >> 2];
+        const converted = m.HEAPU8.slice(address, address + m.HEAPU32[cells.size >> 2]);
         m._presetconv_free(address);
         return converted;
     });
 }
 
+/** Whether convert(bytes, product) succeeds: false where it rejects with a PresetconvRefusal
+ * or the failure of a copy that cannot be made or written. Bytes that are not a preset
+ * reject. */
+export async function converts(bytes, product, name = '') {
+    const face = await loaded();
+    asProduct(product, face);
+    return withPreset(bytes, name, ({ m }, preset, cells) => {
+        const code = m._presetconv_converts(preset, product, cells.error);
+        if (code === codes.REFUSED || code === codes.OTHER) {
+            m._presetconv_free(m.HEAPU32[cells.error >> 2]);
+            return false;
+        }
+        check(face, code, cells.error);
+        return true;
+    });
+}
+
 /** What the preset holds: the document `presetconv info --json` gives for one file. */
 export async function describe(bytes, name = '') {
-    return withPreset(bytes, name, (m, preset, cells, errorCell) => {
-        check(m, m._presetconv_describe(preset, DESCRIBE_JSON, cells, errorCell), errorCell);
-        return JSON.parse(takeText(m, cells));
+    return withPreset(bytes, name, (face, preset, cells) => {
+        check(face, face.m._presetconv_describe(preset, DESCRIBE_JSON, cells.out, cells.error), cells.error);
+        return JSON.parse(takeText(face.m, cells.out));
     });
 }
 
 /** What converting the preset to product changes, as `presetconv explain` tells it. */
 export async function explain(bytes, product, name = '') {
-    asProduct(product);
-    return withPreset(bytes, name, (m, preset, cells, errorCell) => {
-        check(m, m._presetconv_explain(preset, product, cells, errorCell), errorCell);
-        return takeText(m, cells);
+    const face = await loaded();
+    asProduct(product, face);
+    return withPreset(bytes, name, ({ m }, preset, cells) => {
+        check(face, m._presetconv_explain(preset, product, cells.out, cells.error), cells.error);
+        return takeText(m, cells.out);
     });
+}
+
+/** The plan of a run over presets, as `presetconv convert` decides it for the same files in a
+ * folder tree: presets are {path, bytes, products} (products as `--to` takes them, "all" by
+ * default) in the order the run takes them; exists, the paths of the other files there. One
+ * entry per preset, in order. */
+export async function plan(presets, exists = []) {
+    const face = await loaded();
+    const { m } = face;
+    return withCells(face, (cells) => {
+        check(face, m._presetconv_plan_new(cells.out, cells.error), cells.error);
+        const handle = m.HEAPU32[cells.out >> 2];
+        try {
+            for (const { path, bytes, products = PRODUCTS_FOR_ALL } of presets) {
+                const [input, size] = put(m, asBytes(bytes));
+                const texts = [putText(m, path), putText(m, products)];
+                let code;
+                try {
+                    code = m._presetconv_plan_add(handle, texts[0], input, size, texts[1], cells.error);
+                } finally {
+                    texts.forEach((address) => m._free(address));
+                    m._free(input);
+                }
+                check(face, code, cells.error);
+            }
+            for (const path of exists) {
+                const text = putText(m, path);
+                const code = m._presetconv_plan_exists(handle, text, cells.error);
+                m._free(text);
+                check(face, code, cells.error);
+            }
+            check(face, m._presetconv_plan_decide(handle, cells.out, cells.error), cells.error);
+            return JSON.parse(takeText(m, cells.out));
+        } finally {
+            m._presetconv_free(handle);
+        }
+    });
+}
+
+// The product table of the C API, read once.
+function readProducts(face) {
+    return withCells(face, (cells) => {
+        const { m, layout } = face;
+        const rows = m._presetconv_products(cells.size);
+        if (rows === 0) {
+            throw new PresetconvError(codes.OTHER, 'the converter has no memory for its product table');
+        }
+        return Object.freeze(Array.from({ length: m.HEAPU32[cells.size >> 2] }, (_, i) => {
+            const row = rows + i * layout.row.bytes;
+            const id = m.HEAP32[(row + layout.row.product) >> 2];
+            return Object.freeze({
+                id,
+                hex: `0x${id.toString(16).toUpperCase().padStart(2, '0')}`,
+                extension: textAt(m, m.HEAPU32[(row + layout.row.extension) >> 2]),
+                text: textAt(m, m.HEAPU32[(row + layout.row.text) >> 2]),
+            });
+        }));
+    });
+}
+
+/** The four products, 0x56 first: [{id, hex, extension, text}] ("0x57", ".vxb", "0x57 (.vxb)"). */
+export async function products() {
+    return (await loaded()).products;
 }
 
 /** The converter's version, "1.0.0". */
 export async function version() {
-    const m = await converter();
+    const { m } = await loaded();
     return textAt(m, m._presetconv_version());
+}
+
+/** The bytes of WebAssembly memory the converter holds, which only grows: what a host watches
+ * to see that nothing is kept between calls. */
+export async function memoryBytes() {
+    const { m } = await loaded();
+    return m.HEAPU8.length;
 }

@@ -12,7 +12,10 @@ import { join } from 'node:path';
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { codes, convert, describe, explain, PresetconvError, version } from 'presetconv';
+import {
+    codes, convert, converts, describe, explain, init, memoryBytes, plan, PresetconvError,
+    PresetconvRefusal, products, version,
+} from 'presetconv';
 
 const tool = process.env.PRESETCONV_TOOL;
 const presets = process.env.PRESETCONV_TEST_PRESETS;
@@ -53,17 +56,23 @@ async function checkConversion(path, data, product, work, kinds) {
     const plain = run(path, copy);
     const explained = run('explain', '--to', hex(product), path).stdout.split('\n').slice(1, -1);
     let converted;
+    const verdict = await converts(data, product, path);
     try {
         converted = await convert(data, product, path);
     } catch (error) {
         assert.ok(error instanceof PresetconvError, error);
-        if (error.code === codes.REFUSED) {
+        // converts says no exactly where convert fails.
+        assert.equal(verdict, false);
+        assert.equal(error.code, Object.keys(codes).find((name) => codes[name] === error.number));
+        assert.equal(error instanceof PresetconvRefusal, error.code === 'REFUSED');
+        assert.ok(error.told);
+        if (error.code === 'REFUSED') {
             kinds.add('refused');
             assert.equal(plain.stdout, `${copy}: skipped: ${error.text}\nnothing was written\n`);
             assert.deepEqual(explained, [`  does not convert: ${error.text}`]);
         } else {
             kinds.add('failed');
-            assert.equal(error.code, codes.OTHER);
+            assert.equal(error.code, 'OTHER');
             assert.equal(plain.status, 1);
             // The tool tells what the rule needed where it says, else the library's text.
             assert.ok(plain.stderr.includes(error.detail ?? error.text), plain.stderr);
@@ -72,6 +81,7 @@ async function checkConversion(path, data, product, work, kinds) {
         return;
     }
     kinds.add('converted');
+    assert.equal(verdict, true);
     assert.equal(plain.status, 0, plain.stderr);
     assert.deepEqual(Buffer.from(converted), readFileSync(copy));
     const lines = (await explain(data, product, path)).split('\n').slice(0, -1);
@@ -89,7 +99,8 @@ test('converts, describes and explains as the native tool', { skip: !tool || !pr
             if (described.error) {
                 kinds.add('unreadable');
                 const error = await failure(convert(data, 0x57, path));
-                assert.ok([codes.FILE, codes.PRESET, codes.OTHER].includes(error.code), name);
+                assert.ok(['FILE', 'PRESET', 'OTHER'].includes(error.code), name);
+                assert.equal(error.told, described.error);
                 assert.ok(described.error.includes(error.text), `${name}: ${error.text}`);
                 const place = toolPlace(described.error);
                 if (place !== undefined) {
@@ -109,24 +120,20 @@ test('converts, describes and explains as the native tool', { skip: !tool || !pr
     assert.deepEqual([...kinds].sort(), ['converted', 'failed', 'refused', 'unreadable']);
 });
 
-test('failures carry the code, the text and the place', { skip: !example }, async () => {
+test('failures carry the code, the text, the place and the told', { skip: !example }, async () => {
     const bytes = readFileSync(example);
     const cases = [
-        ['cut short', bytes.subarray(0, 100), 0x58, codes.PRESET,
+        ['cut short', bytes.subarray(0, 100), 'PRESET',
          'A SysEx message was not formatted correctly', { message: 2, offset: 30 }],
-        ['no bytes', new Uint8Array(0), 0x58, codes.PRESET,
+        ['no bytes', new Uint8Array(0), 'PRESET',
          'A SysEx message was not formatted correctly', { message: 1, offset: 0 }],
-        ['a product of no model', bytes, 0x59, codes.ARGUMENT,
-         '0x59 is not a product of the family (0x56, 0x57, 0x58, 0x5A)', null],
     ];
-    for (const [name, data, product, code, text, place] of cases) {
-        const error = await failure(convert(data, product));
+    for (const [name, data, code, text, place] of cases) {
+        const error = await failure(convert(data, 0x58));
         assert.ok(error instanceof PresetconvError, name);
-        assert.deepEqual([error.code, error.text, error.message, error.place, error.detail],
-                         [code, text, text, place, null], name);
-    }
-    for (const [data, product] of [['text', 0x57], [bytes, '0x57']]) {
-        assert.ok((await failure(convert(data, product))) instanceof TypeError);
+        assert.deepEqual([error.code, error.number, error.text, error.message, error.place, error.detail],
+                         [code, codes[code], text, text, place, null], name);
+        assert.match(error.told, /^is not a (valid )?preset file: /);
     }
     // An ArrayBuffer and a view of part of one serve as well as a Uint8Array.
     const copy = await convert(bytes, 0x58);
@@ -134,6 +141,88 @@ test('failures carry the code, the text and the place', { skip: !example }, asyn
     padded.set(bytes, 1);
     assert.deepEqual(await convert(padded.subarray(1, bytes.length + 1), 0x58), copy);
     assert.deepEqual(await convert(new Uint8Array(bytes).buffer, 0x58), copy);
+    assert.deepEqual(await convert(new DataView(padded.buffer, 1, bytes.length), 0x58), copy);
+});
+
+test('every product but the four is refused, as JavaScript refuses a value', { skip: !example }, async () => {
+    const bytes = readFileSync(example);
+    // Values a 32-bit integer would cut to 0x57, and others of no model.
+    const ranged = [[2 ** 32 + 0x57, `${2 ** 32 + 0x57}`], [-(2 ** 32) + 0x57, `${-(2 ** 32) + 0x57}`],
+        [2 ** 40, `${2 ** 40}`], [0x59, '0x59'], [0, '0x00'], [-1, '-1'], [0x157, '343']];
+    for (const call of [convert, converts, explain]) {
+        for (const [product, shown] of ranged) {
+            const error = await failure(call(bytes, product));
+            assert.ok(error instanceof RangeError, `${call.name} ${product}`);
+            assert.deepEqual([error.code, error.number, error.message],
+                             ['ARGUMENT', codes.ARGUMENT, `${shown} is not a product of the family (0x56, 0x57, 0x58, 0x5A)`]);
+        }
+        for (const product of ['0x57', 87.5, null, undefined, 87n, NaN]) {
+            const error = await failure(call(bytes, product));
+            assert.ok(error instanceof TypeError, `${call.name} ${String(product)}`);
+            assert.equal(error.code, 'ARGUMENT');
+        }
+    }
+    for (const data of ['text', [0xf0], null, 17]) {
+        assert.ok((await failure(convert(data, 0x57))) instanceof TypeError);
+    }
+});
+
+test('products and a plan', { skip: !example }, async () => {
+    assert.deepEqual((await products()).map((row) => [row.id, row.hex, row.extension, row.text]), [
+        [0x56, '0x56', '.vxa', '0x56 (.vxa)'], [0x57, '0x57', '.vxb', '0x57 (.vxb)'],
+        [0x58, '0x58', '.vxd', '0x58 (.vxd)'], [0x5a, '0x5A', '.vxc', '0x5A (.vxc)'],
+    ]);
+    const bytes = readFileSync(example);
+    const entries = await plan([
+        { path: 'pads/Lead.vxb', bytes },
+        { path: 'pads/Broken.vxb', bytes: new Uint8Array([0]) },
+        { path: 'Lead.vxb', bytes: bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length), products: 'vxa,0x58' },
+    ], ['pads/Lead.vxd']);
+    assert.deepEqual(entries.map((entry) => entry.path), ['pads/Lead.vxb', 'pads/Broken.vxb', 'Lead.vxb']);
+    const outputs = Object.fromEntries(entries.flatMap((entry) => entry.outputs ?? [])
+        .map((output) => [output.path, [output.status, output.text]]));
+    assert.deepEqual(outputs['pads/Lead.vxa'], ['written', 'for 0x56 (.vxa)']);
+    assert.equal(outputs['pads/Lead.vxd'][0], 'skipped');
+    assert.deepEqual(Object.keys(outputs).filter((path) => !path.startsWith('pads/')).sort(), ['Lead.vxa', 'Lead.vxd']);
+    assert.match(entries[1].error, /does not begin with a SysEx message/);
+});
+
+test('input of hundreds of megabytes that is no preset is told without being copied', { skip: !example }, async () => {
+    const before = await memoryBytes();
+    const zeros = new Uint8Array(300 * 1024 * 1024);
+    const error = await failure(convert(zeros, 0x57));
+    assert.equal(error.told, 'is not a preset file: it does not begin with a SysEx message: A SysEx message was not formatted correctly');
+    const example = readFileSync(process.env.PRESETCONV_EXAMPLE);
+    const tail = new Uint8Array(300 * 1024 * 1024);
+    tail.set(example);
+    const after = await failure(convert(tail, 0x57));
+    assert.match(after.told, /\(data after the ninth message at byte \d+\)$/);
+    // A copy of the start alone: the memory holds nothing near the input's size.
+    assert.ok(await memoryBytes() - before < 16 * 1024 * 1024, `${await memoryBytes()} after ${before}`);
+});
+
+test('the memory does not grow over 10,000 calls of every function', { skip: !example }, async () => {
+    const bytes = readFileSync(example);
+    const broken = bytes.subarray(0, 100);
+    const calls = [
+        () => convert(bytes, 0x58), () => converts(bytes, 0x56), () => describe(bytes, 'x.vxb'),
+        () => explain(bytes, 0x5a), () => plan([{ path: 'a/x.vxb', bytes }], ['a/x.vxa']),
+        () => products(), () => version(), () => convert(broken, 0x58).catch((e) => e),
+        () => convert(bytes, 0x59).catch((e) => e),
+    ];
+    const round = async () => {
+        for (const call of calls) {
+            await call();
+        }
+    };
+    for (let i = 0; i < 100; ++i) {
+        await round(); // the memory's first growth
+    }
+    const before = await memoryBytes();
+    for (let i = 0; i < 10000; ++i) {
+        await round();
+    }
+    assert.equal(await memoryBytes(), before);
 });
 
 test('version', async () => {

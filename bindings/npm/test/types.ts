@@ -1,16 +1,25 @@
 // Compiled with tsc --noEmit against the installed package: its declarations must describe the
 // way a program uses it.
-import { codes, convert, describe, explain, PresetconvError, version } from 'presetconv';
-import type { PresetDescription, Product } from 'presetconv';
+import {
+    codes, convert, converts, describe, explain, init, plan, products, PresetconvError,
+    PresetconvRefusal, version,
+} from 'presetconv';
+import type { PlanEntry, PresetDescription, Product, ProductRow } from 'presetconv';
 
-export async function use(bytes: Uint8Array, product: Product): Promise<string> {
+export async function use(bytes: Uint8Array, product: Product, wasm: URL): Promise<string> {
+    await init({ wasm });
     try {
-        const converted: Uint8Array = await convert(bytes, product, 'Pad.vxc');
-        const description: PresetDescription = await describe(converted);
+        const converted: Uint8Array | null = (await converts(bytes, product)) ? await convert(bytes, product, 'Pad.vxc') : null;
+        const description: PresetDescription = await describe(converted ?? bytes);
         const refusals = description.conversions.filter((c) => !c.converts);
-        return `${await version()} ${description.name} ${refusals.length} ${await explain(bytes, product)}`;
+        const rows: readonly ProductRow[] = await products();
+        const entries: PlanEntry[] = await plan([{ path: 'a/Pad.vxc', bytes, products: 'all' }], ['a/Pad.vxb']);
+        return `${await version()} ${description.name} ${refusals.length} ${rows[0].hex} ${entries.length} ${await explain(bytes, product)}`;
     } catch (error) {
-        if (error instanceof PresetconvError && error.code === codes.REFUSED) {
+        if (error instanceof PresetconvRefusal) {
+            return error.told ?? error.text;
+        }
+        if (error instanceof PresetconvError && error.number === codes.PRESET && error.code === 'PRESET') {
             const told: string = error.detail ?? error.text;
             return error.place === null ? told : `${told} at ${error.place.offset}`;
         }
