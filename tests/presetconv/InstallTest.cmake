@@ -6,22 +6,7 @@
 #       -DPKG_CONFIG=... -DLIBDIR=lib (the build's CMAKE_INSTALL_LIBDIR)
 #       -DSANITIZE=ON|OFF -P InstallTest.cmake
 
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output
-        ERROR_VARIABLE output)
-    if(NOT result EQUAL 0)
-        message(FATAL_ERROR "failed (${result}): ${ARGN}\n${output}")
-    endif()
-    set(RUN_OUTPUT "${output}" PARENT_SCOPE)
-endfunction()
-
-function(expect_same_file expected actual)
-    file(SHA256 ${expected} expected_hash)
-    file(SHA256 ${actual} actual_hash)
-    if(NOT expected_hash STREQUAL actual_hash)
-        message(FATAL_ERROR "${actual} differs from ${expected}")
-    endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../shared/InstallSteps.cmake)
 
 set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
