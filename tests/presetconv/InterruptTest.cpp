@@ -37,6 +37,10 @@ class Interrupt : public ::testing::TestWithParam<InterruptCase> {};
 
 // Both ways of replacing an existing output: the plain form onto it, and convert --force.
 TEST_P(Interrupt, LeavesNoTemporaryFileAndTheOldOutput) {
+#ifndef PRESETCONV_STOP_SEAM
+    GTEST_SKIP() << "the tool is built without the seam that stops a run "
+                    "(PRESETCONV_STOP_SEAM=OFF, as in a build that ships)";
+#endif
     const InterruptCase& testCase = GetParam();
     for (const bool bPlainForm : {true, false}) {
         SCOPED_TRACE(bPlainForm ? "the plain form" : "convert --force");
