@@ -20,6 +20,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME presetconv-${PROJECT_VERSION}-win32)
 set(PRESETCONV_ZIP_COMPONENT windows_zip)
+# The same modes in the zip under any umask (Windows takes none of them).
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PortableModes.cmake)
 
 # The import library for Microsoft's linker, made from the module-definition file in its form:
 # the decorated name, imported as it stands (lld-link gives only the library when it has no

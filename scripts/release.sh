@@ -12,8 +12,10 @@
 # - the page as one self-contained file, presetconv-<version>.html (WebAssembly, with Debian's
 #   emscripten), and the npm package presetconv-<version>.tgz;
 # with their SHA-256 sums in SHA256SUMS. The version is the project's, which the public header
-# gives. The same tree gives the same bytes from any folder: SOURCE_DATE_EPOCH is the last
-# commit's time unless it is set, and the builds write no folder's path into what they make.
+# gives; a version without its entry in CHANGELOG.md, and the same in debian/changelog, is
+# refused. The same tree gives the same bytes from any folder and under any umask:
+# SOURCE_DATE_EPOCH is the entry's date unless it is set (the date a build of the source package
+# takes), and the builds write no folder's path and no umask's bits into what they make.
 # RELEASE_TREE=worktree takes the working tree's files instead of HEAD, to try a change first.
 # Installs the compilers and Debian's packaging tools when they are missing.
 set -euo pipefail
@@ -23,12 +25,38 @@ jobs=${JOBS:-$(nproc)}
 out=$root/build/release
 work=$root/build/release-work
 
-scripts/setup.sh test rtmidi-source g++-mingw-w64-i686 lld emscripten dpkg-dev debhelper file
+scripts/setup.sh dpkg-dev
 rm -rf "$out" "$work"
 mkdir -p "$out" "$work"
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
-version=$(awk '/^#define PRESETCONV_VERSION_(MAJOR|MINOR|PATCH) / { print $3 }' \
-    PresetConverter/NativePresetConversionServer/include/NativePresetConversionServer.h | paste -sd.)
+# The tree released: HEAD's files, or the working tree's.
+released() {
+    if [ "${RELEASE_TREE:-head}" = worktree ]; then cat "$1"; else git show "HEAD:$1"; fi
+}
+refuse() {
+    echo "release: refused: $*" >&2
+    exit 1
+}
+header=PresetConverter/NativePresetConversionServer/include/NativePresetConversionServer.h
+version=$(released "$header" |
+    awk '/^#define PRESETCONV_VERSION_(MAJOR|MINOR|PATCH) / { print $3 }' | paste -sd.)
+# The version's entry, in CHANGELOG.md and the same in debian/changelog's form, of one day.
+released debian/changelog >"$work/changelog"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] ||
+    refuse "debian/changelog's newest entry is not for $version"
+day=$(released CHANGELOG.md | awk -v version="$version" '$1 == "##" && $2 == version {
+    print substr($3, 2, length($3) - 2) }')
+[ -n "$day" ] || refuse "CHANGELOG.md has no entry '## $version (YYYY-MM-DD)'"
+cmp -s <(released CHANGELOG.md | awk -v version="$version" '/^## / { inside = ($2 == version); next }
+        inside && /^- / { print "  * " substr($0, 3); next } inside && /^  / { print "  " $0 }') \
+    <(sed -n '2,/^ -- /p' "$work/changelog" | grep '^  ') ||
+    refuse "debian/changelog's entry is not CHANGELOG.md's entry for $version"
+timestamp=$(dpkg-parsechangelog -l "$work/changelog" -S Timestamp)
+[ "$(date -u -d "@$timestamp" +%F)" = "$day" ] ||
+    refuse "debian/changelog's entry is of another day than CHANGELOG.md's, $day"
+# The entry's date, as a build of the source package by itself takes it.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$timestamp}
+
+scripts/setup.sh test rtmidi-source g++-mingw-w64-i686 lld emscripten debhelper file
 name=presetconv-$version
 archive=$out/$name.tar.gz
 if [ "${RELEASE_TREE:-head}" = worktree ]; then
@@ -45,7 +73,8 @@ else
     echo "== release: from $(git rev-parse --short HEAD)"
 fi
 # Every build takes its sources from the archive released beside it.
-tar -xzf "$archive" -C "$work"
+# Their modes as the archive gives them, whatever the umask.
+tar -xpzf "$archive" -C "$work"
 src=$work/$name
 # The release builds make only what is shipped, with no folder's path in it.
 only_shipped=(-DCMAKE_BUILD_TYPE=Release -DPRESETCONV_BUILD_TESTS=OFF

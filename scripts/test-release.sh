@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Tests what a release in build/release/ (scripts/release.sh) promises:
-# - SHA256SUMS holds for every artefact, and every artefact's name carries the one version,
-#   which debian/changelog's entry, CHANGELOG.md's in Debian's form, has too;
+# - SHA256SUMS holds for every artefact, and every artefact's name carries the one version; a
+#   version without its changelog entry is refused;
 # - every artefact holds the licence and the notices of the code it bundles, the npm package
 #   included;
 # - lintian (pedantic, with the informational tags) finds no error and no warning in any Debian
@@ -22,9 +22,11 @@
 #   program linked with each import library, and with its presetconv.exe; its .lib lists the
 #   DLL's export; the DLL's and the .exe's version resources hold the version;
 # - the page is one file that loads nothing from beside it;
+# - the source package, unpacked in a clean folder and built by itself (dpkg-buildpackage -us -uc
+#   -b, its date from its changelog) with no network, gives the release's .debs byte for byte;
 # - a second release, from a clone of the same commit in another folder whose path holds a
-#   space, gives the same SHA256SUMS (RELEASE_TEST_REBUILD=0 leaves it out, for a release of the
-#   working tree).
+#   space, under umask 077 and without the tests (DEB_BUILD_OPTIONS=nocheck), gives the same
+#   SHA256SUMS (RELEASE_TEST_REBUILD=0 leaves it out, for a release of the working tree).
 # A part whose artefact is not in build/release/ is skipped, saying so. Runs as root or with
 # sudo, since it installs and removes the packages.
 set -euo pipefail
@@ -55,12 +57,18 @@ for artefact in "$release"/*; do
         fail "$name does not carry the version $version"
 done
 
-# Debian's changelog carries CHANGELOG.md's entry for the version, in its own form.
-[ "$(dpkg-parsechangelog -S Version)" = "$version" ] || fail "debian/changelog is not at $version"
-cmp -s <(awk -v version="$version" '/^## / { inside = ($2 == version); next }
-        inside && /^- / { print "  * " substr($0, 3); next } inside && /^  / { print "  " $0 }' \
-    CHANGELOG.md) <(sed -n '2,/^ -- /p' debian/changelog | grep '^  ') ||
-    fail "debian/changelog's entry is not CHANGELOG.md's entry for $version"
+# A version without its entry is refused, before anything is built.
+unlisted=$work/unlisted
+git clone -q "$root" "$unlisted"
+patch=${version##*.}
+sed -i "s/^#define PRESETCONV_VERSION_PATCH $patch\$/#define PRESETCONV_VERSION_PATCH $((patch + 1))/" \
+    "$unlisted/PresetConverter/NativePresetConversionServer/include/NativePresetConversionServer.h"
+! (cd "$unlisted" && RELEASE_TREE=worktree scripts/release.sh) >"$work/unlisted.txt" 2>&1 ||
+    fail "a release of a version without its changelog entry was made"
+grep -q "^release: refused: debian/changelog's newest entry is not for" "$work/unlisted.txt" ||
+    fail "a version without its changelog entry was refused for another reason: $(cat "$work/unlisted.txt")"
+rm -rf "$unlisted"
+echo "release: a version without its changelog entry is refused"
 
 echo "== release: the licence and the notices in every artefact"
 # A text an artefact carries must be the tree's file, whatever its line ends.
@@ -131,6 +139,27 @@ else
     echo "== release: the tests of the package build"
     grep -E '^[0-9]+% tests passed' "$root/build/release-work/debian/build.log" ||
         echo "release: the package build ran no tests (nocheck, or no log of it)"
+
+    echo "== release: the source package built again by itself, offline"
+    # In a clean folder, a plain build of the .dsc, the date its changelog's (no
+    # SOURCE_DATE_EPOCH given), with no network: the same .debs as the release's.
+    rebuild=$work/rebuild
+    mkdir -p "$rebuild"
+    dpkg-source -x "$release/presetconv_$version.dsc" "$rebuild/presetconv-$version" >/dev/null
+    offline=(unshare --net)
+    [ "$(id -u)" -eq 0 ] || offline=(unshare --net --map-root-user)
+    (cd "$rebuild/presetconv-$version" &&
+        env -u SOURCE_DATE_EPOCH DEB_BUILD_OPTIONS="parallel=${JOBS:-$(nproc)}" \
+            "${offline[@]}" dpkg-buildpackage -us -uc -b >"$rebuild/build.log" 2>&1) || {
+        tail -n 40 "$rebuild/build.log"
+        fail "the source package did not build by itself offline"
+    }
+    for deb in "$release"/*.deb; do
+        cmp -s "$deb" "$rebuild/$(basename "$deb")" ||
+            fail "$(basename "$deb") built again from the .dsc differs from the release's"
+    done
+    grep -E '^[0-9]+% tests passed' "$rebuild/build.log"
+    echo "release: the .dsc built again by itself, offline, gave the release's .debs"
 
     # Every file of the system's folders that a package installs into or its scripts write,
     # outside the places that change on their own.
@@ -333,12 +362,16 @@ fi
 if [ "${RELEASE_TEST_REBUILD:-1}" = 0 ]; then
     echo "release: skipped: the second release from another folder"
 else
-    echo "== release: a second release from a clone in another folder"
+    echo "== release: a second release from a clone in another folder, under umask 077"
     clone="$work/another folder/presetconv"
     git clone -q "$root" "$clone"
-    (cd "$clone" && git checkout -q "$(git -C "$root" rev-parse HEAD)" && scripts/release.sh >/dev/null)
+    # Without the tests, which the first release's package build ran: nocheck changes no byte.
+    (cd "$clone" && git checkout -q "$(git -C "$root" rev-parse HEAD)" && umask 077 &&
+        DEB_BUILD_OPTIONS=nocheck scripts/release.sh >/dev/null)
     diff "$release/SHA256SUMS" "$clone/build/release/SHA256SUMS" ||
-        fail "the release from '$clone' differs: the release is not from HEAD, or not reproducible"
+        fail "the release from '$clone' under umask 077 differs: the release is not from HEAD," \
+            "or not reproducible"
     rm -rf "$work/another folder"
-    echo "release: the release from a folder whose path holds a space gave the same bytes"
+    echo "release: the release from a folder whose path holds a space, under umask 077 and" \
+        "without the tests, gave the same bytes"
 fi
