@@ -28,12 +28,13 @@ function(presetconv_install_package NAME)
         VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
     install(FILES ${generated}/${NAME}Config.cmake ${generated}/${NAME}ConfigVersion.cmake
         DESTINATION ${package_dir} COMPONENT ${package_COMPONENT})
-    # The pkg-config file finds the prefix from its own place, so that it holds wherever the
-    # installation is put (cmake --install --prefix included).
-    file(RELATIVE_PATH PRESETCONV_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
-    string(REGEX REPLACE "/$" "" PRESETCONV_PC_TO_PREFIX "${PRESETCONV_PC_TO_PREFIX}")
-    configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Library.pc.in ${generated}/${NAME}.pc @ONLY)
-    install(FILES ${generated}/${NAME}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+    # The pkg-config file names the prefix that the installation is made to (cmake --install
+    # --prefix included) as it stands, so that pkg-config leaves a system's own folders unsaid
+    # (no -I/usr/include): written where it is installed, when that prefix is known.
+    configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Library.pc.in ${generated}/${NAME}.pc.in @ONLY)
+    install(CODE "set(PRESETCONV_PC_TEXT \"${generated}/${NAME}.pc.in\")
+        set(PRESETCONV_PC_FILE \"${CMAKE_INSTALL_LIBDIR}/pkgconfig/${NAME}.pc\")
+        include(\"${CMAKE_CURRENT_FUNCTION_LIST_DIR}/InstallPkgConfig.cmake\")"
         COMPONENT ${package_COMPONENT})
 endfunction()
 

@@ -4,10 +4,10 @@
 # - the Debian packages, built the Debian way (debian/, dpkg-buildpackage, with all of Debian's
 #   hardening flags, in a folder only its owner may enter, the tests run in the build unless
 #   DEB_BUILD_OPTIONS holds nocheck, its log in build/release-work/debian/build.log):
-#   libnativepresetconversionserver1 (the library and the C API's library),
-#   libnativepresetconversionserver-dev (what a program linking them needs), presetconv (the
-#   tool), python3-presetconv (the Python module), their debug symbols (-dbgsym), and the
-#   source package (.dsc and .tar.xz);
+#   libnativepresetconversionserver1 (the library) and libnativepresetconversionserver-dev (what a
+#   program linking it needs), libpresetconv1 (the C API's library) and libpresetconv-dev,
+#   presetconv (the tool), python3-presetconv (the Python module), their debug symbols
+#   (-dbgsym), and the source package (.dsc and .tar.xz);
 # - the Windows zip presetconv-<version>-win32.zip (cross-built with MinGW-w64);
 # - the page as one self-contained file, presetconv-<version>.html (WebAssembly, with Debian's
 #   emscripten), and the npm package presetconv-<version>.tgz;

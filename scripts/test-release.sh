@@ -10,13 +10,13 @@
 #   autopkgtest, on this system: the null runner): the installed tool converts the installed
 #   examples, and C programs built against the development packages convert them, each to the
 #   bytes examples/converted.sha256 gives;
-# - the Debian packages install one at a time with apt-get, in order: the libraries, whose file
-#   carries the SONAME of the major version; the development files, through which a C program
-#   builds with pkg-config and with find_package and converts the examples, the C API's example
-#   program builds and converts them too, and whose ConvertPreset(3) manual page shows; the
-#   tool, which shows the version and converts the examples to the same bytes; the Python
-#   module, which converts them to the same bytes. Each then removes and purges, leaving the
-#   system's files as they were before it came;
+# - the Debian packages install one at a time with apt-get, in order: each library, whose file
+#   carries the SONAME of the major version, then its development files with their guide and a
+#   pkg-config file that gives no system folder, through which a C program builds with
+#   pkg-config and with find_package and converts the examples (ConvertPreset's consumer, the C
+#   API's example), and whose manual pages show; the tool, which shows the version and converts
+#   the examples to the same bytes; the Python module, which converts them to the same bytes.
+#   Each then removes and purges, leaving the system's files as they were before it came;
 # - the Windows zip, unpacked, converts the examples under Wine to the bytes of the Linux
 #   library: through its DLL loaded by name (the zip's own example program), through a C
 #   program linked with each import library, and with its presetconv.exe; its .lib lists the
@@ -124,8 +124,8 @@ same_copies() {
     done
 }
 
-packages=(libnativepresetconversionserver1 libnativepresetconversionserver-dev presetconv
-    python3-presetconv)
+packages=(libnativepresetconversionserver1 libnativepresetconversionserver-dev libpresetconv1
+    libpresetconv-dev presetconv python3-presetconv)
 declare -A products=([vxa]=0x56 [vxb]=0x57 [vxc]=0x5A [vxd]=0x58)
 linux=$work/linux
 if [ ! -f "$release/presetconv_${version}_$(dpkg --print-architecture).deb" ]; then
@@ -205,20 +205,36 @@ else
         "${sudo[@]}" apt-get install -y -qq "${deb[0]}" >/dev/null
     }
 
-    install_alone libnativepresetconversionserver1
     multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-    library=/usr/lib/$multiarch/libNativePresetConversionServer.so.$version
-    [ -f "$library" ] || fail "the library's package did not install $library"
-    soname=$(objdump -p "$library" | awk '$1 == "SONAME" { print $2 }')
-    [ "$soname" = "libNativePresetConversionServer.so.${version%%.*}" ] || fail "SONAME $soname"
+    libdir=/usr/lib/$multiarch
+    # A library's runtime package: the library, whose file carries the SONAME of the major
+    # version.
+    check_library() {
+        local library=$libdir/$1.so.$version soname
+        [ -f "$library" ] || fail "the library's package did not install $library"
+        soname=$(objdump -p "$library" | awk '$1 == "SONAME" { print $2 }')
+        [ "$soname" = "$1.so.${version%%.*}" ] || fail "$1: SONAME $soname"
+    }
+    # A library's development package: its files, its guide, and a pkg-config file that names
+    # the library and no system folder.
+    check_development() {
+        local package=$1 name=$2 guide=$3 installed flags
+        shift 3
+        for installed in "$@" "$libdir/pkgconfig/$name.pc" \
+            "$libdir/cmake/$name/${name}Config.cmake"; do
+            [ -e "$installed" ] || fail "$package did not install $installed"
+        done
+        ls /usr/share/doc/"$package/$guide"* >/dev/null 2>&1 ||
+            fail "$package did not install the guide $guide"
+        flags=$(pkg-config --cflags --libs "$name" | xargs)
+        [ "$flags" = "-l$name" ] || fail "pkg-config gives '$flags' for $name, not -l$name"
+    }
 
+    install_alone libnativepresetconversionserver1
+    check_library libNativePresetConversionServer
     install_alone libnativepresetconversionserver-dev
-    for installed in /usr/include/NativePresetConversionServer.h \
-        /usr/lib/"$multiarch"/libNativePresetConversionServer.so \
-        /usr/lib/"$multiarch"/cmake/NativePresetConversionServer/NativePresetConversionServerConfig.cmake \
-        /usr/lib/"$multiarch"/pkgconfig/NativePresetConversionServer.pc; do
-        [ -e "$installed" ] || fail "the development package did not install $installed"
-    done
+    check_development libnativepresetconversionserver-dev NativePresetConversionServer library.md \
+        /usr/include/NativePresetConversionServer.h "$libdir/libNativePresetConversionServer.so"
     MANPAGER=cat man 3 ConvertPreset 2>/dev/null | grep -q '^RETURN VALUE' ||
         fail "man 3 ConvertPreset does not show the manual page"
     # A C program through pkg-config and one through find_package.
@@ -232,15 +248,30 @@ else
     cmake_consumer=("$work/cmake-consumer/consumer")
     convert_examples cmake_consumer "$work/cmake" ""
     same_folders "$linux" "$work/cmake" || fail "find_package's program wrote other bytes"
-    # The C API's library through its installed header: its example program converts every
+
+    install_alone libpresetconv1
+    check_library libpresetconv
+    install_alone libpresetconv-dev
+    check_development libpresetconv-dev presetconv embedding.md /usr/include/presetconv.h \
+        "$libdir/libpresetconv.so"
+    MANPAGER=cat man 3 presetconv_convert 2>/dev/null | grep -q '^SYNOPSIS' ||
+        fail "man 3 presetconv_convert does not show the manual page"
+    # The C API's example program, through pkg-config and through find_package, converts every
     # example to every other product, to the bytes ConvertPreset wrote.
-    cc -Wall -Wextra -Werror PresetConverter/capi/example/convert.c -lpresetconv \
-        -o "$work/capi-convert"
-    for copy in "$linux"/*.vx?; do
-        stem=$(basename "${copy%.*}")
-        "$work/capi-convert" "examples/$stem".vx? "${products[${copy##*.}]}" "$work/capi.vx" ||
-            fail "the C API did not convert $stem to ${copy##*.}"
-        cmp -s "$copy" "$work/capi.vx" || fail "the C API's copy $(basename "$copy") differs"
+    # shellcheck disable=SC2046 # pkg-config's flags are words
+    cc -Wall -Wextra -Werror PresetConverter/capi/example/convert.c \
+        $(pkg-config --cflags --libs presetconv) -o "$work/capi-convert"
+    cmake -S tests/capi/consumer -B "$work/capi-consumer" \
+        -DEXAMPLE_SOURCE="$root/PresetConverter/capi/example/convert.c" >/dev/null
+    cmake --build "$work/capi-consumer" >/dev/null
+    for program in "$work/capi-convert" "$work/capi-consumer/consumer"; do
+        for copy in "$linux"/*.vx?; do
+            stem=$(basename "${copy%.*}")
+            "$program" "examples/$stem".vx? "${products[${copy##*.}]}" "$work/capi.vx" ||
+                fail "$(basename "$program") did not convert $stem to ${copy##*.}"
+            cmp -s "$copy" "$work/capi.vx" ||
+                fail "$(basename "$program")'s copy $(basename "$copy") differs"
+        done
     done
 
     install_alone presetconv
@@ -272,8 +303,8 @@ for example in map(pathlib.Path, sys.argv[2:]):
             sys.exit(copy.name + ": the Python module wrote other bytes")
 EOF
 
-    for package in python3-presetconv presetconv libnativepresetconversionserver-dev \
-        libnativepresetconversionserver1; do
+    for package in python3-presetconv presetconv libpresetconv-dev libpresetconv1 \
+        libnativepresetconversionserver-dev libnativepresetconversionserver1; do
         purge "$package"
         ! dpkg-query -W "$package" >/dev/null 2>&1 || fail "$package is still known to dpkg"
         system_files "after-$package"

@@ -7,7 +7,8 @@
 #
 # cmake -DBUILD_DIR=... -DWORK_DIR=... -DHEADER=... -DEXAMPLE=... -DCONSUMER_SOURCE=...
 #       -DPRESET=... -DPRODUCT=0x57 -DEXTENSION=.vxb -DVERSION=... -DC_COMPILER=...
-#       -DPKG_CONFIG=... -DGROFF=... -DSANITIZE=ON|OFF -P InstallTest.cmake
+#       -DPKG_CONFIG=... -DGROFF=... -DLIBDIR=lib (the build's CMAKE_INSTALL_LIBDIR)
+#       -DSANITIZE=ON|OFF -P InstallTest.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/../shared/InstallSteps.cmake)
 
@@ -15,15 +16,12 @@ set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
-if(NOT EXISTS ${prefix}/include/presetconv.h)
-    message(FATAL_ERROR "not installed: include/presetconv.h")
-endif()
-file(GLOB_RECURSE libraries ${prefix}/*/libpresetconv.so)
-file(GLOB_RECURSE configs ${prefix}/*/cmake/presetconv/presetconvConfig.cmake)
-file(GLOB_RECURSE pc_files ${prefix}/*/pkgconfig/presetconv.pc)
-if(NOT libraries OR NOT configs OR NOT pc_files)
-    message(FATAL_ERROR "the C API's library, package configuration or pkg-config file not installed")
-endif()
+foreach(installed include/presetconv.h ${LIBDIR}/libpresetconv.so
+        ${LIBDIR}/cmake/presetconv/presetconvConfig.cmake ${LIBDIR}/pkgconfig/presetconv.pc)
+    if(NOT EXISTS ${prefix}/${installed})
+        message(FATAL_ERROR "not installed: ${installed}")
+    endif()
+endforeach()
 
 # A page for the library, and one for each function the header declares.
 file(STRINGS ${HEADER} declarations REGEX "^PRESETCONV_CAPI .*[ *]presetconv_[a-z_]+\\(")
@@ -102,15 +100,11 @@ run(${WORK_DIR}/consumer-build/consumer ${PRESET} ${PRODUCT} ${WORK_DIR}/package
 expect_same_file(${WORK_DIR}/tool${EXTENSION} ${WORK_DIR}/package${EXTENSION})
 
 # pkg-config
-list(GET pc_files 0 pc_file)
-get_filename_component(pc_dir ${pc_file} DIRECTORY)
-set(ENV{PKG_CONFIG_PATH} ${pc_dir})
+set(ENV{PKG_CONFIG_PATH} ${prefix}/${LIBDIR}/pkgconfig)
 run(${PKG_CONFIG} --cflags --libs presetconv)
 separate_arguments(pc_flags UNIX_COMMAND "${RUN_OUTPUT}")
-list(GET libraries 0 library)
-get_filename_component(library_dir ${library} DIRECTORY)
 separate_arguments(sanitizer_list UNIX_COMMAND "${sanitizer_flags}")
-run(${C_COMPILER} ${sanitizer_list} ${EXAMPLE} ${pc_flags} -Wl,-rpath,${library_dir}
+run(${C_COMPILER} ${sanitizer_list} ${EXAMPLE} ${pc_flags} -Wl,-rpath,${prefix}/${LIBDIR}
     -o ${WORK_DIR}/pkg-consumer)
 run(${WORK_DIR}/pkg-consumer ${PRESET} ${PRODUCT} ${WORK_DIR}/pkg${EXTENSION})
 expect_same_file(${WORK_DIR}/tool${EXTENSION} ${WORK_DIR}/pkg${EXTENSION})

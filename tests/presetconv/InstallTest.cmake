@@ -53,6 +53,12 @@ expect_same_file(${WORK_DIR}/tool.vxc ${WORK_DIR}/package.vxc)
 
 # pkg-config
 set(ENV{PKG_CONFIG_PATH} ${prefix}/${LIBDIR}/pkgconfig)
+# The prefix installed to, as it stands, which pkg-config leaves unsaid where it is the system's.
+run(${PKG_CONFIG} --variable=prefix NativePresetConversionServer)
+string(STRIP "${RUN_OUTPUT}" pc_prefix)
+if(NOT pc_prefix STREQUAL prefix)
+    message(FATAL_ERROR "the pkg-config file's prefix is ${pc_prefix}, not ${prefix}")
+endif()
 run(${PKG_CONFIG} --cflags --libs NativePresetConversionServer)
 separate_arguments(pc_flags UNIX_COMMAND "${RUN_OUTPUT}")
 separate_arguments(sanitizer_list UNIX_COMMAND "${sanitizer_flags}")
