@@ -145,6 +145,30 @@ check "a damaged file: status 1" test "$status" -eq 1
 check "a damaged file: check's message" contains "$work/refused.err" \
     "damaged.vxb: is not a valid preset file: A SysEx message contains corrupt data (message 1 of 9"
 check "a damaged file: nothing sent" test "$(count_of refused messages)" -eq 0
+# Valid, but with a byte MIDI cannot carry inside every message: the device ID 0xA0, its
+# checksum mended.
+python3 - examples/stage-lead.vxb "$work/high-device.vxb" <<'EOF'
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+out, start = bytearray(), 0
+for end in [i for i, b in enumerate(data) if b == 0xF7]:
+    message, start = data[start:end + 1], end + 1
+    message[-2] ^= (message[4] ^ 0xA0) & 0x7F
+    message[4] = 0xA0
+    out += message
+open(sys.argv[2], "wb").write(out)
+EOF
+start_receiver high
+status=0
+"$tool" send --api jack --port midi-test:high examples/studio-hall.vxa "$work/high-device.vxb" \
+    >/dev/null 2>"$work/high.err" || status=$?
+stop_receiver
+check "bytes above 0x7F: status 1" test "$status" -eq 1
+check "bytes above 0x7F: which message and byte" contains "$work/high.err" \
+    "high-device.vxb: cannot travel over MIDI: message 1 of 9 holds 0xA0 at byte 4, its device ID"
+check "bytes above 0x7F: nothing sent" test "$(count_of high messages)" -eq 0
+"$tool" check "$work/high-device.vxb" >"$work/high.check"
+check "bytes above 0x7F: check warns" contains "$work/high.check" "WARNING: cannot travel over MIDI"
 status=0
 "$tool" send --api jack --port no-such-port examples/studio-hall.vxa 2>"$work/missing.err" ||
     status=$?

@@ -4,6 +4,7 @@
 #include "PresetSearch.h"
 #include "ToolLines.h"
 
+#include "frontend/MidiDataCheck.h"
 #include "frontend/PresetDescription.h"
 #include "frontend/PresetJson.h"
 #include "frontend/PresetNames.h"
@@ -100,8 +101,9 @@ int RunCheck(const std::vector<std::string>& inputs) {
     int nStatus = kExitSuccess;
     for (const std::string& strFile : PresetFiles(inputs, nStatus)) {
         CPresetSource source(strFile);
+        std::vector<BYTE> bytes;
         try {
-            source.Load();
+            bytes = source.LoadBytes();
         } catch (const CToolError& error) {
             nStatus = kExitFailure;
             CToolLines::Say(strFile + ": INVALID: " + error.WhatIsWrong());
@@ -115,6 +117,10 @@ int RunCheck(const std::vector<std::string>& inputs) {
         const std::string strMismatch = CProductTable::EndingMismatch(strFile, preset.m_nProductId);
         if (!strMismatch.empty()) {
             CToolLines::Say(strFile + ": WARNING: " + strMismatch);
+        }
+        const std::string strNoMidi = CMidiDataCheck::WhyNot(bytes);
+        if (!strNoMidi.empty()) {
+            CToolLines::Say(strFile + ": WARNING: " + strNoMidi);
         }
     }
     return nStatus;

@@ -3,6 +3,7 @@
 #include "ExitStatus.h"
 #include "ToolLines.h"
 
+#include "frontend/MidiDataCheck.h"
 #include "frontend/PresetFileName.h"
 #include "frontend/PresetSource.h"
 #include "frontend/PresetText.h"
@@ -59,8 +60,8 @@ struct tagOUTGOING {
     std::vector<Message> messages;
 };
 
-// Every file read and checked as check does, before anything is sent; false after telling what
-// is wrong with each that fails.
+// Every file read and checked as check does, and for bytes MIDI cannot carry, before anything is
+// sent; false after telling what is wrong with each that fails.
 bool ReadOutgoing(const std::vector<std::string>& files, std::vector<tagOUTGOING>& outgoing) {
     bool bAllValid = true;
     for (const std::string& strFile : files) {
@@ -70,6 +71,12 @@ bool ReadOutgoing(const std::vector<std::string>& files, std::vector<tagOUTGOING
             bytes = source.LoadBytes(); // what is sent is what was checked
         } catch (const CToolError& error) {
             CToolLines::Fail(error.what());
+            bAllValid = false;
+            continue;
+        }
+        const std::string strNoMidi = CMidiDataCheck::WhyNot(bytes);
+        if (!strNoMidi.empty()) {
+            CToolLines::Fail(strFile + ": " + strNoMidi);
             bAllValid = false;
             continue;
         }

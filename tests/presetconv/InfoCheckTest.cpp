@@ -145,9 +145,16 @@ TEST(Check, SaysOkOrWhatIsWrongForEachFile) {
     const std::string strMissing = folder.Path("missing.vxa");
     const std::string strMisnamed = folder.Path("misnamed.vxc");
     WritePreset(strMisnamed, Preset56());
+    // Valid, but no unit receives it whole: its device byte would break its messages off.
+    const std::string strHighDevice = folder.Path("high-device.vxa");
+    messages = PresetMessages(Preset56());
+    for (CMessageSpec& message : messages) {
+        message.m_nDeviceId = 0xA0;
+    }
+    WriteFileBytes(strHighDevice, EncodeFile(messages));
 
-    const CToolResult result =
-        RunTool({"check", strGood, strTruncated, strEight, strChecksum, strMisnamed, strMissing});
+    const CToolResult result = RunTool({"check", strGood, strTruncated, strEight, strChecksum,
+                                        strMisnamed, strHighDevice, strMissing});
     EXPECT_EQ(kFailure, result.m_nStatus);
     // The header message of a fixture takes 27 bytes; the module list comes second.
     EXPECT_TRUE(HasLinesInOrder(
@@ -162,6 +169,9 @@ TEST(Check, SaysOkOrWhatIsWrongForEachFile) {
          strMisnamed + ": OK (0x56 (.vxa) preset \"Fixture\", 14 modules, 1 modifier)",
          strMisnamed + ": WARNING: its ending names 0x5A (.vxc), but it holds a 0x56 (.vxa) "
                        "preset",
+         strHighDevice + ": OK (0x56 (.vxa) preset \"Fixture\", 14 modules, 1 modifier)",
+         strHighDevice + ": WARNING: cannot travel over MIDI: message 1 of 9 holds 0xA0 at byte "
+                         "4, its device ID, where MIDI carries bytes up to 0x7F alone",
          strMissing + ": INVALID: cannot be opened: Could not find \"" + strMissing +
              "\": No such file or directory"}));
 
