@@ -6,7 +6,9 @@
 // Which of a system's ports a name on the command line means.
 class CPortMatch {
 public:
-    // The index of the port named strWanted, or else of the one port whose name holds it;
+    // The index of the port named strWanted, or else of the one port whose name holds it; a
+    // name counts as the system gives it and as Quote shows it (so that a name shown escaped
+    // can be typed back), and in another letter case only when it matches in none in its own.
     // lpszKind ("input", "output") words the failure. Raises CMidiError when no port or more
     // than one matches, naming the ports there are.
     static std::size_t Find(const std::vector<std::string>& ports, const std::string& strWanted,

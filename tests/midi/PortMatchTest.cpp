@@ -6,8 +6,9 @@
 #include <gtest/gtest.h>
 
 namespace {
-const std::vector<std::string> kPorts = {"UM-ONE:UM-ONE MIDI 1 20:0", "Synth:in", "Synth:in 2",
-                                         "Midi Through:Port-0 14:0"};
+const std::vector<std::string> kPorts = {
+    "UM-ONE:UM-ONE MIDI 1 20:0", "Synth:in",       "Synth:in 2",
+    "Midi Through:Port-0 14:0",  "Pad\x1B[1m:out", "synth:in"};
 
 struct tagCASE {
     const char* lpszWanted;
@@ -17,12 +18,20 @@ struct tagCASE {
 
 const tagCASE kCases[] = {
     {"Synth:in", 1, ""}, // the very name, though another holds it
+    {"synth:in", 5, ""}, // and in its own letter case, though another has it in another
     {"UM-ONE", 0, ""},   // the one port that holds it
     {"Port-0 14:0", 3, ""},
     {"Synth", -1,
      "'Synth' is in the names of several MIDI output ports ('Synth:in', 'Synth:in 2')"},
-    {"um-one", -1,
-     "no MIDI output port is named 'um-one' or has it in its name; the MIDI output "
+    {"um-one", 0, ""}, // in no name in its own case, in one in another
+    {"MIDI THROUGH:PORT-0 14:0", 3, ""},
+    {"SYNTH:IN", -1,
+     "'SYNTH:IN' is in the names of several MIDI output ports ('Synth:in', "
+     "'synth:in')"},
+    {"Pad\\x1B[1m:out", 4, ""}, // as the tool shows it
+    {"pad\\x1b", 4, ""},
+    {"Keys", -1,
+     "no MIDI output port is named 'Keys' or has it in its name; the MIDI output "
      "ports are 'UM-ONE:UM-ONE MIDI 1 20:0', 'Synth:in'"},
     {"", -1, "no MIDI output port is named ''"},
 };
