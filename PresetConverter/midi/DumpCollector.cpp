@@ -50,17 +50,33 @@ std::string Ordinal(int nMessage) {
 } // namespace
 
 bool CDumpCollector::Take(const std::vector<unsigned char>& bytes) {
-    for (unsigned char nByte : bytes) {
-        if (IsComplete()) {
-            break;
-        }
-        TakeByte(nByte);
+    m_waiting.insert(m_waiting.end(), bytes.begin(), bytes.end());
+    std::size_t nTaken = 0;
+    while (nTaken < m_waiting.size() && !IsComplete()) {
+        TakeByte(m_waiting[nTaken++]);
     }
+    m_waiting.erase(m_waiting.begin(), m_waiting.begin() + static_cast<std::ptrdiff_t>(nTaken));
     return IsComplete();
+}
+
+std::vector<unsigned char> CDumpCollector::TakeDump() {
+    std::vector<unsigned char> dump;
+    dump.swap(m_bytes);
+    m_sender.clear();
+    m_nMessageStart = 0;
+    m_nMessages = 0;
+    m_bInMessage = false;
+    return dump;
 }
 
 bool CDumpCollector::IsComplete() const {
     return m_nMessages == CPreset::kMessageCount;
+}
+
+std::vector<std::string> CDumpCollector::TakeNotes() {
+    std::vector<std::string> notes;
+    notes.swap(m_notes);
+    return notes;
 }
 
 std::string CDumpCollector::DescribeCutShort() const {
@@ -76,6 +92,15 @@ void CDumpCollector::TakeByte(unsigned char nByte) {
     if (nByte >= kFirstRealTime) {
         return;
     }
+    if (m_bInMessage && nByte != CSysExMsg::kEnd && (nByte & kStatusBit) != 0) {
+        if (m_nMessages > 0) {
+            throw CMidiError(Ordinal(m_nMessages + 1) + " of the dump was broken off by other " +
+                             "MIDI data (status byte " + HexBytes(&nByte, 1) + ") before its end");
+        }
+        // Before the dump, it was some other device's; the byte starts what comes next.
+        PassOver("passed over a SysEx message broken off by other MIDI data (status byte " +
+                 HexBytes(&nByte, 1) + ")");
+    }
     if (!m_bInMessage) {
         // Outside SysEx, everything but its start is other traffic.
         if (nByte == CSysExMsg::kStart) {
@@ -84,10 +109,6 @@ void CDumpCollector::TakeByte(unsigned char nByte) {
             m_bytes.push_back(nByte);
         }
         return;
-    }
-    if (nByte != CSysExMsg::kEnd && (nByte & kStatusBit) != 0) {
-        throw CMidiError(Ordinal(m_nMessages + 1) + " of the dump was broken off by other MIDI " +
-                         "data (status byte " + HexBytes(&nByte, 1) + ") before its end");
     }
     if (m_bytes.size() >= kMaxDumpBytes) {
         throw CMidiError("more bytes arrived than any preset holds: this is no preset dump");
@@ -100,20 +121,36 @@ void CDumpCollector::TakeByte(unsigned char nByte) {
 
 void CDumpCollector::EndMessage() {
     m_bInMessage = false;
-    const std::vector<unsigned char> sender = SenderOf(m_nMessageStart);
     const unsigned char* pStart = m_bytes.data() + m_nMessageStart;
     const std::size_t nLength = m_bytes.size() - m_nMessageStart;
+    if (!HasHeader(m_nMessageStart)) {
+        const std::string strShort = "too short for a header (" + HexBytes(pStart, nLength) + ")";
+        if (m_nMessages == 0) {
+            PassOver("passed over a SysEx message " + strShort);
+            return;
+        }
+        throw CMidiError(Ordinal(m_nMessages + 1) + " of the dump is " + strShort);
+    }
     const std::string strStart = HexBytes(pStart, std::min(nLength, kShownBytes));
-    if (m_nMessages == 0) {
-        const unsigned char nProcedure = pStart[sender.size() + 1];
-        if (CProductTable::FindByProduct(sender.back()) == nullptr ||
-            nProcedure != CPreset::kHeaderProcedure) {
-            throw CMidiError("a SysEx message of another device arrived (it starts " + strStart +
-                             "); a preset dump starts with a preset's header message, for "
-                             "product " +
-                             KnownProducts());
+    const std::vector<unsigned char> sender = SenderOf(m_nMessageStart);
+    const bool bPresetHeader = CProductTable::FindByProduct(sender.back()) != nullptr &&
+                               pStart[1 + sender.size()] == CPreset::kHeaderProcedure;
+    if (bPresetHeader) {
+        if (m_nMessages > 0) {
+            m_notes.push_back("the dump started again after " + std::to_string(m_nMessages) +
+                              " of its " + std::to_string(CPreset::kMessageCount) +
+                              " messages: a preset's header arrived");
+            m_bytes.erase(m_bytes.begin(),
+                          m_bytes.begin() + static_cast<std::ptrdiff_t>(m_nMessageStart));
+            m_nMessageStart = 0;
+            m_nMessages = 0;
         }
         m_sender = sender;
+    } else if (m_nMessages == 0) {
+        PassOver("passed over a SysEx message of another device (it starts " + strStart +
+                 "): a preset dump starts with a preset's header message, for product " +
+                 KnownProducts());
+        return;
     } else if (sender != m_sender) {
         throw CMidiError(Ordinal(m_nMessages + 1) + " of the dump came from another device (it " +
                          "starts " + strStart + ", the dump's first message " +
@@ -122,17 +159,26 @@ void CDumpCollector::EndMessage() {
     ++m_nMessages;
 }
 
-std::vector<unsigned char> CDumpCollector::SenderOf(std::size_t nStart) const {
-    const std::size_t nLength = m_bytes.size() - nStart;
-    const bool bExtended = nLength > 1 && m_bytes[nStart + 1] == CSysExMsg::kExtendedIdEscape;
-    const std::size_t nIdLength = bExtended ? kExtendedIdLength : 1;
+void CDumpCollector::PassOver(const std::string& strWhy) {
+    m_notes.push_back(strWhy);
+    m_bytes.resize(m_nMessageStart);
+    m_bInMessage = false;
+}
+
+std::size_t CDumpCollector::IdLength(std::size_t nStart) const {
+    const bool bExtended =
+        m_bytes.size() - nStart > 1 && m_bytes[nStart + 1] == CSysExMsg::kExtendedIdEscape;
+    return bExtended ? kExtendedIdLength : 1;
+}
+
+bool CDumpCollector::HasHeader(std::size_t nStart) const {
     // F0, the manufacturer ID, the three IDs, and at least the closing F7 after them.
-    if (nLength < 1 + nIdLength + kIdBytes + 1) {
-        throw CMidiError(Ordinal(m_nMessages + 1) + " of the dump is too short for a header (" +
-                         HexBytes(m_bytes.data() + nStart, nLength) + ")");
-    }
+    return m_bytes.size() - nStart >= 1 + IdLength(nStart) + kIdBytes + 1;
+}
+
+std::vector<unsigned char> CDumpCollector::SenderOf(std::size_t nStart) const {
     // The manufacturer ID, the device and the product; the procedure varies.
     const auto first = m_bytes.begin() + static_cast<std::ptrdiff_t>(nStart + 1);
     return std::vector<unsigned char>(
-        first, first + static_cast<std::ptrdiff_t>(nIdLength + kIdBytes - 1));
+        first, first + static_cast<std::ptrdiff_t>(IdLength(nStart) + kIdBytes - 1));
 }

@@ -108,11 +108,15 @@ std::vector<unsigned char> ReceiveDump(IMidiInput& input, int nTimeoutS) {
                            std::chrono::duration_cast<std::chrono::milliseconds>(limit - now))) {
             continue;
         }
-        const std::size_t nBefore = collector.GetBytes().size();
-        if (collector.Take(message)) {
-            return collector.GetBytes();
+        const std::size_t nBefore = collector.GetByteCount();
+        const bool bComplete = collector.Take(message);
+        for (const std::string& strNote : collector.TakeNotes()) {
+            CToolLines::Fail(strNote);
         }
-        if (collector.GetBytes().size() != nBefore) {
+        if (bComplete) {
+            return collector.TakeDump();
+        }
+        if (collector.GetByteCount() != nBefore) {
             limit = Clock::now() + pause;
         }
     }

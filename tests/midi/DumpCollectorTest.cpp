@@ -40,17 +40,33 @@ Bytes Joined(const std::vector<Bytes>& messages, std::size_t nCount = kPresetMsg
     return bytes;
 }
 
+enum Outcome {
+    kWhole,    // the whole preset arrives
+    kCutShort, // a dump began and stopped: the text is DescribeCutShort's
+    kNothing,  // no dump began
+    kRaised,   // the text is in the failure's
+};
+
 struct tagCASE {
     const char* lpszName;
     std::function<Chunks(const std::vector<Bytes>&)> make;
-    // Empty: the whole preset arrives. Otherwise the failure's text, or the cut-short text.
-    const char* lpszFailure;
-    bool bRaises;
+    Outcome outcome;
+    const char* lpszText;
+    const char* lpszNote; // in one of the notes; empty: no note
 };
+
+// A SysEx message of another maker: a Universal Identity Reply.
+const Bytes kIdentityReply = {0xF0, 0x7E, 0x00, 0x06, 0x02, 0x43, 0x00,
+                              0x41, 0x12, 0x00, 0x00, 0x00, 0x01, 0xF7};
+
+Chunks After(Chunks chunks, const std::vector<Bytes>& m) {
+    chunks.insert(chunks.end(), m.begin(), m.end());
+    return chunks;
+}
 
 const tagCASE kCases[] = {
     {"OneMessageAtATime", [](const std::vector<Bytes>& m) { return Chunks(m.begin(), m.end()); },
-     "", false},
+     kWhole, "", ""},
     {"OtherTrafficBetween",
      [](const std::vector<Bytes>& m) {
          Chunks chunks = {{kClock}, kNoteOn, kControllers};
@@ -61,14 +77,14 @@ const tagCASE kCases[] = {
          }
          return chunks;
      },
-     "", false},
+     kWhole, "", ""},
     {"RealTimeInsideAMessage",
      [](const std::vector<Bytes>& m) {
          Chunks chunks(m.begin(), m.end());
          chunks[2].insert(chunks[2].begin() + 4, {kClock, kActiveSensing});
          return chunks;
      },
-     "", false},
+     kWhole, "", ""},
     {"InPiecesOfFiveBytes",
      [](const std::vector<Bytes>& m) {
          const Bytes all = Joined(m);
@@ -78,51 +94,64 @@ const tagCASE kCases[] = {
          }
          return chunks;
      },
-     "", false},
-    {"AllAtOnceWithMoreAfter",
-     [](const std::vector<Bytes>& m) {
-         Bytes all = Joined(m);
-         all.insert(all.end(), m[0].begin(), m[0].end());
-         return Chunks{all};
-     },
-     "", false},
+     kWhole, "", ""},
     {"CutAfterSix", [](const std::vector<Bytes>& m) { return Chunks(m.begin(), m.begin() + 6); },
-     "the dump stopped after 6 of its 9 messages", false},
+     kCutShort, "the dump stopped after 6 of its 9 messages", ""},
     {"CutInsideTheSeventh",
      [](const std::vector<Bytes>& m) {
          Chunks chunks(m.begin(), m.begin() + 6);
          chunks.emplace_back(m[6].begin(), m[6].begin() + 5);
          return chunks;
      },
-     "the dump stopped inside message 7 of 9, after 6 of its 9 messages", false},
-    {"AnotherDeviceFirst",
+     kCutShort, "the dump stopped inside message 7 of 9, after 6 of its 9 messages", ""},
+    {"AnotherMakerFirst",
      [](const std::vector<Bytes>& m) {
-         Chunks chunks = {{0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7}};
-         chunks.insert(chunks.end(), m.begin(), m.end());
-         return chunks;
+         return After({{0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7}}, m);
      },
-     "a SysEx message of another device arrived (it starts F0 43 10 4C 00 00 7E)", true},
+     kWhole, "", "passed over a SysEx message of another device (it starts F0 43 10 4C 00 00 7E)"},
+    {"AnIdentityReplyFirst", [](const std::vector<Bytes>& m) { return After({kIdentityReply}, m); },
+     kWhole, "", "passed over a SysEx message of another device (it starts F0 7E 00 06 02 43 00)"},
+    {"TooShortForAHeaderFirst",
+     [](const std::vector<Bytes>& m) {
+         return After({{0xF0, 0x7D, 0xF7}}, m);
+     },
+     kWhole, "", "passed over a SysEx message too short for a header (F0 7D F7)"},
+    {"BrokenOffBeforeTheDump",
+     [](const std::vector<Bytes>& m) {
+         return After({{0xF0, 0x43, 0x10}, kNoteOn}, m);
+     },
+     kWhole, "", "passed over a SysEx message broken off by other MIDI data (status byte 90)"},
+    {"AMessageWithoutItsEndBeforeTheDump",
+     [](const std::vector<Bytes>& m) {
+         return After({{0xF0, 0x43, 0x10, 0x4C}}, m);
+     },
+     kWhole, "", "passed over a SysEx message broken off by other MIDI data (status byte F0)"},
+    {"NoHeaderAtAll", [](const std::vector<Bytes>& m) { return Chunks(m.begin() + 1, m.end()); },
+     kNothing, "", "a preset dump starts with a preset's header message"},
+    {"RestartedAfterFour",
+     [](const std::vector<Bytes>& m) { return After(Chunks(m.begin(), m.begin() + 4), m); }, kWhole,
+     "", "the dump started again after 4 of its 9 messages: a preset's header arrived"},
     {"AnotherProductInTheMiddle",
      [](const std::vector<Bytes>& m) {
          Chunks chunks(m.begin(), m.end());
          chunks[3][kProductIndex] = 0x57;
          return chunks;
      },
-     "message 4 of 9 of the dump came from another device", true},
-    {"NotAHeaderFirst", [](const std::vector<Bytes>& m) { return Chunks(m.begin() + 1, m.end()); },
-     "a SysEx message of another device arrived", true},
+     kRaised, "message 4 of 9 of the dump came from another device", ""},
     {"BrokenOffByANote",
      [](const std::vector<Bytes>& m) {
          Chunks chunks(m.begin(), m.end());
          chunks[1].insert(chunks[1].begin() + 6, kNoteOn.begin(), kNoteOn.end());
          return chunks;
      },
-     "message 2 of 9 of the dump was broken off by other MIDI data (status byte 90)", true},
-    {"TooShortForAHeader",
-     [](const std::vector<Bytes>&) {
-         return Chunks{{0xF0, 0x7D, 0xF7}};
+     kRaised, "message 2 of 9 of the dump was broken off by other MIDI data (status byte 90)", ""},
+    {"TooShortForAHeaderInTheMiddle",
+     [](const std::vector<Bytes>& m) {
+         Chunks chunks(m.begin(), m.begin() + 2);
+         chunks.push_back({0xF0, 0x7D, 0xF7});
+         return chunks;
      },
-     "message 1 of 9 of the dump is too short for a header (F0 7D F7)", true},
+     kRaised, "message 3 of 9 of the dump is too short for a header (F0 7D F7)", ""},
 };
 
 void PrintTo(const tagCASE& c, std::ostream* pOut) {
@@ -136,26 +165,35 @@ TEST_P(DumpCollectorTest, TakesThePresetOrTellsWhyNot) {
     const std::vector<Bytes> messages = Messages();
     CDumpCollector collector;
     std::string strRaised;
+    bool bComplete = false;
     try {
         for (const Bytes& chunk : c.make(messages)) {
-            collector.Take(std::vector<unsigned char>(chunk.begin(), chunk.end()));
+            bComplete = collector.Take(std::vector<unsigned char>(chunk.begin(), chunk.end()));
         }
     } catch (const CMidiError& error) {
         strRaised = error.what();
     }
-    if (c.bRaises) {
-        EXPECT_NE(std::string::npos, strRaised.find(c.lpszFailure)) << strRaised;
+    std::string strNotes;
+    for (const std::string& strNote : collector.TakeNotes()) {
+        strNotes += strNote + "\n";
+    }
+    if (*c.lpszNote == '\0') {
+        EXPECT_EQ("", strNotes);
+    } else {
+        EXPECT_NE(std::string::npos, strNotes.find(c.lpszNote)) << strNotes;
+    }
+    if (c.outcome == kRaised) {
+        EXPECT_NE(std::string::npos, strRaised.find(c.lpszText)) << strRaised;
         return;
     }
     EXPECT_EQ("", strRaised);
-    if (*c.lpszFailure == '\0') {
-        ASSERT_TRUE(collector.IsComplete());
-        EXPECT_TRUE(SameBytes(Joined(messages),
-                              Bytes(collector.GetBytes().begin(), collector.GetBytes().end())));
-    } else {
-        EXPECT_TRUE(collector.HasBegun());
-        EXPECT_FALSE(collector.IsComplete());
-        EXPECT_EQ(c.lpszFailure, collector.DescribeCutShort());
+    EXPECT_EQ(c.outcome == kWhole, bComplete);
+    EXPECT_EQ(c.outcome != kNothing, collector.HasBegun());
+    if (c.outcome == kWhole) {
+        const std::vector<unsigned char> dump = collector.TakeDump();
+        EXPECT_TRUE(SameBytes(Joined(messages), Bytes(dump.begin(), dump.end())));
+    } else if (c.outcome == kCutShort) {
+        EXPECT_EQ(c.lpszText, collector.DescribeCutShort());
     }
 }
 
@@ -163,6 +201,25 @@ INSTANTIATE_TEST_SUITE_P(Streams, DumpCollectorTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<tagCASE>& info) {
                              return std::string(info.param.lpszName);
                          });
+
+TEST(DumpCollector, DumpsBackToBackComeOneAfterTheOther) {
+    const std::vector<Bytes> messages = Messages();
+    Bytes both = Joined(messages);
+    both.insert(both.end(), both.begin(), both.end());
+    both.push_back(kClock);
+    both.insert(both.end(), messages[0].begin(), messages[0].end());
+    CDumpCollector collector;
+    ASSERT_TRUE(collector.Take(std::vector<unsigned char>(both.begin(), both.end())));
+    const std::vector<unsigned char> first = collector.TakeDump();
+    ASSERT_TRUE(collector.Take({}));
+    const std::vector<unsigned char> second = collector.TakeDump();
+    EXPECT_TRUE(SameBytes(Joined(messages), Bytes(first.begin(), first.end())));
+    EXPECT_TRUE(SameBytes(Joined(messages), Bytes(second.begin(), second.end())));
+    // The third has begun, with its header.
+    EXPECT_FALSE(collector.Take({}));
+    EXPECT_TRUE(collector.HasBegun());
+    EXPECT_EQ("the dump stopped after 1 of its 9 messages", collector.DescribeCutShort());
+}
 
 TEST(DumpCollector, NothingBegunWhileOnlyOtherTrafficComes) {
     CDumpCollector collector;
