@@ -11,10 +11,10 @@
 #   examples, and C programs built against the development packages convert them, each to the
 #   bytes examples/converted.sha256 gives;
 # - the Debian packages install one at a time with apt-get, in order: each library, whose file
-#   carries the SONAME of the major version, then its development files with their guide and a
-#   pkg-config file that gives no system folder, through which a C program builds with
-#   pkg-config and with find_package and converts the examples (ConvertPreset's consumer, the C
-#   API's example), and whose manual pages show; the tool, which shows the version and converts
+#   carries the SONAME of the major version and the version node its exports are in (readelf
+#   -V), then its development files with their guide and a pkg-config file that gives no system
+#   folder, through which a C program builds with pkg-config and with find_package and converts
+#   the examples (ConvertPreset's consumer, the C API's example), and whose manual pages show; the tool, which shows the version and converts
 #   the examples to the same bytes; the Python module, which converts them to the same bytes.
 #   Each then removes and purges, leaving the system's files as they were before it came;
 # - the Windows zip, unpacked, converts the examples under Wine to the bytes of the Linux
@@ -208,12 +208,14 @@ else
     multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
     libdir=/usr/lib/$multiarch
     # A library's runtime package: the library, whose file carries the SONAME of the major
-    # version.
+    # version and the version node of its first interface, which its exports are in.
     check_library() {
-        local library=$libdir/$1.so.$version soname
+        local library=$libdir/$1.so.$version soname node=$1.so.${version%%.*}.0
         [ -f "$library" ] || fail "the library's package did not install $library"
         soname=$(objdump -p "$library" | awk '$1 == "SONAME" { print $2 }')
         [ "$soname" = "$1.so.${version%%.*}" ] || fail "$1: SONAME $soname"
+        readelf -V "$library" | sed -n '/^Version definition/,/^$/p' | tee "$work/nodes.txt"
+        grep -q "Name: ${node//./\\.}\$" "$work/nodes.txt" || fail "$1 defines no version node $node"
     }
     # A library's development package: its files, its guide, and a pkg-config file that names
     # the library and no system folder.
