@@ -1,9 +1,9 @@
 # The Windows zip, made with cpack in the Windows cross build: one folder, as a Windows user
 # unpacks it, with the DLL and its import libraries for MinGW-w64 and for Microsoft's linker, the
 # module-definition file they are made from, the tool, the header, a program that loads the DLL,
-# the example presets, the README for Windows, the licence, the notices and the changelog. Named
-# with the project's version. scripts/release.sh makes it, with the Debian packages (debian/)
-# and the page, from a clean tree.
+# the example presets, the README for Windows, the licence, the notices, the changelog and how to
+# report a fault (SECURITY.txt). Named with the project's version. scripts/release.sh makes it,
+# with the Debian packages (debian/) and the page, from a clean tree.
 
 # A project that adds ours makes packages of its own; Linux's packages are Debian's own build.
 if(NOT PROJECT_IS_TOP_LEVEL OR NOT WIN32)
@@ -61,8 +61,9 @@ install(FILES ${PRESETCONV_EXAMPLE_PRESETS}
 # The texts with Windows' line ends, as .txt files that open on a double click.
 set(PRESETCONV_ZIP_TEXTS ${PRESETCONV_PACKAGING_DIR}/README-Windows.txt
     ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES
-    ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
-set(PRESETCONV_ZIP_TEXT_NAMES README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt CHANGELOG.txt)
+    ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/SECURITY.md)
+set(PRESETCONV_ZIP_TEXT_NAMES README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt CHANGELOG.txt
+    SECURITY.txt)
 foreach(text IN ZIP_LISTS PRESETCONV_ZIP_TEXTS PRESETCONV_ZIP_TEXT_NAMES)
     configure_file(${text_0} ${CMAKE_CURRENT_BINARY_DIR}/zip/${text_1} @ONLY NEWLINE_STYLE CRLF)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zip/${text_1}

@@ -334,7 +334,7 @@ else
     [ ${#folder[@]} -eq 1 ] || fail "the zip does not unpack into one folder"
     for shipped in NativePresetConversionServer.dll presetconv.exe NativePresetConversionServer.h \
         libNativePresetConversionServer.dll.a NativePresetConversionServer.lib \
-        NativePresetConversionServer.def README.txt convert-example.c CHANGELOG.txt; do
+        NativePresetConversionServer.def README.txt convert-example.c CHANGELOG.txt SECURITY.txt; do
         [ -f "$folder/$shipped" ] || fail "the zip has no $shipped"
     done
     same_text "$folder/LICENSE.txt" LICENSE "the zip's LICENSE.txt"
