@@ -20,8 +20,12 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME presetconv-${PROJECT_VERSION}-win32)
 set(PRESETCONV_ZIP_COMPONENT windows_zip)
-# The same modes in the zip under any umask (Windows takes none of them).
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PortableModes.cmake)
+# The DLL, stripped, names its debug information beside it (NativePresetConversionServer.dll.dbg,
+# below) for crash reports; and the zip's modes are the same under any umask (Windows takes none).
+set(CPACK_PRESETCONV_SPLIT_DEBUG NativePresetConversionServer.dll)
+set(CPACK_PRESETCONV_OBJCOPY ${CMAKE_OBJCOPY})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/SplitDebug.cmake
+    ${CMAKE_CURRENT_LIST_DIR}/PortableModes.cmake)
 
 # The import library for Microsoft's linker, made from the module-definition file in its form:
 # the decorated name, imported as it stands (lld-link gives only the library when it has no
@@ -46,6 +50,17 @@ endif()
 install(TARGETS NativePresetConversionServer
     RUNTIME DESTINATION . COMPONENT ${PRESETCONV_ZIP_COMPONENT} EXCLUDE_FROM_ALL
     ARCHIVE DESTINATION . COMPONENT ${PRESETCONV_ZIP_COMPONENT} EXCLUDE_FROM_ALL)
+# The DLL's debug information, as MinGW's objcopy keeps it apart.
+set(PRESETCONV_DLL_DEBUG ${CMAKE_CURRENT_BINARY_DIR}/NativePresetConversionServer.dll.dbg)
+add_custom_command(OUTPUT ${PRESETCONV_DLL_DEBUG}
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:NativePresetConversionServer>
+        ${PRESETCONV_DLL_DEBUG}
+    DEPENDS NativePresetConversionServer
+    COMMENT "Keeping the DLL's debug information apart"
+    VERBATIM)
+add_custom_target(presetconv_dll_debug ALL DEPENDS ${PRESETCONV_DLL_DEBUG})
+install(FILES ${PRESETCONV_DLL_DEBUG}
+    DESTINATION . COMPONENT ${PRESETCONV_ZIP_COMPONENT} EXCLUDE_FROM_ALL)
 if(TARGET presetconv_tool)
     install(TARGETS presetconv_tool
         RUNTIME DESTINATION . COMPONENT ${PRESETCONV_ZIP_COMPONENT} EXCLUDE_FROM_ALL)

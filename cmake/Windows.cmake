@@ -4,6 +4,8 @@ set(PRESETCONV_PLATFORM_OS win32)
 
 if(MINGW)
     add_link_options(-static -static-libgcc -static-libstdc++)
+    # Debug information in every build, which changes no code: the zip ships the DLL's apart.
+    add_compile_options(-g)
 endif()
 # The system's headers without their rarely used parts and without the min and max macros.
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600)

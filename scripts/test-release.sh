@@ -334,7 +334,8 @@ else
     [ ${#folder[@]} -eq 1 ] || fail "the zip does not unpack into one folder"
     for shipped in NativePresetConversionServer.dll presetconv.exe NativePresetConversionServer.h \
         libNativePresetConversionServer.dll.a NativePresetConversionServer.lib \
-        NativePresetConversionServer.def README.txt convert-example.c CHANGELOG.txt SECURITY.txt; do
+        NativePresetConversionServer.def NativePresetConversionServer.dll.dbg README.txt \
+        convert-example.c CHANGELOG.txt SECURITY.txt; do
         [ -f "$folder/$shipped" ] || fail "the zip has no $shipped"
     done
     same_text "$folder/LICENSE.txt" LICENSE "the zip's LICENSE.txt"
@@ -342,6 +343,20 @@ else
     for example in "${examples[@]}"; do
         cmp -s "$example" "$folder/$example" || fail "the zip's $example is not the example"
     done
+    # The DLL's debug information beside it, which the stripped DLL names with its CRC.
+    i686-w64-mingw32-objdump -h "$folder/NativePresetConversionServer.dll.dbg" |
+        grep -q ' \.debug_info ' || fail "NativePresetConversionServer.dll.dbg holds no debug information"
+    i686-w64-mingw32-objcopy --dump-section .gnu_debuglink="$work/debuglink" \
+        "$folder/NativePresetConversionServer.dll"
+    python3 - "$work/debuglink" "$folder/NativePresetConversionServer.dll.dbg" <<'EOF' ||
+import sys, zlib
+link = open(sys.argv[1], "rb").read()
+named = link.split(b"\0")[0].decode()
+with open(sys.argv[2], "rb") as debug:
+    crc = zlib.crc32(debug.read())
+sys.exit(named != "NativePresetConversionServer.dll.dbg" or int.from_bytes(link[-4:], "little") != crc)
+EOF
+        fail "the DLL does not name NativePresetConversionServer.dll.dbg with its CRC"
     i686-w64-mingw32-nm "$folder/NativePresetConversionServer.lib" | grep -q ' T _ConvertPreset@16$' ||
         fail "NativePresetConversionServer.lib does not list _ConvertPreset@16"
     for binary in NativePresetConversionServer.dll presetconv.exe; do
