@@ -172,12 +172,36 @@ export declare function convert(bytes: PresetBytes, product: number, name?: stri
  * copy. */
 export declare function converts(bytes: PresetBytes, product: number, name?: string): Promise<boolean>;
 
-/** What the preset holds. */
-export declare function describe(bytes: PresetBytes, name?: string): Promise<PresetDescription>;
+/** What the preset holds: the document `presetconv info --json` gives, or with form "text" the
+ * text `presetconv info` prints. */
+export declare function describe(bytes: PresetBytes, name?: string, options?: { form?: 'json' }): Promise<PresetDescription>;
+export declare function describe(bytes: PresetBytes, name: string, options: { form: 'text' }): Promise<string>;
 
 /** What converting the preset to product changes: section headings at the left, one line per
  * change below them, each line ending in a newline. */
 export declare function explain(bytes: PresetBytes, product: number, name?: string): Promise<string>;
+
+/** A preset read once from its bytes, for many calls on it; the methods answer at once and throw
+ * where the functions of their names reject. The converter's memory holds it until free(). */
+export declare class Preset {
+    private constructor();
+    /** The product its header carries, 0 to 255. */
+    readonly product: number;
+    convert(product: number): Uint8Array;
+    converts(product: number): boolean;
+    describe(options?: { form?: 'json' }): PresetDescription;
+    describe(options: { form: 'text' }): string;
+    explain(product: number): string;
+    /** Lets the preset go; a second call does nothing, any other call then throws. */
+    free(): void;
+}
+
+/** The preset read from its bytes, for many calls. */
+export declare function open(bytes: PresetBytes, name?: string): Promise<Preset>;
+
+/** The bytes reading a preset takes of a Blob (a File), read a piece at a time: up to where they
+ * stop being a preset's, no further than one byte past the largest preset. */
+export declare function read(blob: Blob): Promise<Uint8Array>;
 
 /** The plan of a run over presets, as `presetconv convert` decides it for the same files; exists
  * names the other files there. */

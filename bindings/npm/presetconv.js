@@ -20,7 +20,6 @@ const codeNames = new Map(Object.entries(codes).map(([name, number]) => [number,
 export const LARGEST_PRESET = 19327352823;
 
 const OK = 0;
-const DESCRIBE_JSON = 1;
 const PRODUCTS_FOR_ALL = 'all';
 // Bytes are copied into the converter's memory this much at first, then twice as much at a
 // time, as long as reading takes all of them.
@@ -203,6 +202,31 @@ function put(m, bytes) {
     }
 }
 
+/** The bytes reading a preset takes of a Blob (a File): read a piece at a time, up to where
+ * they stop being a preset's and no further than one byte past the largest preset, so that a
+ * huge file that is no preset is told without being read whole. What the other functions read
+ * of the bytes given is what they would read of the whole file. */
+export async function read(blob) {
+    if (typeof Blob !== 'function' || !(blob instanceof Blob)) {
+        throw argumentError(TypeError, 'read takes a Blob or a File');
+    }
+    const { m } = await loaded();
+    const last = Math.min(blob.size, LARGEST_PRESET + 1);
+    let bytes = new Uint8Array(0);
+    for (let size = Math.min(last, FIRST_COPY); ; size = Math.min(last, size * 2)) {
+        const piece = new Uint8Array(await blob.slice(bytes.length, size).arrayBuffer());
+        const grown = new Uint8Array(size);
+        grown.set(bytes);
+        grown.set(piece, bytes.length);
+        bytes = grown;
+        const [address, length] = put(m, bytes);
+        m._free(address);
+        if (length < size || size === last) {
+            return bytes.subarray(0, length);
+        }
+    }
+}
+
 function putText(m, text) {
     const bytes = encoder.encode(`${text}\0`);
     const address = allocate(m, bytes.length);
@@ -244,8 +268,101 @@ function withCells({ m, layout }, work) {
     }
 }
 
-// Opens the preset and runs work(preset, cells) on it.
-async function withPreset(bytes, name, work) {
+// The text a call handed out at the cell, freed.
+function takeText(m, cell) {
+    const address = m.HEAPU32[cell >> 2];
+    const text = textAt(m, address);
+    m._presetconv_free(address);
+    return text;
+}
+
+const FORMS = Object.freeze({ text: 0, json: 1 });
+
+/** A preset read once from its bytes, for many calls on it: each method answers at once, as the
+ * function of its name does for the bytes. The converter's memory holds it until free(). */
+export class Preset {
+    #face;
+    #handle;
+
+    constructor(face, handle) {
+        this.#face = face;
+        this.#handle = handle;
+    }
+
+    // Runs work(m, handle, cells) on the preset, while it is held.
+    #call(work) {
+        if (this.#handle === 0) {
+            throw argumentError(TypeError, 'the preset is freed already');
+        }
+        return withCells(this.#face, (cells) => work(this.#face.m, this.#handle, cells));
+    }
+
+    /** The product its header carries, 0 to 255: 0x56, 0x57, 0x58 or 0x5A for a preset of the
+     * family. */
+    get product() {
+        return this.#call((m, handle) => m._presetconv_product(handle));
+    }
+
+    /** The preset converted to product, as the bytes of a preset file. */
+    convert(product) {
+        asProduct(product, this.#face);
+        return this.#call((m, handle, cells) => {
+            check(this.#face, m._presetconv_convert(handle, product, cells.out, cells.size, cells.error), cells.error);
+            const address = m.HEAPU32[cells.out >> 2];
+            const converted = m.HEAPU8.slice(address, address + m.HEAPU32[cells.size >> 2]);
+            m._presetconv_free(address);
+            return converted;
+        });
+    }
+
+    /** Whether convert(product) succeeds. */
+    converts(product) {
+        asProduct(product, this.#face);
+        return this.#call((m, handle, cells) => {
+            const code = m._presetconv_converts(handle, product, cells.error);
+            if (code === codes.REFUSED || code === codes.OTHER) {
+                m._presetconv_free(m.HEAPU32[cells.error >> 2]);
+                return false;
+            }
+            check(this.#face, code, cells.error);
+            return true;
+        });
+    }
+
+    /** What the preset holds: the document `presetconv info --json` gives, or with form
+     * "text" the text `presetconv info` prints. */
+    describe({ form = 'json' } = {}) {
+        if (!Object.hasOwn(FORMS, form)) {
+            throw argumentError(RangeError, `a description's form is "json" or "text", not ${form}`);
+        }
+        return this.#call((m, handle, cells) => {
+            check(this.#face, m._presetconv_describe(handle, FORMS[form], cells.out, cells.error), cells.error);
+            const text = takeText(m, cells.out);
+            return form === 'json' ? JSON.parse(text) : text;
+        });
+    }
+
+    /** What converting the preset to product changes, as `presetconv explain` tells it. */
+    explain(product) {
+        asProduct(product, this.#face);
+        return this.#call((m, handle, cells) => {
+            check(this.#face, m._presetconv_explain(handle, product, cells.out, cells.error), cells.error);
+            return takeText(m, cells.out);
+        });
+    }
+
+    /** Lets the preset go; a second call does nothing. */
+    free() {
+        if (this.#handle !== 0) {
+            this.#face.m._presetconv_free(this.#handle);
+            this.#handle = 0;
+        }
+    }
+}
+
+/** The preset read from its bytes, for many calls: a Preset. name stands for the file in
+ * texts. */
+export async function open(bytes, name = '') {
     const data = asBytes(bytes);
     const face = await loaded();
     const { m } = face;
@@ -260,69 +377,44 @@ async function withPreset(bytes, name, work) {
             m._free(input);
         }
         check(face, code, cells.error);
-        const preset = m.HEAPU32[cells.out >> 2];
-        try {
-            return work(face, preset, cells);
-        } finally {
-            m._presetconv_free(preset);
-        }
+        return new Preset(face, m.HEAPU32[cells.out >> 2]);
     });
 }
 
-// The text a call handed out at the cell, freed.
-function takeText(m, cell) {
-    const address = m.HEAPU32[cell >> 2];
-    const text = textAt(m, address);
-    m._presetconv_free(address);
-    return text;
+// Opens the preset, runs work(preset) and lets it go.
+async function withPreset(bytes, name, work) {
+    const preset = await open(bytes, name);
+    try {
+        return work(preset);
+    } finally {
+        preset.free();
+    }
 }
 
 /** The bytes of the preset file converted to product (0x56, 0x57, 0x58 or 0x5A). */
 export async function convert(bytes, product, name = '') {
-    const face = await loaded();
-    asProduct(product, face);
-    return withPreset(bytes, name, ({ m }, preset, cells) => {
-        check(face, m._presetconv_convert(preset, product, cells.out, cells.size, cells.error), cells.error);
-        const address = m.HEAPU32[cells.out >> 2];
-        const converted = m.HEAPU8.slice(address, address + m.HEAPU32[cells.size >> 2]);
-        m._presetconv_free(address);
-        return converted;
-    });
+    asProduct(product, await loaded());
+    return withPreset(bytes, name, (preset) => preset.convert(product));
 }
 
 /** Whether convert(bytes, product) succeeds: false where it rejects with a PresetconvRefusal
  * or the failure of a copy that cannot be made or written. Bytes that are not a preset
  * reject. */
 export async function converts(bytes, product, name = '') {
-    const face = await loaded();
-    asProduct(product, face);
-    return withPreset(bytes, name, ({ m }, preset, cells) => {
-        const code = m._presetconv_converts(preset, product, cells.error);
-        if (code === codes.REFUSED || code === codes.OTHER) {
-            m._presetconv_free(m.HEAPU32[cells.error >> 2]);
-            return false;
-        }
-        check(face, code, cells.error);
-        return true;
-    });
+    asProduct(product, await loaded());
+    return withPreset(bytes, name, (preset) => preset.converts(product));
 }
 
-/** What the preset holds: the document `presetconv info --json` gives for one file. */
-export async function describe(bytes, name = '') {
-    return withPreset(bytes, name, (face, preset, cells) => {
-        check(face, face.m._presetconv_describe(preset, DESCRIBE_JSON, cells.out, cells.error), cells.error);
-        return JSON.parse(takeText(face.m, cells.out));
-    });
+/** What the preset holds: the document `presetconv info --json` gives for one file, or with
+ * form "text" what `presetconv info` prints. */
+export async function describe(bytes, name = '', { form = 'json' } = {}) {
+    return withPreset(bytes, name, (preset) => preset.describe({ form }));
 }
 
 /** What converting the preset to product changes, as `presetconv explain` tells it. */
 export async function explain(bytes, product, name = '') {
-    const face = await loaded();
-    asProduct(product, face);
-    return withPreset(bytes, name, ({ m }, preset, cells) => {
-        check(face, m._presetconv_explain(preset, product, cells.out, cells.error), cells.error);
-        return takeText(m, cells.out);
-    });
+    asProduct(product, await loaded());
+    return withPreset(bytes, name, (preset) => preset.explain(product));
 }
 
 /** The plan of a run over presets, as `presetconv convert` decides it for the same files in a

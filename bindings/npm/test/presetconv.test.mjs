@@ -13,8 +13,8 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import {
-    codes, convert, converts, describe, explain, init, memoryBytes, plan, PresetconvError,
-    PresetconvRefusal, products, version,
+    codes, convert, converts, describe, explain, init, memoryBytes, open, plan, PresetconvError,
+    PresetconvRefusal, products, read, version,
 } from 'presetconv';
 
 const tool = process.env.PRESETCONV_TOOL;
@@ -57,9 +57,22 @@ async function checkConversion(path, data, product, work, kinds) {
     const explained = run('explain', '--to', hex(product), path).stdout.split('\n').slice(1, -1);
     let converted;
     const verdict = await converts(data, product, path);
+    // A preset opened once answers as the functions do for its bytes.
+    const opened = await open(data, path);
+    let again;
+    try {
+        assert.equal(opened.converts(product), verdict);
+        again = opened.convert(product);
+    } catch (error) {
+        again = error;
+    } finally {
+        opened.free();
+    }
     try {
         converted = await convert(data, product, path);
+        assert.deepEqual(again, converted);
     } catch (error) {
+        assert.deepEqual([again.name, again.told], [error.name, error.told]);
         assert.ok(error instanceof PresetconvError, error);
         // converts says no exactly where convert fails.
         assert.equal(verdict, false);
@@ -109,6 +122,7 @@ test('converts, describes and explains as the native tool', { skip: !tool || !pr
                 continue;
             }
             assert.deepEqual(await describe(data, path), described, name);
+            assert.equal(await describe(data, path, { form: 'text' }), run('info', path).stdout, name);
             for (const product of [0x56, 0x57, 0x58, 0x5a]) {
                 await checkConversion(path, data, product, work, kinds);
             }
@@ -142,6 +156,62 @@ test('failures carry the code, the text, the place and the told', { skip: !examp
     assert.deepEqual(await convert(padded.subarray(1, bytes.length + 1), 0x58), copy);
     assert.deepEqual(await convert(new Uint8Array(bytes).buffer, 0x58), copy);
     assert.deepEqual(await convert(new DataView(padded.buffer, 1, bytes.length), 0x58), copy);
+});
+
+test('an opened preset gives its product, and is freed once', { skip: !example }, async () => {
+    const preset = await open(readFileSync(example), 'Lead.vxb');
+    assert.equal(preset.product, 0x57);
+    assert.match(preset.describe({ form: 'text' }), /^Lead\.vxb\n/);
+    assert.throws(() => preset.describe({ form: 'xml' }), RangeError);
+    assert.throws(() => preset.convert(0x59), RangeError);
+    preset.free();
+    preset.free();
+    for (const call of [() => preset.product, () => preset.convert(0x56), () => preset.explain(0x56)]) {
+        assert.throws(call, TypeError);
+    }
+});
+
+// A Blob that counts the bytes read of it.
+function countedBlob(parts) {
+    const blob = new Blob(parts);
+    const counted = { blob, read: 0 };
+    const slice = blob.slice.bind(blob);
+    blob.slice = (from, to) => {
+        counted.read += Math.min(to, blob.size) - from;
+        return slice(from, to);
+    };
+    return counted;
+}
+
+test('read takes of a file what reading a preset takes, and no more', { skip: !example }, async () => {
+    const bytes = readFileSync(example);
+    const zeros = new Uint8Array(300 * 1024 * 1024);
+    // A large preset, more than the first piece read: read whole.
+    const large = readdirSync(presets ?? '.').find((name) => name === 'largest.vxb');
+    const cases = [
+        ['a preset', [bytes], bytes.length, bytes.length],
+        ['no bytes', [], 0, 0],
+        ['300 MB of zeros', [zeros], 1, 1024 * 1024],
+        // Reading takes the byte after the ninth message, which it fails at.
+        ['a preset and 300 MB of zeros', [bytes, zeros], bytes.length + 1, 1024 * 1024],
+    ];
+    if (large) {
+        const largest = readFileSync(join(presets, large));
+        cases.push(['the largest preset', [largest], largest.length, 2 * largest.length]);
+    }
+    for (const [name, parts, taken, most] of cases) {
+        const counted = countedBlob(parts);
+        const got = await read(counted.blob);
+        assert.equal(got.length, taken, name);
+        assert.deepEqual(Buffer.from(got), Buffer.concat(parts.map((part) => Buffer.from(part))).subarray(0, taken), name);
+        assert.ok(counted.read <= most, `${name}: ${counted.read} bytes read`);
+    }
+    // What read gives fails as the whole file does.
+    const whole = new Uint8Array(bytes.length + 5000);
+    whole.set(bytes);
+    assert.equal((await failure(convert(await read(new Blob([whole])), 0x58))).told,
+        (await failure(convert(whole, 0x58))).told);
+    await assert.rejects(read(bytes), TypeError);
 });
 
 test('every product but the four is refused, as JavaScript refuses a value', { skip: !example }, async () => {
@@ -209,6 +279,13 @@ test('the memory does not grow over 10,000 calls of every function', { skip: !ex
         () => explain(bytes, 0x5a), () => plan([{ path: 'a/x.vxb', bytes }], ['a/x.vxa']),
         () => products(), () => version(), () => convert(broken, 0x58).catch((e) => e),
         () => convert(bytes, 0x59).catch((e) => e),
+        async () => {
+            const preset = await open(bytes);
+            preset.convert(0x5a);
+            preset.describe({ form: 'text' });
+            preset.free();
+        },
+        () => read(new Blob([bytes])),
     ];
     const round = async () => {
         for (const call of calls) {
