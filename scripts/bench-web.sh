@@ -33,16 +33,17 @@ size() {
     done
     printf '%-44s %9d bytes, %8d gzipped\n' "$label" "$raw" "$packed"
 }
-size "presetconv.wasm" "$web/presetconv.wasm"
-size "presetconv.js" "$web/presetconv.js"
-size "the two together" "$web/presetconv.wasm" "$web/presetconv.js"
 page=$web/page
+size "presetconv.wasm" "$page/presetconv.wasm"
+size "its glue, presetconv-wasm.js" "$page/presetconv-wasm.js"
+size "the npm package's module, presetconv.js" "$page/presetconv.js"
+size "the three together" "$page/presetconv.wasm" "$page/presetconv-wasm.js" "$page/presetconv.js"
 size "the page's own (html, css, scripts, manifest, icon)" "$page/index.html" "$page/style.css" \
-    "$page/app.js" "$page/worker.js" "$page/zip.js" "$page/sw.js" "$page/manifest.webmanifest" \
-    "$page/icon.svg"
+    "$page/app.js" "$page/worker.js" "$page/library.js" "$page/zip.js" "$page/sw.js" \
+    "$page/manifest.webmanifest" "$page/icon.svg"
 size "the zip reader, loaded when a zip comes" "$page/unzip.js"
-size "the WebAssembly and the scripts loaded first" "$page/presetconv.wasm" "$page/presetconv.js" \
-    "$page/app.js" "$page/worker.js" "$page/zip.js" "$page/sw.js"
+size "the WebAssembly and the scripts loaded first" "$page/presetconv.wasm" "$page/presetconv-wasm.js" \
+    "$page/presetconv.js" "$page/app.js" "$page/worker.js" "$page/library.js" "$page/zip.js" "$page/sw.js"
 size "all the served page loads first" $(ls "$page"/* | grep -v /unzip.js)
 size "the self-contained presetconv.html" "$web/presetconv.html"
 

@@ -34,9 +34,14 @@ done
 mkdir -p "$work/refusing"
 "$native/presetgen/presetgen" --examples "$root/examples" --refusing "$work/refusing/Hold.vxb"
 
-node convert-in-node.mjs "$root/build/wasm/web" "$work/native" "$work"/presets/*
-# The page's plan of a folder is the tool's: sounds in several products, stems in two folders.
-node same-plan.mjs "$tool" "$root/build/wasm/web" "$root/examples" "$work/same-plan"
+"$native/presetgen/presetgen" --examples "$root/examples" --size largest "$work/largest.vxb" >/dev/null
+
+page=$root/build/wasm/web/page
+node convert-in-node.mjs "$page" "$work/native" "$work"/presets/*
+# The page's plan of a folder is the tool's: sounds in several products, stems in two folders, a
+# copy that cannot be written.
+node same-plan.mjs "$tool" "$page" "$root/examples" "$work/largest.vxb" "$work/same-plan"
 node browser-test.mjs --presetconv "$tool" --site "$root/build/wasm/web/page" \
-    --single "$root/build/wasm/web/presetconv.html" --presets "$work/presets" \
+    --single "$root/build/wasm/web/presetconv.html" \
+    --npm "$(ls "$root"/build/wasm/bindings/npm/presetconv-*.tgz)" --presets "$work/presets" \
     --refusing "$work/refusing/Hold.vxb" --work "$work/browser" --screenshot "$screenshot"

@@ -20,6 +20,10 @@
     const kStatusEveryMs = 1000;
     const kBunchMs = 30; // the files read in this long go to the worker together
     const kReadsAtOnce = 64;
+    // A file up to this size is read whole here; a larger one goes to the worker as it is, which
+    // reads of it no more than reading a preset takes (a huge file that is no preset is told
+    // after its first bytes).
+    const kReadWhole = 64 * 1024;
 
     const $ = (id) => document.getElementById(id);
     const status = $('status');
@@ -169,7 +173,8 @@
         worker.postMessage({ type: 'begin', total: files.length });
         const reads = [];
         const read = (i) => {
-            reads[i] ??= files[i]?.file.arrayBuffer();
+            const file = files[i]?.file;
+            reads[i] ??= file && file.size <= kReadWhole ? file.arrayBuffer() : Promise.resolve(null);
         };
         for (let i = 0; i < kReadsAtOnce; i++) {
             read(i);
@@ -182,8 +187,11 @@
             read(i + kReadsAtOnce);
             try {
                 const buffer = await reads[i];
-                bunch.push({ path, name: file.name, time: file.lastModified, bytes: new Uint8Array(buffer) });
-                transfer.push(buffer);
+                const given = { path, name: file.name, time: file.lastModified };
+                bunch.push(buffer ? { ...given, bytes: new Uint8Array(buffer) } : { ...given, file });
+                if (buffer) {
+                    transfer.push(buffer);
+                }
             } catch (error) {
                 bunch.push({ path, unreadable: `it could not be read: ${error.message ?? error}` });
             }
@@ -696,11 +704,13 @@
 
     window.addEventListener('error', (event) => fail(`Something went wrong: ${event.message}`));
 
-    // The self-contained page holds the worker's code, the WebAssembly in it; the served one
-    // loads it, and keeps itself for use offline.
+    // The served page's worker is a module on the npm package's module, and the page keeps
+    // itself for use offline; the self-contained page holds the same modules made one script,
+    // the WebAssembly in it, as a page from the disk may start no module worker.
     const inline = document.getElementById('presetconv-worker');
-    const code = inline && URL.createObjectURL(new Blob([inline.textContent], { type: 'text/javascript' }));
-    worker = new Worker(code ?? 'worker.js');
+    worker = inline
+        ? new Worker(URL.createObjectURL(new Blob([inline.textContent], { type: 'text/javascript' })))
+        : new Worker('worker.js', { type: 'module' });
     worker.addEventListener('message', heard);
     worker.addEventListener('error', (event) => fail(`The converter could not be loaded: ${event.message}`));
     if (!inline && 'serviceWorker' in navigator) {

@@ -1,33 +1,46 @@
-// Puts the page together: the served page's files in SITE_DIR, with the service worker that
-// keeps them for use offline, and the same page as one HTML file, its style, scripts, icon and
-// WebAssembly written into it, which works opened from the disk. Both carry the project's
+// Puts the page together: the served page's files in SITE_DIR, with the npm package's module and
+// WebAssembly, on which its module worker runs, and the service worker that keeps them for use
+// offline; and the same page as one HTML file, its style, scripts, icon and WebAssembly written
+// into it, which works opened from the disk: there the worker's modules are made one script
+// (esbuild), as a page from the disk may start no module worker. Both carry the project's
 // licence and the notices of what the page bundles, from the top of the sources (PAGE_DIR's
 // parent).
 //
-//   node bundle.mjs PAGE_DIR WASM_DIR UNZIP_SCRIPT SITE_DIR SINGLE_FILE
-// UNZIP_SCRIPT is fflate's browser build, which opens zip packs: the served page's worker loads
-// it when a zip comes; the self-contained file holds it in the worker's code, with the
-// WebAssembly.
+//   node bundle.mjs PAGE_DIR NPM_DIR WASM_DIR PACKAGES SITE_DIR SINGLE_FILE
+// NPM_DIR holds the package's module (presetconv.js); WASM_DIR its glue and WebAssembly
+// (presetconv-wasm.js, presetconv-wasm.wasm); PACKAGES the page's npm packages (node_modules):
+// fflate's browser module opens zip packs, which the served page's worker loads when a zip
+// comes.
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { createRequire } from 'node:module';
 
-const [pageDir, wasmDir, unzipScript, siteDir, singleFile] = process.argv.slice(2);
+const [pageDir, npmDir, wasmDir, packages, siteDir, singleFile] = process.argv.slice(2);
 if (!singleFile) {
-    console.error('usage: node bundle.mjs PAGE_DIR WASM_DIR UNZIP_SCRIPT SITE_DIR SINGLE_FILE');
+    console.error('usage: node bundle.mjs PAGE_DIR NPM_DIR WASM_DIR PACKAGES SITE_DIR SINGLE_FILE');
     process.exit(2);
 }
+const esbuild = createRequire(join(packages, 'package.json'))('esbuild');
 const pageFiles = [
     'index.html',
     'style.css',
     'zip.js',
     'app.js',
     'worker.js',
+    'library.js',
     'manifest.webmanifest',
     'icon.svg',
 ];
-const wasmFiles = ['presetconv.js', 'presetconv.wasm'];
+// The npm package's files, as the site names them: the worker imports them beside it.
+const npmFiles = {
+    'presetconv.js': join(npmDir, 'presetconv.js'),
+    'presetconv-wasm.js': join(wasmDir, 'presetconv-wasm.js'),
+    'presetconv.wasm': join(wasmDir, 'presetconv-wasm.wasm'),
+};
+const unzipModule = join(packages, 'node_modules', 'fflate', 'esm', 'browser.js');
 const kUnzipName = 'unzip.js';
+const wasmFiles = [...Object.keys(npmFiles), kUnzipName];
 
 const licenceHolder = '<pre id="licences"></pre>';
 const escapeHtml = (text) =>
@@ -48,13 +61,20 @@ writeFileSync(
     join(siteDir, 'index.html'),
     page.replace(licenceHolder, () => `<pre id="licences">${escapeHtml(licences)}</pre>`),
 );
-for (const name of wasmFiles) {
-    copyFileSync(join(wasmDir, name), join(siteDir, name));
+for (const [name, from] of Object.entries(npmFiles)) {
+    copyFileSync(from, join(siteDir, name));
 }
-copyFileSync(unzipScript, join(siteDir, kUnzipName));
+// The zip reader, made small: the served page loads it when a zip comes.
+await esbuild.build({
+    entryPoints: [unzipModule],
+    bundle: true,
+    format: 'esm',
+    minify: true,
+    outfile: join(siteDir, kUnzipName),
+});
 
 // The service worker caches what the page loads, under a name that changes with any of it.
-const cached = [...pageFiles, ...wasmFiles, kUnzipName];
+const cached = [...pageFiles, ...wasmFiles];
 const digest = createHash('sha256');
 for (const name of cached) {
     digest.update(name).update(readFileSync(join(siteDir, name)));
@@ -89,8 +109,20 @@ replace('<link rel="manifest" href="manifest.webmanifest">\n', '');
 replace('href="icon.svg"', `href="data:image/svg+xml;base64,${icon}"`);
 replace('<link rel="stylesheet" href="style.css">', `<style>\n${text('style.css')}</style>`);
 replace('<script src="zip.js"></script>', script(text('zip.js')));
-// The worker's code, which the page starts from a blob: not run as the page's own.
-const workerCode = [`var presetconvWasm = "${wasm}";`, text('presetconv.js'), text(kUnzipName), text('worker.js')];
+// The worker's code, which the page starts from a blob: not run as the page's own. The modules
+// made one, the zip reader in it; nothing in it looks for a file beside it.
+const bundled = await esbuild.build({
+    entryPoints: [join(siteDir, 'worker.js')],
+    bundle: true,
+    format: 'iife',
+    platform: 'browser',
+    target: 'es2022',
+    minify: true,
+    external: ['node:*'], // the package reads a file: URL so in node alone
+    logOverride: { 'empty-import-meta': 'silent' },
+    write: false,
+});
+const workerCode = [`var presetconvWasm = "${wasm}";`, bundled.outputFiles[0].text];
 replace(
     '<script src="app.js"></script>',
     script(workerCode.join('\n')).replace('<script>', '<script type="text/plain" id="presetconv-worker">') +

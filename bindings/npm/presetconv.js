@@ -79,10 +79,15 @@ async function wasmAt(url) {
     return response.arrayBuffer();
 }
 
+// The glue is always given the WebAssembly: the address of its own guess (from import.meta.url,
+// which a bundle of this module may not have) is never made.
+const givenWasm = { locateFile: (name) => name };
+
 // What emscripten's glue takes for the WebAssembly given: its bytes, or the compiled module.
 async function wasmOptions(wasm) {
     if (typeof WebAssembly === 'object' && wasm instanceof WebAssembly.Module) {
         return {
+            ...givenWasm,
             instantiateWasm(imports, ready) {
                 WebAssembly.instantiate(wasm, imports).then((instance) => ready(instance, wasm));
                 return {};
@@ -90,10 +95,10 @@ async function wasmOptions(wasm) {
         };
     }
     if (wasm instanceof ArrayBuffer || ArrayBuffer.isView(wasm)) {
-        return { wasmBinary: wasm };
+        return { ...givenWasm, wasmBinary: wasm };
     }
     if (wasm === undefined || typeof wasm === 'string' || wasm instanceof URL) {
-        return { wasmBinary: await wasmAt(new URL(wasm ?? './presetconv.wasm', import.meta.url)) };
+        return { ...givenWasm, wasmBinary: await wasmAt(new URL(wasm ?? './presetconv.wasm', import.meta.url)) };
     }
     throw argumentError(TypeError, 'wasm is a URL, its text, the bytes or a WebAssembly.Module');
 }

@@ -3,15 +3,17 @@
 // output, byte for byte, and every description and explanation with what the native tool gives
 // for the same file; drops a folder with folders inside and checks the zip's entries and bytes;
 // uploads damaged files and files that are no presets and checks the error shown, and a preset
-// whose name has an accent. Takes the screenshot of the page in docs/web.md.
+// whose name has an accent; and runs the npm package in a page, its WebAssembly from another
+// origin. Takes the screenshot of the page in docs/web.md.
 //
-//   node browser-test.mjs --presetconv TOOL --site DIR --single FILE --presets DIR --work DIR
-//                         [--screenshot PNG]
+//   node browser-test.mjs --presetconv TOOL --site DIR --single FILE --npm TARBALL --presets DIR
+//                         --refusing PRESET --work DIR [--screenshot PNG]
 // TOOL is the native presetconv, DIR (--site) the served page's folder, FILE the self-contained
-// page, --presets a folder of presets (none of which fails to convert), --work a scratch folder.
+// page, TARBALL the npm package, --presets a folder of presets (none of which fails to convert),
+// --work a scratch folder.
 // The browser is PRESETCONV_CHROMIUM, or chromium found on the PATH.
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
 import { basename, dirname, join, relative, resolve } from 'node:path';
 import { createRequire } from 'node:module';
 import { pathToFileURL } from 'node:url';
@@ -19,9 +21,9 @@ import { unzipSync, zipSync } from 'fflate';
 import { launchChromium, parseOptions, serve, settled } from './browser.mjs';
 
 const options = parseOptions(
-    'node browser-test.mjs --presetconv TOOL --site DIR --single FILE --presets DIR ' +
+    'node browser-test.mjs --presetconv TOOL --site DIR --single FILE --npm TARBALL --presets DIR ' +
         '--refusing PRESET --work DIR [--screenshot PNG]',
-    ['presetconv', 'site', 'single', 'presets', 'refusing', 'work'],
+    ['presetconv', 'site', 'single', 'npm', 'presets', 'refusing', 'work'],
 );
 const tool = resolve(options.presetconv);
 const work = resolve(options.work);
@@ -139,9 +141,19 @@ const saysOf = {
     'photo.vxa': notAPreset,
     'stray-byte.vxb': `(data after the ninth message at byte ${example.length})`,
 };
+// Larger than any buffer a page can read: zeros, and a preset with zeros after it, sparse on the
+// disk. Told as the tool tells them, read no further than a preset could go.
+const kHuge = 5 * 2 ** 30;
+for (const [name, start] of [['huge.vxa', Buffer.alloc(0)], ['huge-tail.vxb', example]]) {
+    damaged[name] = start;
+    saysOf[name] = start.length === 0 ? notAPreset : `(data after the ninth message at byte ${example.length})`;
+}
 const damagedErrors = new Map();
 for (const [name, bytes] of Object.entries(damaged)) {
     writeFileSync(join(damagedDir, name), bytes);
+    if (name.startsWith('huge')) {
+        truncateSync(join(damagedDir, name), kHuge);
+    }
     const line = native(['check', name], damagedDir).trim();
     damagedErrors.set(name, line.replace(`${name}: INVALID: `, ''));
     check(line.includes('INVALID'), `the native check refuses ${name}: ${line}`);
@@ -752,6 +764,60 @@ for (const [url, label] of targets) {
 }
 
 await testOffline();
+await testNpmPackage();
+
+// The npm package as a page uses it: installed from its tarball, imported through an import map,
+// its WebAssembly served from another origin (as a CDN serves it) and given to init by its URL;
+// nothing is asked for beside the module, and the converted bytes are the native tool's.
+async function testNpmPackage() {
+    const site = join(work, 'npm-site');
+    const cdn = join(work, 'npm-cdn');
+    mkdirSync(join(site, 'package'), { recursive: true });
+    mkdirSync(cdn, { recursive: true });
+    execFileSync('tar', ['-xzf', resolve(options.npm), '-C', site]);
+    copyFileSync(join(site, 'package', 'presetconv.wasm'), join(cdn, 'presetconv.wasm'));
+    rmSync(join(site, 'package', 'presetconv.wasm'));
+    const [name] = presetNames;
+    copyFileSync(join(presetsDir, name), join(site, name));
+    const wasmServer = await serve(cdn, { 'Access-Control-Allow-Origin': '*' });
+    const pageServer = await serve(site);
+    const wasmUrl = `http://127.0.0.1:${wasmServer.address().port}/presetconv.wasm`;
+    writeFileSync(join(site, 'index.html'), `<!doctype html>
+<html lang="en"><head><meta charset="utf-8"><title>presetconv from npm</title>
+<script type="importmap">{ "imports": { "presetconv": "./package/presetconv.js" } }</script>
+</head><body><script type="module">
+import { init, convert, products } from 'presetconv';
+await init({ wasm: ${JSON.stringify(wasmUrl)} });
+const bytes = new Uint8Array(await (await fetch(${JSON.stringify(name)})).arrayBuffer());
+const converted = {};
+for (const { id, extension } of await products()) {
+    converted[extension] = await convert(bytes, id).then((b) => btoa(String.fromCharCode(...b)), (e) => e.told);
+}
+window.converted = converted;
+</script></body></html>
+`);
+    const page = await (await browser.newContext()).newPage();
+    page.on('pageerror', (error) => check(false, `npm in a page: the page raised ${error.message}`));
+    await page.goto(`http://127.0.0.1:${pageServer.address().port}/`);
+    const converted = await page.waitForFunction(() => window.converted, null, { timeout: 20000 })
+        .then((handle) => handle.jsonValue());
+    const stem = name.slice(0, -4);
+    for (const [extension, bytes] of Object.entries(converted)) {
+        const expected = nativeOutputs.get(`${stem}${extension}`);
+        if (extension === name.slice(-4)) {
+            check(!expected, `npm in a page: ${name} is not converted to its own product`);
+            continue;
+        }
+        check(expected?.equals(Buffer.from(bytes, 'base64')),
+            `npm in a page: ${name} to ${extension} is the native output, not ${bytes.slice(0, 60)}`);
+    }
+    check(wasmServer.requested.includes('/presetconv.wasm'), 'npm in a page: the WebAssembly comes from the URL given to init');
+    check(!pageServer.requested.some((path) => path.endsWith('.wasm')),
+        `npm in a page: nothing is asked for beside the module: ${pageServer.requested.join(' ')}`);
+    await page.context().close();
+    pageServer.close();
+    wasmServer.close();
+}
 
 // The picture in docs/web.md: two presets, a damaged file between them, and what the conversion of
 // the last one to its first product changes.

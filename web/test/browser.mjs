@@ -14,21 +14,25 @@ const kMime = {
     '.webmanifest': 'application/manifest+json',
 };
 
-// Serves the folder's files; resolves to the server, whose address() gives the port. Its
-// closeAllConnections() and close() take the page off the network.
-export async function serve(folder) {
+// Serves the folder's files, with the headers given beside each; resolves to the server, whose
+// address() gives the port and requested the paths asked for. Its closeAllConnections() and
+// close() take the page off the network.
+export async function serve(folder, headers = {}) {
     const site = resolve(folder);
+    const requested = [];
     const server = createServer((request, response) => {
         const path = new URL(request.url, 'http://localhost').pathname;
+        requested.push(path);
         const file = join(site, path === '/' ? 'index.html' : path);
         if (!file.startsWith(site) || !existsSync(file)) {
             response.writeHead(404).end();
             return;
         }
         const type = kMime[extname(file)] ?? 'application/octet-stream';
-        response.writeHead(200, { 'Content-Type': type });
+        response.writeHead(200, { 'Content-Type': type, ...headers });
         response.end(readFileSync(file));
     });
+    server.requested = requested;
     await new Promise((done) => server.listen(0, '127.0.0.1', done));
     return server;
 }

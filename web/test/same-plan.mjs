@@ -1,18 +1,20 @@
 // The page and the tool plan a folder alike: for a folder with an original and its converted
-// copy, two presets of one stem in one folder, and one stem in two folders, the WebAssembly
-// build in node plans the presets as the page does (each output beside its source, as the zip
-// puts it), the native tool converts a copy of the folder, and every output's decision and
-// text must be the same, in the same order.
+// copy, two presets of one stem in one folder, one stem in two folders, and a preset whose copy
+// for one product cannot be written, the page's own code in node (its library.js on the npm
+// package's module, as its worker runs them) plans and converts the presets as the page does
+// (each output beside its source, as the zip puts it), the native tool converts a copy of the
+// folder, and every output's decision and text must be the same, in the same order.
 //
-//   node same-plan.mjs TOOL WASM_DIR EXAMPLES_DIR WORK_DIR
+//   node same-plan.mjs TOOL PAGE_DIR EXAMPLES_DIR LARGEST WORK_DIR
+// LARGEST is the largest preset the format allows (presetgen --size largest).
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { join, relative, resolve } from 'node:path';
-import { loadConverter } from './converter.mjs';
+import { pathToFileURL } from 'node:url';
 
-const [tool, wasmDir, examples, work] = process.argv.slice(2).map((arg) => resolve(arg));
+const [tool, pageDir, examples, largest, work] = process.argv.slice(2).map((arg) => resolve(arg));
 if (!work) {
-    console.error('usage: node same-plan.mjs TOOL WASM_DIR EXAMPLES_DIR WORK_DIR');
+    console.error('usage: node same-plan.mjs TOOL PAGE_DIR EXAMPLES_DIR LARGEST WORK_DIR');
     process.exit(2);
 }
 const example = (name) => join(examples, name);
@@ -30,6 +32,10 @@ const cases = {
     'stem-in-two-folders': [
         ['x/Hall.vxa', example('studio-hall.vxa')],
         ['y/Hall.vxb', example('stage-lead.vxb')],
+    ],
+    'one-copy-fails': [
+        ['Largest.vxb', largest],
+        ['Lead.vxb', example('stage-lead.vxb')],
     ],
 };
 
@@ -64,15 +70,20 @@ function toolPlan(folder, name) {
     return decisions;
 }
 
-const converter = await loadConverter(wasmDir);
+const page = (name) => import(pathToFileURL(join(pageDir, name)).href);
+const presetconv = await page('presetconv.js');
+const { PresetLibrary } = await page('library.js');
+await presetconv.init({ wasm: readFileSync(join(pageDir, 'presetconv.wasm')) });
 
-// The page's plan of the same files, as dropped: the folder's name leads every path.
-function pagePlan(folder, name) {
-    const paths = filesBelow(join(folder, name)).map((path) => `${name}/${path}`);
-    const presets = paths.sort().map((path) => ({ path, bytes: readFileSync(join(folder, path)) }));
-    return converter.plan(presets).flatMap((preset) =>
-        (preset.outputs ?? []).map((output) => [output.path, output.status, output.text]),
-    );
+// The page's outputs for the same files, as dropped: the folder's name leads every path.
+async function pagePlan(folder, name) {
+    const library = new PresetLibrary();
+    for (const path of filesBelow(join(folder, name)).sort()) {
+        library.add({ path: `${name}/${path}`, bytes: readFileSync(join(folder, name, path)) });
+    }
+    const told = [];
+    await library.settle({ tell: (answer) => told.push(answer) });
+    return told.flatMap((preset) => (preset.outputs ?? []).map((output) => [output.path, output.status, output.text]));
 }
 
 rmSync(work, { recursive: true, force: true });
@@ -90,12 +101,14 @@ for (const [name, files] of Object.entries(cases)) {
             throw new Error(`${name}/${path} could not be made`);
         }
     }
-    const page = pagePlan(folder, name);
-    const native = toolPlan(folder, name);
-    if (JSON.stringify(page) !== JSON.stringify(native) || native.length === 0) {
+    // The tool tells its failures on its standard error, after its other lines.
+    const failedLast = (list) => [...list.filter((d) => d[1] !== 'failed'), ...list.filter((d) => d[1] === 'failed')];
+    const inPage = failedLast(await pagePlan(folder, name));
+    const native = failedLast(toolPlan(folder, name));
+    if (JSON.stringify(inPage) !== JSON.stringify(native) || native.length === 0) {
         ++faults;
         console.error(`FAILED: ${name}: the page and the tool plan differently`);
-        console.error(`  page: ${JSON.stringify(page, null, 1)}\n  tool: ${JSON.stringify(native, null, 1)}`);
+        console.error(`  page: ${JSON.stringify(inPage, null, 1)}\n  tool: ${JSON.stringify(native, null, 1)}`);
     }
 }
 console.log(faults === 0 ? 'the same plan: ok' : `the same plan: ${faults} cases differ`);

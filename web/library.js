@@ -1,0 +1,165 @@
+// The page's presets, held as bytes, planned as the tool plans a folder and converted on the npm
+// package's face of the C API: what the page's worker does with them, apart from its messages,
+// so that the page's node tests run the very code the page runs.
+import * as presetconv from './presetconv.js';
+
+// The order in which the tool takes the presets of a folder: by path, folder by folder.
+export function toolOrder(a, b) {
+    const x = a.path.split('/');
+    const y = b.path.split('/');
+    for (let i = 0; i < Math.min(x.length, y.length); i++) {
+        if (x[i] !== y[i]) {
+            return x[i] < y[i] ? -1 : 1;
+        }
+    }
+    return x.length - y.length;
+}
+
+// The failure's words as the tool tells them.
+function toldOf(error) {
+    return error.told ?? error.message ?? `${error}`;
+}
+
+export class PresetLibrary {
+    // By path, in the order added: {path, bytes, targets (its own, or undefined), made:
+    // Map(product -> {path, status, text}), shown (the answer the page was last told), opened (a
+    // presetconv.Preset, or why it cannot be read, once asked), unreadable (why a file that
+    // came could not even be looked at)}.
+    presets = new Map();
+    targetsForAll = 'all';
+
+    // Keeps a preset, in place of one of its path.
+    add({ path, bytes, unreadable }) {
+        this.forget(path);
+        this.presets.set(path, { path, bytes, made: new Map(), unreadable });
+    }
+
+    forget(path) {
+        const preset = this.presets.get(path);
+        if (preset) {
+            this.presets.delete(path);
+            preset.opened?.preset?.free();
+        }
+    }
+
+    // The preset opened by the converter, once: {preset}, or {error} saying why it cannot be read.
+    async opened(preset) {
+        if (preset.unreadable !== undefined) {
+            return { error: preset.unreadable };
+        }
+        if (preset.opened === undefined) {
+            try {
+                preset.opened = { preset: await presetconv.open(preset.bytes, preset.path) };
+            } catch (error) {
+                preset.opened = { error: toldOf(error) };
+            }
+        }
+        return preset.opened;
+    }
+
+    // The preset converted to the product: {bytes}, or {text} saying why not.
+    async convert(preset, product) {
+        const { preset: opened, error } = await this.opened(preset);
+        if (error !== undefined) {
+            return { text: error };
+        }
+        try {
+            return { bytes: opened.convert(product) };
+        } catch (failure) {
+            return { text: toldOf(failure) };
+        }
+    }
+
+    // What the preset holds, as `presetconv info` tells it: {text}, or {error}.
+    async describe(path) {
+        const preset = this.presets.get(path);
+        const { preset: opened, error } = preset ? await this.opened(preset) : { error: 'is no longer there' };
+        if (error !== undefined) {
+            return { error };
+        }
+        try {
+            return { text: opened.describe({ form: 'text' }) };
+        } catch (failure) {
+            return { error: toldOf(failure) };
+        }
+    }
+
+    // What converting the preset changes, one line per change, as `presetconv explain` tells it:
+    // {lines}, the refusal's words the one line of a preset that does not convert; or {error}.
+    async explain(path, product) {
+        const preset = this.presets.get(path);
+        const { preset: opened, error } = preset ? await this.opened(preset) : { error: 'is no longer there' };
+        if (error !== undefined) {
+            return { error };
+        }
+        try {
+            const lines = opened.explain(product).split('\n');
+            lines.pop(); // each line ends in a newline
+            return { lines };
+        } catch (failure) {
+            return failure instanceof presetconv.PresetconvRefusal ? { lines: [toldOf(failure)] } : { error: toldOf(failure) };
+        }
+    }
+
+    // Plans the run over every preset, as the tool plans a folder (each output beside its
+    // source, one sound per folder and stem, nothing written twice), writes what is new and
+    // hands each preset whose answer changed to tell(answer, transfer) as it comes: {path, error,
+    // summary, outputs: [{path, product, status, text, bytes (when newly written)}]}. An output a
+    // preset wrote already is kept. Between presets it awaits pace(done, total), and stops when
+    // stop() says so. Returns false when stopped before every change was told; fresh: the
+    // presets not told of before, each taken out of it as it is told.
+    async settle({ fresh = new Set(), tell, pace = async () => {}, stop = () => false }) {
+        const ordered = [...this.presets.values()].filter((p) => p.unreadable === undefined).sort(toolOrder);
+        const answers = await presetconv.plan(
+            ordered.map(({ path, bytes, targets }) => ({ path, bytes, products: targets ?? this.targetsForAll })),
+        );
+        const changes = [];
+        for (const preset of this.presets.values()) {
+            if (preset.unreadable !== undefined && preset.shown === undefined) {
+                changes.push({ preset, answer: { path: preset.path, error: preset.unreadable } });
+            }
+        }
+        ordered.forEach((preset, i) => {
+            const answer = answers[i];
+            const shown = JSON.stringify(answer);
+            if (shown !== preset.shown) {
+                changes.push({ preset, answer, shown });
+            }
+        });
+        let done = 0;
+        await pace(done, changes.length);
+        for (const { preset, answer, shown } of changes) {
+            if (stop()) {
+                return false;
+            }
+            const made = new Map();
+            const transfer = [];
+            const outputs = [];
+            for (const output of answer.outputs ?? []) {
+                if (output.status !== 'written') {
+                    outputs.push(output);
+                    continue;
+                }
+                const kept = preset.made.get(output.product);
+                if (kept?.path === output.path) {
+                    made.set(output.product, kept);
+                    outputs.push({ ...output, ...kept });
+                    continue;
+                }
+                const { bytes, text } = await this.convert(preset, output.product);
+                const result = { path: output.path, status: bytes ? 'written' : 'failed', text: bytes ? output.text : text };
+                made.set(output.product, result);
+                if (bytes) {
+                    transfer.push(bytes.buffer);
+                }
+                outputs.push({ ...output, ...result, bytes });
+            }
+            preset.made = made;
+            preset.shown = shown ?? null;
+            fresh.delete(preset.path);
+            tell({ path: preset.path, error: answer.error, summary: answer.preset, outputs }, transfer);
+            await pace(++done, changes.length);
+        }
+        return true;
+    }
+}
