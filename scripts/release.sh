@@ -3,7 +3,7 @@
 # - presetconv-<version>.tar.gz, the source archive of the tree released;
 # - the Debian packages, built the Debian way (debian/, dpkg-buildpackage, with all of Debian's
 #   hardening flags, in a folder only its owner may enter, the tests run in the build unless
-#   DEB_BUILD_OPTIONS holds nocheck, its log in build/release-work/debian/build.log):
+#   DEB_BUILD_OPTIONS holds nocheck, its log in build/release-work/debian.log):
 #   libnativepresetconversionserver1 (the library) and libnativepresetconversionserver-dev (what a
 #   program linking it needs), libpresetconv1 (the C API's library) and libpresetconv-dev,
 #   presetconv (the tool), python3-presetconv (the Python module), their debug symbols
@@ -56,7 +56,8 @@ timestamp=$(dpkg-parsechangelog -l "$work/changelog" -S Timestamp)
 # The entry's date, as a build of the source package by itself takes it.
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$timestamp}
 
-scripts/setup.sh test rtmidi-source g++-mingw-w64-i686 lld emscripten debhelper file
+scripts/setup.sh test rtmidi-source g++-mingw-w64-i686 lld emscripten debhelper file dh-python \
+    pybuild-plugin-pyproject python3-all python3-setuptools python3-wheel
 name=presetconv-$version
 archive=$out/$name.tar.gz
 if [ "${RELEASE_TREE:-head}" = worktree ]; then
@@ -81,16 +82,21 @@ only_shipped=(-DCMAKE_BUILD_TYPE=Release -DPRESETCONV_BUILD_TESTS=OFF
     -DPRESETCONV_BUILD_EXAMPLES=OFF -DPRESETCONV_WERROR=ON -DPRESETCONV_MAP_BUILD_PATHS=ON)
 
 echo "== release: Debian packages"
-# Where a home folder of mode 0700 puts them: the tests run as another user must still pass.
-mkdir -m 0700 "$work/debian"
-cp -a "$src" "$work/debian/$name"
-(cd "$work/debian/$name" &&
+# In a new temporary folder, which only its owner may enter (as a home folder of mode 0700: the
+# tests run as another user must still pass) and whose path holds no space (which pybuild does
+# not quote), with the system's own tools alone on the PATH, as a build chroot has them (a Python
+# of the user's own before Debian's is not the one the packages are for). Its log stays in
+# build/release-work/debian.log.
+debian=$(mktemp -d)
+trap 'rm -rf "$debian"' EXIT
+cp -a "$src" "$debian/$name"
+(cd "$debian/$name" && PATH=/usr/sbin:/usr/bin:/sbin:/bin \
     DEB_BUILD_OPTIONS="parallel=$jobs${DEB_BUILD_OPTIONS:+ $DEB_BUILD_OPTIONS}" \
-        dpkg-buildpackage -us -uc >"$work/debian/build.log" 2>&1) || {
-    tail -n 40 "$work/debian/build.log" >&2
+        dpkg-buildpackage -us -uc >"$work/debian.log" 2>&1) || {
+    tail -n 40 "$work/debian.log" >&2
     exit 1
 }
-cp "$work"/debian/*.deb "$work"/debian/*.dsc "$work"/debian/*.tar.xz "$out/"
+cp "$debian"/*.deb "$debian"/*.dsc "$debian"/*.tar.xz "$out/"
 
 # The Windows and the page's builds by their presets, in the exported tree's build/.
 cd "$src"

@@ -15,8 +15,9 @@
 #   -V), then its development files with their guide and a pkg-config file that gives no system
 #   folder, through which a C program builds with pkg-config and with find_package and converts
 #   the examples (ConvertPreset's consumer, the C API's example), and whose manual pages show; the tool, which shows the version and converts
-#   the examples to the same bytes; the Python module, which converts them to the same bytes.
-#   Each then removes and purges, leaving the system's files as they were before it came;
+#   the examples to the same bytes; the Python module, byte-compiled, whose metadata gives the
+#   version and which, imported with byte-code written, converts them to the same bytes. Each
+#   then removes and purges, leaving the system's files as they were before it came;
 # - the Windows zip, unpacked, converts the examples under Wine to the bytes of the Linux
 #   library: through its DLL loaded by name (the zip's own example program), through a C
 #   program linked with each import library, and with its presetconv.exe; its .lib lists the
@@ -137,19 +138,20 @@ else
     ! grep -q '^[EW]:' "$work/lintian.txt" || fail "lintian found errors or warnings"
 
     echo "== release: the tests of the package build"
-    grep -E '^[0-9]+% tests passed' "$root/build/release-work/debian/build.log" ||
+    grep -E '^[0-9]+% tests passed' "$root/build/release-work/debian.log" ||
         echo "release: the package build ran no tests (nocheck, or no log of it)"
 
     echo "== release: the source package built again by itself, offline"
     # In a clean folder, a plain build of the .dsc, the date its changelog's (no
-    # SOURCE_DATE_EPOCH given), with no network: the same .debs as the release's.
-    rebuild=$work/rebuild
-    mkdir -p "$rebuild"
+    # SOURCE_DATE_EPOCH given), with no network and the system's own tools: the same .debs as
+    # the release's.
+    rebuild=$(mktemp -d) # pybuild takes no space in the path
     dpkg-source -x "$release/presetconv_$version.dsc" "$rebuild/presetconv-$version" >/dev/null
     offline=(unshare --net)
     [ "$(id -u)" -eq 0 ] || offline=(unshare --net --map-root-user)
     (cd "$rebuild/presetconv-$version" &&
-        env -u SOURCE_DATE_EPOCH DEB_BUILD_OPTIONS="parallel=${JOBS:-$(nproc)}" \
+        env -u SOURCE_DATE_EPOCH PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+            DEB_BUILD_OPTIONS="parallel=${JOBS:-$(nproc)}" \
             "${offline[@]}" dpkg-buildpackage -us -uc -b >"$rebuild/build.log" 2>&1) || {
         tail -n 40 "$rebuild/build.log"
         fail "the source package did not build by itself offline"
@@ -159,6 +161,7 @@ else
             fail "$(basename "$deb") built again from the .dsc differs from the release's"
     done
     grep -E '^[0-9]+% tests passed' "$rebuild/build.log"
+    rm -rf "$rebuild"
     echo "release: the .dsc built again by itself, offline, gave the release's .debs"
 
     # Every file of the system's folders that a package installs into or its scripts write,
@@ -295,15 +298,22 @@ else
     same_copies "$work/tool" "$linux" "the installed tool"
 
     install_alone python3-presetconv
+    # Byte-compiled on installation; imported with byte-code written, as a user's Python does
+    # (this system's environment may turn that off), so that its removal is seen to take it.
+    compgen -G "/usr/lib/python3/dist-packages/presetconv/__pycache__/__init__.*.pyc" >/dev/null ||
+        fail "python3-presetconv was not byte-compiled on installation"
     # Debian's python3, which the package is for: another on the PATH looks elsewhere.
-    /usr/bin/python3 - "$linux" "${examples[@]}" <<'EOF' || fail "the Python module wrote other bytes"
-import pathlib, sys, presetconv
+    env -u PYTHONDONTWRITEBYTECODE /usr/bin/python3 - "$version" "$linux" "${examples[@]}" <<'EOF' ||
+import importlib.metadata, pathlib, sys, presetconv
+if importlib.metadata.version("presetconv") != sys.argv[1]:
+    sys.exit("the Python module's metadata gives another version")
 products = {".vxa": 0x56, ".vxb": 0x57, ".vxc": 0x5A, ".vxd": 0x58}
-for example in map(pathlib.Path, sys.argv[2:]):
-    for copy in pathlib.Path(sys.argv[1]).glob(example.stem + ".*"):
+for example in map(pathlib.Path, sys.argv[3:]):
+    for copy in pathlib.Path(sys.argv[2]).glob(example.stem + ".*"):
         if presetconv.convert(example.read_bytes(), products[copy.suffix]) != copy.read_bytes():
             sys.exit(copy.name + ": the Python module wrote other bytes")
 EOF
+        fail "the Python module did not give its version and the library's bytes"
 
     for package in python3-presetconv presetconv libpresetconv-dev libpresetconv1 \
         libnativepresetconversionserver-dev libnativepresetconversionserver1; do
