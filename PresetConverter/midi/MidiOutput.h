@@ -8,7 +8,8 @@ public:
     virtual ~IMidiOutput() = default;
     // Sends one whole message; raises CMidiError when the system refuses it.
     virtual void Send(const std::vector<unsigned char>& message) = 0;
-    // Whether the port it was opened on is still there.
-    virtual bool IsPortPresent() = 0;
+    // Whether what is sent still reaches the port it was opened on: the port is there and, where
+    // the system tells, ours is still connected to that very port.
+    virtual bool IsConnected() = 0;
     virtual const std::string& GetPortName() const = 0;
 };

@@ -11,7 +11,7 @@ void OnMessage(double, std::vector<unsigned char>* pMessage, void* pInput) {
 } // namespace
 
 CRtMidiInput::CRtMidiInput(CMidiApi::Api api, const std::string& strPort)
-    : m_pMidi(OpenRtMidi<RtMidiIn>(api, kMidiClientName, m_report)) {
+    : m_pMidi(OpenRtMidi<RtMidiIn>(api, CMidiApi::ClientName(api), m_report)) {
     const std::vector<std::string> ports =
         RtMidiPortNames(*m_pMidi, m_report, "listing the MIDI input ports");
     const std::size_t nPort = CPortMatch::Find(ports, strPort, "input");
@@ -19,8 +19,10 @@ CRtMidiInput::CRtMidiInput(CMidiApi::Api api, const std::string& strPort)
     // SysEx is what is wanted; clock and active sensing, which never are, stay out.
     m_pMidi->ignoreTypes(false, true, true);
     m_pMidi->setCallback(OnMessage, this);
+    m_pWatch = WatchPort(api, m_strPort);
     m_pMidi->openPort(static_cast<unsigned int>(nPort), kMidiReceivePortName);
     m_report.Check("opening MIDI input port " + CPortMatch::Quote(m_strPort));
+    CheckOpened(m_pWatch.get(), "input", m_strPort);
 }
 
 CRtMidiInput::~CRtMidiInput() {
@@ -37,6 +39,11 @@ bool CRtMidiInput::Receive(std::vector<unsigned char>& message, std::chrono::mil
     message = std::move(m_messages.front());
     m_messages.pop_front();
     return true;
+}
+
+bool CRtMidiInput::IsConnected() {
+    return IsStillConnected(m_pWatch.get(), *m_pMidi, m_report, m_strPort,
+                            "listing the MIDI input ports");
 }
 
 void CRtMidiInput::Arrived(const std::vector<unsigned char>& message) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+class CConnectionWatch;
 class RtMidiIn;
 
 // An input port opened through RtMidi. RtMidi hands each message over on a thread of its own;
@@ -19,6 +20,7 @@ public:
     ~CRtMidiInput() override;
 
     bool Receive(std::vector<unsigned char>& message, std::chrono::milliseconds wait) override;
+    bool IsConnected() override;
     const std::string& GetPortName() const override { return m_strPort; }
 
     void Arrived(const std::vector<unsigned char>& message);
@@ -27,6 +29,7 @@ private:
     CRtMidiReport m_report;
     std::unique_ptr<RtMidiIn> m_pMidi;
     std::string m_strPort;
+    std::unique_ptr<CConnectionWatch> m_pWatch; // null where the system tells no connections
     std::mutex m_mutex;
     std::condition_variable m_arrived;
     std::deque<std::vector<unsigned char>> m_messages;

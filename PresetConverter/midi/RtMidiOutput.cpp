@@ -4,16 +4,16 @@
 #include "midi/PortMatch.h"
 #include "midi/RtMidiPorts.h"
 
-#include <algorithm>
-
 CRtMidiOutput::CRtMidiOutput(CMidiApi::Api api, const std::string& strPort)
-    : m_pMidi(OpenRtMidi<RtMidiOut>(api, kMidiClientName, m_report)) {
+    : m_pMidi(OpenRtMidi<RtMidiOut>(api, CMidiApi::ClientName(api), m_report)) {
     const std::vector<std::string> ports =
         RtMidiPortNames(*m_pMidi, m_report, "listing the MIDI output ports");
     const std::size_t nPort = CPortMatch::Find(ports, strPort, "output");
     m_strPort = ports[nPort];
+    m_pWatch = WatchPort(api, m_strPort);
     m_pMidi->openPort(static_cast<unsigned int>(nPort), kMidiSendPortName);
     m_report.Check("opening MIDI output port " + CPortMatch::Quote(m_strPort));
+    CheckOpened(m_pWatch.get(), "output", m_strPort);
 }
 
 CRtMidiOutput::~CRtMidiOutput() = default;
@@ -23,8 +23,7 @@ void CRtMidiOutput::Send(const std::vector<unsigned char>& message) {
     m_report.Check("sending to MIDI output port " + CPortMatch::Quote(m_strPort));
 }
 
-bool CRtMidiOutput::IsPortPresent() {
-    const std::vector<std::string> ports =
-        RtMidiPortNames(*m_pMidi, m_report, "listing the MIDI output ports");
-    return std::find(ports.begin(), ports.end(), m_strPort) != ports.end();
+bool CRtMidiOutput::IsConnected() {
+    return IsStillConnected(m_pWatch.get(), *m_pMidi, m_report, m_strPort,
+                            "listing the MIDI output ports");
 }

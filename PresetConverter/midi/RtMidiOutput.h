@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class CConnectionWatch;
 class RtMidiOut;
 
 // An output port opened through RtMidi.
@@ -15,11 +16,12 @@ public:
     ~CRtMidiOutput() override;
 
     void Send(const std::vector<unsigned char>& message) override;
-    bool IsPortPresent() override;
+    bool IsConnected() override;
     const std::string& GetPortName() const override { return m_strPort; }
 
 private:
     CRtMidiReport m_report;
     std::unique_ptr<RtMidiOut> m_pMidi;
     std::string m_strPort;
+    std::unique_ptr<CConnectionWatch> m_pWatch; // null where the system tells no connections
 };

@@ -1,6 +1,5 @@
 #include "midi/RtMidiSystem.h"
 
-#include "midi/MidiSystemNames.h"
 #include "midi/RtMidiInput.h"
 #include "midi/RtMidiOutput.h"
 #include "midi/RtMidiPorts.h"
@@ -9,10 +8,14 @@ namespace {
 template <class TMidi>
 std::vector<std::string> PortsOf(CMidiApi::Api api, const std::string& strWhat) {
     CRtMidiReport report;
-    std::unique_ptr<TMidi> pMidi = OpenRtMidi<TMidi>(api, kMidiClientName, report);
+    std::unique_ptr<TMidi> pMidi = OpenRtMidi<TMidi>(api, CMidiApi::ClientName(api), report);
     return RtMidiPortNames(*pMidi, report, strWhat);
 }
 } // namespace
+
+std::vector<CMidiApi::Api> CRtMidiSystem::CompiledApis() {
+    return ::CompiledApis();
+}
 
 std::vector<std::string> CRtMidiSystem::GetInputPorts() {
     return PortsOf<RtMidiIn>(m_api, "listing the MIDI input ports");

@@ -7,6 +7,9 @@ class CRtMidiSystem : public IMidiSystem {
 public:
     explicit CRtMidiSystem(CMidiApi::Api api) : m_api(api) {}
 
+    // The APIs this build's RtMidi has, in CMidiApi's order.
+    static std::vector<CMidiApi::Api> CompiledApis();
+
     std::vector<std::string> GetInputPorts() override;
     std::vector<std::string> GetOutputPorts() override;
     std::unique_ptr<IMidiInput> OpenInput(const std::string& strPort) override;

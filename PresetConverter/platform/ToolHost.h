@@ -14,6 +14,9 @@
 // shows the tool's UTF-8 text as such while the tool runs.
 void StartToolHost();
 
+// The number the system knows this process by, unique among the processes running.
+unsigned long ProcessId();
+
 // Whether a stream is written to a terminal, where a person watches it.
 bool IsTerminal(std::FILE* pStream);
 // The number of columns of the terminal a stream is written to; 0 when it is none, or does not

@@ -1,5 +1,6 @@
 #include "ToolHost.h"
 
+#include "platform/EndingWords.h"
 #include "platform/OsFile.h"
 
 #include <csignal>
@@ -15,14 +16,16 @@ namespace {
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // Waits on a thread of its own for an ending signal; then lets the outputs being made or put in
-// place get there, removes the temporary files left, and ends the process by the signal's own
-// default, so that its parent sees the status of that signal.
+// place get there, removes the temporary files left, says what the run was in the middle of, and
+// ends the process by the signal's own default, so that its parent sees the status of that
+// signal.
 void EndRunOnSignal(sigset_t signals) {
     int nSignal = 0;
     if (::sigwait(&signals, &nSignal) != 0) {
         return;
     }
     OsHoldPlacing();
+    CEndingWords::Say();
     std::signal(nSignal, SIG_DFL);
     sigset_t ending;
     sigemptyset(&ending);
@@ -55,6 +58,10 @@ void StartToolHost() {
         // No thread to take them: the signals end the run by their default, as they would.
         ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
     }
+}
+
+unsigned long ProcessId() {
+    return static_cast<unsigned long>(::getpid());
 }
 
 bool IsTerminal(std::FILE* pStream) {

@@ -1,5 +1,6 @@
 #include "ToolHost.h"
 
+#include "platform/EndingWords.h"
 #include "platform/OsFile.h"
 
 #include <cstdlib>
@@ -16,10 +17,12 @@ void GiveBackConsole() {
     }
 }
 
-// Called on a thread of its own for Ctrl-C, Ctrl-Break and the console's closing; the system's
-// own handling, which ends the process, follows.
+// Called on a thread of its own for Ctrl-C, Ctrl-Break and the console's closing: the outputs
+// being put in place get there and the run says what it was in the middle of; the system's own
+// handling, which ends the process, follows.
 BOOL WINAPI EndRun(DWORD) {
     OsHoldPlacing();
+    CEndingWords::Say();
     GiveBackConsole();
     return FALSE;
 }
@@ -33,6 +36,10 @@ void StartToolHost() {
         ::SetConsoleOutputCP(CP_UTF8);
         std::atexit(GiveBackConsole);
     }
+}
+
+unsigned long ProcessId() {
+    return ::GetCurrentProcessId();
 }
 
 bool IsTerminal(std::FILE* pStream) {

@@ -22,10 +22,9 @@
 
 namespace {
 constexpr int kJsonIndent = 2;
+} // namespace
 
-// The files named, and for each folder named the presets in it and the folders inside it, as
-// convert searches them; what cannot be searched, or holds none, is said and fails the run.
-std::vector<std::string> PresetFiles(const std::vector<std::string>& inputs, int& nStatus) {
+std::vector<std::string> FindPresetFiles(const std::vector<std::string>& inputs, int& nStatus) {
     std::vector<std::string> files;
     int nMacFiles = 0;
     int nMacFolders = 0;
@@ -64,13 +63,12 @@ std::vector<std::string> PresetFiles(const std::vector<std::string>& inputs, int
     }
     return files;
 }
-} // namespace
 
 int RunInfo(const std::vector<std::string>& inputs, bool bJson) {
     CJsonValue descriptions = CJsonValue::Array();
     int nStatus = kExitSuccess;
     bool bFirst = true;
-    for (const std::string& strFile : PresetFiles(inputs, nStatus)) {
+    for (const std::string& strFile : FindPresetFiles(inputs, nStatus)) {
         CPresetSource source(strFile);
         try {
             source.Load();
@@ -99,7 +97,7 @@ int RunInfo(const std::vector<std::string>& inputs, bool bJson) {
 
 int RunCheck(const std::vector<std::string>& inputs) {
     int nStatus = kExitSuccess;
-    for (const std::string& strFile : PresetFiles(inputs, nStatus)) {
+    for (const std::string& strFile : FindPresetFiles(inputs, nStatus)) {
         CPresetSource source(strFile);
         std::vector<BYTE> bytes;
         try {

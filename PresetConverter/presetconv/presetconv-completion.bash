@@ -61,7 +61,7 @@ _presetconv() {
             mapfile -t COMPREPLY < <(compgen -W 'alsa jack windows' -- "$cur")
             return
             ;;
-        -j | --jobs | --port | --delay | --timeout) return ;;
+        -j | --jobs | --port | --delay | --timeout | --count) return ;;
         esac
         if [[ $cur == -* ]]; then
             [ "$command" = help ] && command=

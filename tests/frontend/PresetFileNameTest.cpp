@@ -31,4 +31,37 @@ TEST(PresetFileName, MakesTheNameSafe) {
         EXPECT_EQ(c.lpszFile, CPresetFileName::For(preset)) << c.lpszName;
     }
 }
+
+// A name longer than a file system takes is cut at a character, its ending kept; later copies
+// of one name are numbered, and cut to make room for the number.
+TEST(PresetFileName, FitsAnyFileSystemAndNumbersCopies) {
+    struct tagCASE {
+        std::string strName;
+        unsigned nCopy;
+        std::string strFile;
+    };
+    const std::string strLong(300, 'a');
+    const std::string strAccents(200, '\xE9'); // two bytes each in UTF-8
+    std::string strAccentsCut;
+    for (int i = 0; i < 125; ++i) {
+        strAccentsCut += "\xC3\xA9";
+    }
+    const tagCASE cases[] = {
+        {"Stage Lead", 2, "Stage Lead (2).vxb"},
+        {"", 3, "preset (3).vxb"},
+        {std::string(251, 'a'), 1, std::string(251, 'a') + ".vxb"},
+        {strLong, 1, std::string(251, 'a') + ".vxb"},
+        {strLong, 12, std::string(246, 'a') + " (12).vxb"},
+        {strAccents, 1, strAccentsCut + ".vxb"},
+        {std::string(250, 'a') + " .x", 1, std::string(250, 'a') + ".vxb"},
+    };
+    for (const tagCASE& c : cases) {
+        CPreset preset;
+        preset.m_strName = c.strName.c_str();
+        preset.m_nProductId = 0x57;
+        const std::string strFile = CPresetFileName::For(preset, c.nCopy);
+        EXPECT_EQ(c.strFile, strFile) << c.strName.size() << " bytes, copy " << c.nCopy;
+        EXPECT_LE(strFile.size(), CPresetFileName::kLongestName);
+    }
+}
 } // namespace
