@@ -11,13 +11,14 @@
 #   examples, and C programs built against the development packages convert them, each to the
 #   bytes examples/converted.sha256 gives;
 # - the Debian packages install one at a time with apt-get, in order: each library, whose file
-#   carries the SONAME of the major version and the version node its exports are in (readelf
-#   -V), then its development files with their guide and a pkg-config file that gives no system
-#   folder, through which a C program builds with pkg-config and with find_package and converts
-#   the examples (ConvertPreset's consumer, the C API's example), and whose manual pages show; the tool, which shows the version and converts
-#   the examples to the same bytes; the Python module, byte-compiled, whose metadata gives the
-#   version and which, imported with byte-code written, converts them to the same bytes. Each
-#   then removes and purges, leaving the system's files as they were before it came;
+#   carries the SONAME of the major version and the version node its exports are in (readelf -V),
+#   then its development files with their guide and a pkg-config file that gives no system folder,
+#   through which a C program builds with pkg-config and with find_package and converts the
+#   examples (ConvertPreset's consumer, the C API's example), and whose manual pages show; the
+#   tool, which shows the version and converts the examples to the same bytes; the Python module,
+#   byte-compiled, whose metadata gives the version and which, imported with byte-code written,
+#   converts them to the same bytes. Each then removes and purges, leaving the system's files as
+#   they were before it came;
 # - the Windows zip, unpacked, converts the examples under Wine to the bytes of the Linux
 #   library: through its DLL loaded by name (the zip's own example program), through a C
 #   program linked with each import library, and with its presetconv.exe; its .lib lists the
