@@ -1,5 +1,6 @@
 #pragma once
-#include "PathDigest.h"
+#include "Digest.h"
+#include "OutputRecord.h"
 #include "PresetSource.h"
 #include "ProductTable.h"
 #include "ToolError.h"
@@ -19,11 +20,25 @@
 // has lost material that its original still holds. The plan knows no file system: the caller
 // names each output and tells what is at its path.
 //
+// Given the record of the tool's own outputs (COutputRecord), the plan replaces only those, and
+// only while they hold what the tool wrote: an original, a copy another program made and an
+// output changed since are kept unless the rules ask for their replacement, which keeps the old
+// file. A preset that is the tool's own output is never the source of another; an output whose
+// source changed is made again; a file there whose bytes are those the conversion gives counts
+// as the tool's. Without a record, every file there counts as an output of its sound.
+//
 // A run too large to hold at once is decided in pieces, one after the other: the plan keeps of
 // a piece decided only what the pieces after it need (each output decided, by its key's digest,
 // with the index of the preset it is made from) and asks the caller again for that preset.
 class CBatchPlan {
 public:
+    struct tagRULES {
+        bool bForce = false;         // the tool's own outputs are made again, up to date or not
+        bool bReplaceOthers = false; // so are other files, each kept as a backup (the caller's)
+        bool bRecorded = false;      // the caller keeps a record: what it does not name is not
+                                     // the tool's
+    };
+
     // One preset of the run, as the caller found it.
     struct tagPRESET {
         std::string strPath;          // as the user names it
@@ -32,14 +47,24 @@ public:
         std::vector<int> targets;     // the products asked for, when not all of them
         bool bAllTargets = false;     // every product but the preset's own
         const CPresetSource* pSource; // null when it could not be read
+        // The record's entry for the preset's own file, as an output the tool made, and the
+        // entry's source as the user names it.
+        const COutputRecord::tagENTRY* pMadeAs = nullptr;
+        std::string strMadeFrom;
     };
 
     // An output's path, what a status query (CFile::GetStatus) found there, and the path as
-    // the run compares paths.
+    // the run compares paths; with what the record and the file itself say of what is there.
     struct tagPLACE {
         std::string strPath;
         CPathStatus status;
         std::string strKey;
+        const COutputRecord::tagENTRY* pRecorded = nullptr; // the record's entry for the path
+        bool bVouched = false;     // the record vouches by its stamp for the file's bytes
+        bool bFromSource = false;  // the entry names the preset located for as its source
+        std::string strMadeFrom;   // the entry's source as the user names it
+        bool bDigestKnown = false; // the file there was read, and its bytes have this digest
+        CDigest digest;
     };
     // The place of the output of a preset (by its index among the run's) in a product.
     using Locate = std::function<tagPLACE(std::size_t nPreset, const tagPRODUCT_ROW& row)>;
@@ -58,6 +83,14 @@ public:
         bool bSettled = false;     // skipped for good: no run can make it
         bool bDiskFull = false;    // failed for the disk's being full
         bool bNotTried = false;    // to be written, but writing stopped before it
+        bool bUpdates = false;     // to be written: the source changed since the tool made it
+        bool bKeepsOld = false;    // to be written over a file not the tool's, which is kept
+        std::string strKeptAs;     // where the writer keeps it
+        bool bRecords = false;     // skipped, and the file there is to be recorded as its own
+        // The one output of a preset that is the tool's copy, at its own path: no source; its
+        // text is empty where the presets of its sound say what it is.
+        bool bCopy = false;
+        CDigest there; // for bRecords: the digest of the file there
         std::vector<std::string> explanation;
 
         // Takes the failure: its file and what is wrong.
@@ -71,7 +104,7 @@ public:
 
     // A run of the presets whose keys are given (the digest of each one's file as the run
     // compares paths, the whole run's), which the plan keeps a reference to.
-    CBatchPlan(bool bForce, const CPathDigestSet& keys, Recall recall, IsLater isLater);
+    CBatchPlan(const tagRULES& rules, const CDigestSet& keys, Recall recall, IsLater isLater);
     CBatchPlan(const CBatchPlan&) = delete;
     CBatchPlan& operator=(const CBatchPlan&) = delete;
     ~CBatchPlan();
@@ -91,13 +124,14 @@ public:
 
     // A whole run in one piece.
     static std::vector<std::vector<tagOUTPUT>> Decide(const std::vector<tagPRESET>& presets,
-                                                      bool bForce, const Locate& locate);
+                                                      const tagRULES& rules, const Locate& locate);
 
     // Writes an output decided to be written, when bWrite, to its path, whose status the
-    // writer takes as it is; when bExplain, converts a copy and builds its file's bytes in memory
-    // as the writer would, and keeps what it changes, so that a dry run fails where writing
-    // would. A failure makes the output failed.
-    static void Write(const CPresetSource& source, tagOUTPUT& output, bool bWrite, bool bExplain);
+    // writer takes as it is, and gives the digest of what it wrote; when bExplain, converts a
+    // copy and builds its file's bytes in memory as the writer would, and keeps what it changes,
+    // so that a dry run fails where writing would. A failure makes the output failed.
+    static CDigest Write(const CPresetSource& source, tagOUTPUT& output, bool bWrite,
+                         bool bExplain);
 
 private:
     class CRun;

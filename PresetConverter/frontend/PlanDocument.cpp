@@ -67,8 +67,8 @@ std::string CPlanDocument::Make(const std::vector<tagENTRY>& entries, const Stat
         }
         presets.push_back(std::move(preset));
     }
-    const std::vector<std::vector<CBatchPlan::tagOUTPUT>> outputs =
-        CBatchPlan::Decide(presets, false, [&](std::size_t i, const tagPRODUCT_ROW& row) {
+    const std::vector<std::vector<CBatchPlan::tagOUTPUT>> outputs = CBatchPlan::Decide(
+        presets, CBatchPlan::tagRULES(), [&](std::size_t i, const tagPRODUCT_ROW& row) {
             CBatchPlan::tagPLACE place;
             place.strPath = presets[i].strSound + row.lpszExtension;
             place.status = status(place.strPath);

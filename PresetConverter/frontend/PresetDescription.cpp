@@ -108,7 +108,12 @@ CPresetDescription::Conversions(const CPreset& preset) {
     return conversions;
 }
 
-std::string CPresetDescription::ToText(const std::string& strPath, const CPreset& preset) {
+std::string CPresetDescription::CopyText(const std::string& strMadeFrom) {
+    return "it is presetconv's copy of " + strMadeFrom + ", not an original";
+}
+
+std::string CPresetDescription::ToText(const std::string& strPath, const CPreset& preset,
+                                       const std::string& strMadeFrom) {
     std::ostringstream text;
     text << CPresetText::Shown(strPath) << "\n";
     text << "  name:        " << QuotedName(CPresetText::ToUtf8(preset.m_strName.GetString()))
@@ -122,6 +127,10 @@ std::string CPresetDescription::ToText(const std::string& strPath, const CPreset
     text << "  blocks:      " << strBlocks << " bytes\n";
     ModulesText(preset, text);
     ModifiersText(preset, text);
+    if (!strMadeFrom.empty()) {
+        text << "  converts to: not asked: " << CPresetText::Shown(CopyText(strMadeFrom)) << "\n";
+        return text.str();
+    }
     text << "  converts to:\n";
     for (const tagCONVERSION& conversion : Conversions(preset)) {
         text << "    " << std::left << std::setw(kProductWidth)

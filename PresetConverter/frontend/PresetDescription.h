@@ -23,5 +23,10 @@ public:
     // For each product of the family, in product order.
     static std::vector<tagCONVERSION> Conversions(const CPreset& preset);
 
-    static std::string ToText(const std::string& strPath, const CPreset& preset);
+    // strMadeFrom, when not empty, names the original of a preset that is the tool's own copy,
+    // which is said in place of its conversions: a copy is never the source of another.
+    static std::string ToText(const std::string& strPath, const CPreset& preset,
+                              const std::string& strMadeFrom = std::string());
+    // "it is presetconv's copy of lib/Pad.vxb, not an original".
+    static std::string CopyText(const std::string& strMadeFrom);
 };

@@ -81,7 +81,8 @@ CJsonValue ConversionJson(const CPresetDescription::tagCONVERSION& conversion) {
 }
 } // namespace
 
-CJsonValue CPresetJson::Describe(const std::string& strPath, const CPreset& preset) {
+CJsonValue CPresetJson::Describe(const std::string& strPath, const CPreset& preset,
+                                 const std::string& strMadeFrom) {
     CJsonValue modules = CJsonValue::Array();
     for (int i = 0; i < preset.m_modules.GetSize(); ++i) {
         modules.Add(ModuleJson(i, *preset.m_modules.GetAt(i)));
@@ -96,18 +97,23 @@ CJsonValue CPresetJson::Describe(const std::string& strPath, const CPreset& pres
     }
     CJsonValue conversions = CJsonValue::Array();
     for (const CPresetDescription::tagCONVERSION& conversion :
-         CPresetDescription::Conversions(preset)) {
+         strMadeFrom.empty() ? CPresetDescription::Conversions(preset)
+                             : std::vector<CPresetDescription::tagCONVERSION>()) {
         conversions.Add(ConversionJson(conversion));
     }
-    return CJsonValue::Object()
-        .Set("file", CPresetText::Utf8(strPath))
-        .Set("name", CPresetText::ToUtf8(preset.m_strName.GetString()))
-        .Set("product", ProductJson(preset.m_nProductId))
-        .Set("device_id", preset.m_nDeviceId)
-        .Set("block_sizes", blocks)
-        .Set("modules", modules)
-        .Set("modifiers", modifiers)
-        .Set("conversions", conversions);
+    CJsonValue description = CJsonValue::Object()
+                                 .Set("file", CPresetText::Utf8(strPath))
+                                 .Set("name", CPresetText::ToUtf8(preset.m_strName.GetString()))
+                                 .Set("product", ProductJson(preset.m_nProductId))
+                                 .Set("device_id", preset.m_nDeviceId)
+                                 .Set("block_sizes", blocks)
+                                 .Set("modules", modules)
+                                 .Set("modifiers", modifiers)
+                                 .Set("conversions", conversions);
+    if (!strMadeFrom.empty()) {
+        description.Set("made_from", CPresetText::Utf8(strMadeFrom));
+    }
+    return description;
 }
 
 CJsonValue CPresetJson::DescribeFailure(const std::string& strPath, const std::string& strError) {

@@ -10,7 +10,10 @@
 // keep the order told here.
 class CPresetJson {
 public:
-    static CJsonValue Describe(const std::string& strPath, const CPreset& preset);
+    // A preset that is the tool's own copy of strMadeFrom, when that is not empty, is asked no
+    // conversion, and names its original.
+    static CJsonValue Describe(const std::string& strPath, const CPreset& preset,
+                               const std::string& strMadeFrom = std::string());
     // The entry for a file that cannot be read.
     static CJsonValue DescribeFailure(const std::string& strPath, const std::string& strError);
 };

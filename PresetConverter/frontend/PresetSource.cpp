@@ -7,7 +7,6 @@
 #include "ProductTable.h"
 #include "ToolError.h"
 
-#include "PresetConversionServerApp.h"
 #include "PresetFileReader.h"
 
 #include "conversion/ModuleCodes.h"
@@ -24,6 +23,8 @@ namespace {
 // The file is read this much at a time.
 constexpr UINT kReadChunk = 4096;
 constexpr UINT kReadFlags = CFile::modeRead | CFile::shareDenyNone;
+// As the converter's writer opens a destination: created, or replaced in one step.
+constexpr UINT kWriteFlags = CFile::modeCreate | CFile::modeWrite | CFile::osReplaceAtomically;
 
 const char* const kCannotOpen = "cannot be opened";
 
@@ -140,6 +141,7 @@ void CPresetSource::Load(const BYTE* pBytes, std::size_t nSize, const CFileIdent
         throw ReadingFailure(m_strPath, CaughtFailure(), pBytes, nSize, stop, m_preset);
     }
     m_identity = identity;
+    m_digest = CDigest(pBytes, nSize);
 }
 
 std::vector<BYTE> CPresetSource::LoadBytes() {
@@ -189,20 +191,39 @@ std::string CPresetSource::ConvertingProblem(const std::string& strPath, int nPr
     return "converting " + strPath + " to " + CProductTable::Describe(nProduct) + " failed";
 }
 
-void CPresetSource::WriteConvertedCopy(int nProduct, const CPathStatus& destination) const {
-    const std::string strPath = destination.m_strPath.GetString();
-    const std::string strProduct = CProductTable::Describe(nProduct);
-    try {
-        theApp.WriteConvertedCopy(m_preset, nProduct, destination);
-    } catch (...) {
-        CException* e = CaughtFailure();
-        // The writer raises every failure as the general kind; a file error is the
-        // destination's, anything else the conversion's.
-        const bool bFileError = dynamic_cast<CFileException*>(e) != nullptr;
-        throw CToolError::FromException(strPath,
-                                        bFileError ? "the converted copy for " + strProduct +
-                                                         " cannot be written"
-                                                   : ConvertingProblem(m_strPath, nProduct),
-                                        e);
+const std::vector<std::uint8_t>&
+CPresetSource::ConvertedFile(int nProduct, const std::string& strDestination) const {
+    const std::lock_guard<std::mutex> lock(m_convertedMutex);
+    const auto found = m_converted.find(nProduct);
+    if (found != m_converted.end()) {
+        return found->second;
     }
+    std::vector<std::uint8_t> bytes =
+        CToolError::Translate(strDestination, ConvertingProblem(m_strPath, nProduct),
+                              [&] { return CPresetBytes::ConvertedFile(m_preset, nProduct); });
+    return m_converted.emplace(nProduct, std::move(bytes)).first->second;
+}
+
+CDigest CPresetSource::ConvertedDigest(int nProduct, const std::string& strDestination) const {
+    const std::vector<std::uint8_t>& bytes = ConvertedFile(nProduct, strDestination);
+    return CDigest(bytes.data(), bytes.size());
+}
+
+CDigest CPresetSource::WriteConvertedCopy(int nProduct, const CPathStatus& destination) const {
+    const std::string strPath = destination.m_strPath.GetString();
+    // Converted before the destination is touched: a failing conversion creates nothing.
+    const std::vector<std::uint8_t>& bytes = ConvertedFile(nProduct, strPath);
+    CToolError::Translate(
+        strPath,
+        "the converted copy for " + CProductTable::Describe(nProduct) + " cannot be written", [&] {
+            CFile file;
+            CFileException error(CFileException::none, CFileException::kNoOsError, nullptr);
+            file.SetKnownStatus(destination);
+            if (!file.Open(strPath.c_str(), kWriteFlags, &error)) {
+                CFileException::Throw(error.m_cause, error.m_lOsError, error.m_strFileName);
+            }
+            file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+            file.Close();
+        });
+    return CDigest(bytes.data(), bytes.size());
 }

@@ -1,11 +1,15 @@
 #pragma once
 #include "ConversionVerdict.h"
+#include "Digest.h"
 
 #include "platform/FileIdentity.h"
 #include "platform/PathStatus.h"
 #include "preset/Preset.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,6 +34,8 @@ public:
 
     const std::string& GetPath() const { return m_strPath; }
     const CPreset& GetPreset() const { return m_preset; }
+    // The digest of the bytes it was read from, by Load from bytes or LoadBytes.
+    const CDigest& GetDigest() const { return m_digest; }
     // The file the preset came from, however a path to it is spelled.
     const CFileIdentity& GetIdentity() const { return m_identity; }
     // Whether a path, whose status CFile::GetStatus has just given, names the source file: the
@@ -48,12 +54,22 @@ public:
                                                const std::string& strDestination) const;
     // What the tool says failed when converting the preset at strPath to nProduct failed.
     static std::string ConvertingProblem(const std::string& strPath, int nProduct);
-    // The converter's writer of one converted copy, to the path of that status, which it takes
-    // as it is; raises CToolError naming the destination.
-    void WriteConvertedCopy(int nProduct, const CPathStatus& destination) const;
+    // The file a converted copy for nProduct is, its bytes built once and kept for the copy's
+    // writing, and their digest; each raises CToolError as ExplainConversion does, and is safe
+    // from any thread.
+    const std::vector<std::uint8_t>& ConvertedFile(int nProduct,
+                                                   const std::string& strDestination) const;
+    CDigest ConvertedDigest(int nProduct, const std::string& strDestination) const;
+    // Writes the file of a converted copy, to the path of that status, which it takes as it is:
+    // the bytes the converter's writer writes, whole in one step or not at all. Raises CToolError
+    // naming the destination; returns the digest of what it wrote.
+    CDigest WriteConvertedCopy(int nProduct, const CPathStatus& destination) const;
 
 private:
     std::string m_strPath;
     CPreset m_preset;
     CFileIdentity m_identity;
+    CDigest m_digest;
+    mutable std::mutex m_convertedMutex;
+    mutable std::map<int, std::vector<std::uint8_t>> m_converted; // by product
 };

@@ -25,6 +25,9 @@ std::atomic<LONG> g_lFaultError{0};
 // Counts a call of that kind; the error number it is to fail with, or 0.
 LONG CountOsCall(OsCall nKind) {
     const ULONGLONG nNumber = g_nOsCalls[nKind].fetch_add(1) + 1;
+#if defined(PRESETCONV_STOP_SEAM) && !defined(_WIN32)
+    OsStopAtCall(nKind, nNumber);
+#endif
     if (g_nFaultKind.load() == nKind && g_nFaultAt.load() == nNumber) {
         return g_lFaultError.load();
     }
@@ -82,6 +85,7 @@ void CFile::Reset() {
     m_bUnnamed = FALSE;
     m_strFinalPath = CString();
     m_bReplacing = FALSE;
+    m_bDurable = TRUE;
     m_nKeptMode = 0;
 }
 
@@ -102,6 +106,7 @@ BOOL CFile::Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pErr
         if (!bStatusKnown) {
             GetStatus(lpszFileName, m_knownStatus);
         }
+        m_bDurable = (nOpenFlags & osNotDurable) == 0;
         return OpenReplacement(lpszFileName, pError);
     }
     OsFileStatus status;
@@ -204,7 +209,21 @@ void CFile::GetStatus(const char* lpszPath, CPathStatus& status) {
         status.m_bDirectory = os.bDirectory;
         status.m_nMode = os.nMode;
         status.m_identity = os.identity;
+        status.m_nSize = os.nSize;
+        status.m_nModified = os.nModified;
     }
+}
+
+BOOL CFile::KeepAs(const char* lpszPath, const char* lpszKept, CFileException* pError) {
+    if (lpszPath == nullptr || lpszKept == nullptr) {
+        CInvalidArgException::Throw();
+    }
+    const LONG lError = OsCallThroughSeam(kOsRename, [&] { return OsKeepAs(lpszPath, lpszKept); });
+    if (lError != 0) {
+        Report(pError, lError, lpszPath);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 ULONGLONG GetOsCallCount(OsCall nKind) {
@@ -360,7 +379,7 @@ void CFile::CloseTemporary() {
     if (m_bReplacing) {
         LONG lError =
             OsCallThroughSeam(kOsSetMode, [&] { return OsSetMode(m_hFile, m_nKeptMode); });
-        if (lError == 0) {
+        if (lError == 0 && m_bDurable) {
             // A crash must not leave the user's file empty.
             lError = OsCallThroughSeam(kOsSync, [&] { return OsSync(m_hFile); });
         }

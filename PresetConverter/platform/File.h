@@ -29,6 +29,9 @@ public:
         // system allows, the temporary file has no name until Close links it there, so that
         // nothing of it can be left behind; its bytes then stay in memory until Close.
         osReplaceAtomically = 0x00100000,
+        // With osReplaceAtomically: a file replaced is not flushed to disk first, for a file
+        // that is as good as absent when a crash leaves it empty or cut short.
+        osNotDurable = 0x00200000,
     };
     // The parts of the open-mode word that choose the access and the sharing.
     static constexpr UINT kAccessBits = modeWrite | modeReadWrite;
@@ -53,6 +56,9 @@ public:
     // path is no link. Raises nothing but the invalid-argument error for a NULL path; a failure
     // of the system's is kept in the status.
     static void GetStatus(const char* lpszPath, CPathStatus& status);
+    // Keeps the file at lpszPath under the free name lpszKept too (OsKeepAs), before the path is
+    // replaced; FALSE when it cannot, pError then holding the cause.
+    static BOOL KeepAs(const char* lpszPath, const char* lpszKept, CFileException* pError);
 
     virtual void SetFilePath(const char* lpszNewName);
     virtual UINT Read(void* lpBuf, UINT nCount);
@@ -96,5 +102,6 @@ private:
     BOOL m_bUnnamed; // the temporary file has no name yet
     CString m_strFinalPath;
     BOOL m_bReplacing;
+    BOOL m_bDurable;
     UINT m_nKeptMode;
 };

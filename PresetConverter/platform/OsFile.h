@@ -15,7 +15,8 @@ struct OsFileStatus {
     BOOL bRegular = FALSE;
     BOOL bLink = FALSE; // only from OsPathStatus without following links
     ULONGLONG nSize = 0;
-    UINT nMode = 0; // permission bits
+    LONGLONG nModified = 0; // when its content last changed, in the system's own ticks
+    UINT nMode = 0;         // permission bits
     CFileIdentity identity;
 };
 
@@ -72,7 +73,17 @@ LONG OsSetMode(OsHandle hFile, UINT nMode);
 LONG OsClose(OsHandle hFile);
 // Replaces lpszTo with lpszFrom in one step.
 LONG OsRename(const char* lpszFrom, const char* lpszTo);
+// Gives the file at lpszPath the name lpszKept too, which no file may have: a second link to it
+// where the file system has them, otherwise the file moved there in one step. Either way the
+// file is whole under one of its names at every moment.
+LONG OsKeepAs(const char* lpszPath, const char* lpszKept);
 LONG OsRemove(const char* lpszPath);
+
+#if defined(PRESETCONV_STOP_SEAM) && !defined(_WIN32)
+// Test builds, on POSIX: stops the process before the call of that kind (OsCall) and number
+// where the environment asks (TestSeams.h).
+void OsStopAtCall(int nKind, ULONGLONG nNumber);
+#endif
 
 // The file error's cause for a system error number, and the system's text for it.
 int OsErrorToCause(LONG lOsError);

@@ -24,6 +24,7 @@
 namespace {
 constexpr mode_t kNewFileMode = 0666; // narrowed by the user's umask
 constexpr UINT kPermissionBits = 07777;
+constexpr LONGLONG kNanosecondsPerSecond = 1000000000;
 const char* const kOwnDescriptors = "/proc/self/fd";
 
 // The folder part of a path, its last separator included; empty for a bare name.
@@ -64,13 +65,24 @@ Placing& ThePlacing() {
 // there (SIGSTOP) and goes no further, so that a test can end the run at that moment.
 const char* const kStopSeamVariable = "PRESETCONV_STOP_AT_TEMPORARY";
 
+// With this one, "KIND:N", a run stops itself just before its Nth system call of that kind (the
+// number of an OsCall), so that a test can kill it at each step of writing a file.
+const char* const kStopAtCallVariable = "PRESETCONV_STOP_AT_CALL";
+
+[[noreturn]] void Stop() {
+    std::raise(SIGSTOP);
+    for (;;) {
+        ::pause();
+    }
+}
+
 void StopIfAsked() {
     static std::atomic<bool> s_bStopped{false};
     if (std::getenv(kStopSeamVariable) == nullptr) {
         return;
     }
     if (!s_bStopped.exchange(true)) {
-        std::raise(SIGSTOP);
+        Stop();
     }
     for (;;) {
         ::pause();
@@ -84,11 +96,33 @@ void FillStatus(const struct stat& st, OsFileStatus& status) {
     status.bRegular = S_ISREG(st.st_mode);
     status.bLink = S_ISLNK(st.st_mode);
     status.nSize = static_cast<ULONGLONG>(st.st_size);
+    status.nModified = static_cast<LONGLONG>(st.st_mtim.tv_sec) * kNanosecondsPerSecond +
+                       static_cast<LONGLONG>(st.st_mtim.tv_nsec);
     status.nMode = static_cast<UINT>(st.st_mode) & kPermissionBits;
     status.identity.m_nVolume = static_cast<ULONGLONG>(st.st_dev);
     status.identity.m_nIndex = static_cast<ULONGLONG>(st.st_ino);
 }
 } // namespace
+
+#ifdef PRESETCONV_STOP_SEAM
+void OsStopAtCall(int nKind, ULONGLONG nNumber) {
+    struct tagAT {
+        int nKind = -1;
+        unsigned long long nNumber = 0;
+    };
+    static const tagAT s_at = [] {
+        tagAT at;
+        const char* lpszAt = std::getenv(kStopAtCallVariable);
+        if (lpszAt != nullptr && std::sscanf(lpszAt, "%d:%llu", &at.nKind, &at.nNumber) != 2) {
+            at.nKind = -1;
+        }
+        return at;
+    }();
+    if (s_at.nKind == nKind && s_at.nNumber == nNumber) {
+        Stop();
+    }
+}
+#endif
 
 LONG OsOpen(const char* lpszPath, UINT nOpenFlags, OsHandle& hFile, OsFileStatus* pStatus) {
     int flags = O_CLOEXEC;
@@ -319,6 +353,21 @@ LONG OsClose(OsHandle hFile) {
 
 LONG OsRename(const char* lpszFrom, const char* lpszTo) {
     return ::rename(lpszFrom, lpszTo) == 0 ? 0 : errno;
+}
+
+LONG OsKeepAs(const char* lpszPath, const char* lpszKept) {
+    if (::link(lpszPath, lpszKept) == 0) {
+        return 0;
+    }
+    const LONG lError = errno;
+#if defined(RENAME_NOREPLACE) && !defined(__EMSCRIPTEN__)
+    // FAT and the like have no second links: the file moves, and fails where a file is there.
+    if (lError == EPERM || lError == EOPNOTSUPP || lError == EMLINK) {
+        return ::renameat2(AT_FDCWD, lpszPath, AT_FDCWD, lpszKept, RENAME_NOREPLACE) == 0 ? 0
+                                                                                          : errno;
+    }
+#endif
+    return lError;
 }
 
 LONG OsRemove(const char* lpszPath) {

@@ -44,6 +44,9 @@ LONG QueryStatus(HANDLE hFile, OsFileStatus& status) {
     status.bDirectory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     status.bRegular = !status.bDirectory;
     status.nSize = (static_cast<ULONGLONG>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    status.nModified =
+        static_cast<LONGLONG>((static_cast<ULONGLONG>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                              info.ftLastWriteTime.dwLowDateTime);
     status.nMode = info.dwFileAttributes & kKeptAttributes;
     status.identity.m_nVolume = info.dwVolumeSerialNumber;
     status.identity.m_nIndex =
@@ -283,6 +286,18 @@ LONG OsRename(const char* lpszFrom, const char* lpszTo) {
     return ::MoveFileExA(lpszFrom, lpszTo, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
                ? 0
                : LastError();
+}
+
+LONG OsKeepAs(const char* lpszPath, const char* lpszKept) {
+    if (::CreateHardLinkA(lpszKept, lpszPath, nullptr)) {
+        return 0;
+    }
+    const LONG lError = LastError();
+    // FAT and the like have no second links: the file moves, and fails where a file is there.
+    if (lError == ERROR_INVALID_FUNCTION || lError == ERROR_NOT_SUPPORTED) {
+        return ::MoveFileExA(lpszPath, lpszKept, 0) ? 0 : LastError();
+    }
+    return lError;
 }
 
 LONG OsRemove(const char* lpszPath) {

@@ -14,6 +14,8 @@ struct CPathStatus {
     BOOL m_bDirectory = FALSE;
     UINT m_nMode = 0; // permission bits
     CFileIdentity m_identity;
+    ULONGLONG m_nSize = 0;
+    LONGLONG m_nModified = 0; // when its content last changed, in the system's own ticks
 
     // Whether the path names that very file.
     BOOL Names(const CFileIdentity& identity) const {

@@ -42,3 +42,5 @@ ErrorReportSink SetErrorReportSink(ErrorReportSink pfnSink);
 // Test builds only (PRESETCONV_STOP_SEAM), on POSIX: a run whose environment has
 // PRESETCONV_STOP_AT_TEMPORARY stops itself (SIGSTOP) as soon as it has made a named temporary
 // file, and goes no further, so that a test can end the run by a signal at that moment.
+// PRESETCONV_STOP_AT_CALL=KIND:N (KIND an OsCall's number) stops it (SIGSTOP) just before the Nth
+// disk-file call of that kind it makes, for a test to kill it at each step of writing a file.

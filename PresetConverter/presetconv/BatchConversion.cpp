@@ -70,16 +70,60 @@ int CBatchConversion::Run() {
     m_nReadFailures += static_cast<int>(m_inputFailures.size());
     progress.SetTotal(static_cast<int>(m_jobs.size()));
 
+    // Each record is written once, after the last preset whose outputs it names.
+    std::map<std::string, std::size_t> lastJobs;
+    for (std::size_t i = 0; i < m_jobs.size(); ++i) {
+        lastJobs[*m_jobs[i].pFolder] = i;
+        lastJobs[OutputFolderOf(m_jobs[i])] = i;
+    }
+    for (const auto& [strFolder, nLast] : lastJobs) {
+        m_recordFolders.emplace_back(nLast, strFolder);
+    }
+    std::sort(m_recordFolders.begin(), m_recordFolders.end());
+
+    CBatchPlan::tagRULES rules;
+    rules.bForce = m_options.bForce;
+    rules.bReplaceOthers = m_options.bReplaceOthers;
+    rules.bRecorded = true;
     CBatchPlan plan(
-        m_options.bForce, m_inputPaths, [this](std::size_t i) { return PresetOf(m_jobs[i]); },
+        rules, m_inputPaths, [this](std::size_t i) { return PresetOf(m_jobs[i]); },
         [this](const CFileIdentity& identity) { return IsLater(identity); });
+    // A folder's record is written a piece after its last output: by then the clock has moved
+    // on from the times of the outputs it names, and their stamps vouch for them.
     std::size_t nFirst = 0;
     for (const std::size_t nEnd : PieceEnds()) {
         RunPiece(plan, nFirst, nEnd, progress);
+        FinishFolders(nFirst, progress);
         nFirst = nEnd;
     }
+    FinishFolders(m_jobs.size(), progress);
     progress.Finish();
     return Summarise();
+}
+
+void CBatchConversion::FinishFolders(std::size_t nEnd, CProgressBar& progress) {
+    for (; m_nFinishedFolders < m_recordFolders.size() &&
+           m_recordFolders[m_nFinishedFolders].first < nEnd;
+         ++m_nFinishedFolders) {
+        const std::string strFailure = m_records.Finish(m_recordFolders[m_nFinishedFolders].second);
+        if (!strFailure.empty()) {
+            SayRecordFailure(strFailure, progress);
+        }
+    }
+    SayRecordProblems(progress);
+}
+
+void CBatchConversion::SayRecordFailure(const std::string& strFailure, CProgressBar& progress) {
+    ++m_nRecordFailures;
+    if (!m_bDiskFullSaid) { // the full disk is said once, of the first output it failed
+        progress.Print(stderr, "presetconv: " + strFailure);
+    }
+}
+
+void CBatchConversion::SayRecordProblems(CProgressBar& progress) {
+    for (const std::string& strProblem : m_records.TakeProblems()) {
+        progress.Print(stderr, "presetconv: " + strProblem);
+    }
 }
 
 std::vector<std::size_t> CBatchConversion::PieceEnds() {
@@ -270,15 +314,76 @@ CBatchPlan::tagPLACE CBatchConversion::Locate(tagPIECE& piece, std::size_t i,
     }
     if (place.status.m_bLink || bRespelled) {
         place.strKey = NameKey(Canonical(place.strPath));
-        return place;
+    } else {
+        std::string& strCanonicalStem = piece.canonicalStems[i];
+        if (strCanonicalStem.empty()) {
+            const fs::path stem = PathOf(strOutputStem);
+            strCanonicalStem = TextOf(PathOf(*piece.recordFolders[i]) / stem.filename());
+        }
+        place.strKey = NameKey(strCanonicalStem + row.lpszExtension);
     }
-    std::string& strCanonicalStem = piece.canonicalStems[i];
-    if (strCanonicalStem.empty()) {
-        const fs::path stem = PathOf(strOutputStem);
-        strCanonicalStem = TextOf(PathOf(CanonicalFolder(stem.parent_path())) / stem.filename());
-    }
-    place.strKey = NameKey(strCanonicalStem + row.lpszExtension);
+    ReadRecord(piece, i, row.nProduct, place);
     return place;
+}
+
+void CBatchConversion::ReadRecord(const tagPIECE& piece, std::size_t i, int nProduct,
+                                  CBatchPlan::tagPLACE& place) {
+    const tagJOB& job = m_jobs[piece.nFirst + i];
+    const CPresetSource& source = *piece.sources[i];
+    const std::string& strFolder = *piece.recordFolders[i];
+    const fs::path path = PathOf(place.strPath);
+    const std::string strShown = TextOf(path.parent_path());
+    const COutputRecord& record = m_records.Of(strFolder, strShown);
+    const COutputRecord::tagENTRY* pEntry = record.Find(TextOf(path.filename()));
+    const CPathStatus& status = place.status;
+    place.pRecorded = pEntry;
+    if (pEntry != nullptr) {
+        place.bVouched = record.Vouches(*pEntry, status);
+        place.bFromSource = NameKey(pEntry->strSource) == NameKey(SourceAsRecorded(job, strFolder));
+        place.strMadeFrom = COutputRecords::PathIn(strShown, pEntry->strSource);
+    }
+    if (status.m_lOsError != 0 || !status.m_bExists || status.m_bDirectory || place.bVouched) {
+        return;
+    }
+    // Only its bytes can tell whether the file there is the tool's, or the conversion's; it is
+    // read where its size says they could be, and the conversion made here, on the threads.
+    std::size_t nConverted = 0;
+    try {
+        if (source.AskVerdict(nProduct).Converts()) {
+            nConverted = source.ConvertedFile(nProduct, place.strPath).size();
+        }
+    } catch (const CToolError&) {
+        // the plan says what fails
+    }
+    const bool bCouldTell = (pEntry != nullptr && status.m_nSize == pEntry->stamp.nSize) ||
+                            status.m_nSize == nConverted;
+    if (bCouldTell && m_inputPaths.count(CDigest(place.strKey)) == 0) {
+        place.bDigestKnown = COutputRecords::ReadDigest(place.strPath, place.digest);
+    }
+}
+
+void CBatchConversion::ReadRecordOfSource(const tagJOB& job, CBatchPlan::tagPRESET& preset) {
+    const fs::path path = PathOf(job.strPath);
+    const std::string strShown = TextOf(path.parent_path());
+    const COutputRecord& record = m_records.Of(*job.pFolder, strShown);
+    preset.pMadeAs = record.Find(TextOf(path.filename()));
+    if (preset.pMadeAs != nullptr) {
+        preset.strMadeFrom = COutputRecords::PathIn(strShown, preset.pMadeAs->strSource);
+    }
+}
+
+const std::string& CBatchConversion::OutputFolderOf(const tagJOB& job) {
+    return CanonicalFolder(PathOf(*job.pOutputFolder));
+}
+
+std::string CBatchConversion::SourceAsRecorded(const tagJOB& job, const std::string& strFolder) {
+    const fs::path source = PathOf(*job.pFolder) / PathOf(job.strPath).filename();
+    fs::path relative = source.lexically_relative(PathOf(strFolder));
+    std::string strRelative = TextOf(relative.empty() ? source : relative);
+    // The record's names take '/' on every system, so that a library keeps it when it moves.
+    std::replace(strRelative.begin(), strRelative.end(),
+                 static_cast<char>(fs::path::preferred_separator), '/');
+    return strRelative;
 }
 
 bool CBatchConversion::Respell(std::string& strPath) {
@@ -341,29 +446,33 @@ void CBatchConversion::RunPiece(CBatchPlan& plan, std::size_t nFirst, std::size_
     piece.failures.resize(nCount);
     piece.outputs.resize(nCount);
     piece.done.resize(nCount);
+    piece.recordFolders.resize(nCount);
     std::vector<const std::string*> folders(nCount);
     for (std::size_t i = 0; i < nCount; ++i) {
         folders[i] = m_jobs[nFirst + i].pOutputFolder;
         // Each output folder's canonical path found here, so that the threads below only look
         // it up.
-        CanonicalFolder(PathOf(piece.outputStems[i]).parent_path());
+        piece.recordFolders[i] = &CanonicalFolder(PathOf(piece.outputStems[i]).parent_path());
     }
     // Each preset read, and its outputs located, on the threads: the status queries are most
     // of the plan's work.
     RunParallel(nCount, [this, &piece](std::size_t i) {
         auto pSource = std::make_unique<CPresetSource>(piece.presets[i].strPath);
         try {
-            pSource->Load();
+            pSource->LoadBytes(); // for the digest of its bytes, which the record keeps
             piece.sources[i] = std::move(pSource);
         } catch (const CToolError& error) {
             piece.failures[i] = error.what();
             return;
         }
         piece.presets[i].pSource = piece.sources[i].get();
+        ReadRecordOfSource(m_jobs[piece.nFirst + i], piece.presets[i]);
         for (const int nProduct : CBatchPlan::Targets(piece.presets[i])) {
             piece.places[i].push_back(Locate(piece, i, *CProductTable::FindByProduct(nProduct)));
         }
     });
+
+    SayRecordProblems(progress);
 
     // Every output decided in the order of the presets: what is written, what is skipped and
     // why. The writers take each preset as soon as its outputs are decided and their folders
@@ -376,7 +485,7 @@ void CBatchConversion::RunPiece(CBatchPlan& plan, std::size_t nFirst, std::size_
     auto write = [&] {
         for (std::size_t i = 0; queue.Take(i);) {
             if (piece.sources[i]) {
-                WriteOutputs(*piece.sources[i], piece.outputs[i]);
+                WriteOutputs(piece, i);
             }
             const std::lock_guard<std::mutex> lock(m_mutex);
             piece.done[i] = 1;
@@ -442,8 +551,14 @@ void CBatchConversion::MakeFolder(tagOUTPUT& output) {
     }
 }
 
-void CBatchConversion::WriteOutputs(const CPresetSource& source, std::vector<tagOUTPUT>& outputs) {
-    for (tagOUTPUT& output : outputs) {
+void CBatchConversion::WriteOutputs(tagPIECE& piece, std::size_t i) {
+    const CPresetSource& source = *piece.sources[i];
+    const tagJOB& job = m_jobs[piece.nFirst + i];
+    const std::string& strFolder = *piece.recordFolders[i];
+    for (tagOUTPUT& output : piece.outputs[i]) {
+        if (output.bRecords && !m_options.bDryRun) {
+            Record(strFolder, job, source, output, output.there);
+        }
         if (output.nStatus != CBatchPlan::kWritten) {
             continue;
         }
@@ -451,12 +566,61 @@ void CBatchConversion::WriteOutputs(const CPresetSource& source, std::vector<tag
             output.bNotTried = true; // a full disk takes no more, and each try would say so
             continue;
         }
-        CBatchPlan::Write(source, output, !m_options.bDryRun,
-                          m_options.bDryRun || m_options.bExplain);
+        if (output.bKeepsOld && !KeepOld(output)) {
+            continue;
+        }
+        const CDigest written = CBatchPlan::Write(source, output, !m_options.bDryRun,
+                                                  m_options.bDryRun || m_options.bExplain);
+        if (output.nStatus == CBatchPlan::kWritten && !m_options.bDryRun) {
+            CFile::GetStatus(output.strPath.c_str(), output.status);
+            Record(strFolder, job, source, output, written);
+        }
         if (output.bDiskFull) {
             m_bDiskFull = true;
         }
     }
+}
+
+void CBatchConversion::Record(const std::string& strFolder, const tagJOB& job,
+                              const CPresetSource& source, const tagOUTPUT& output,
+                              const CDigest& digest) {
+    COutputRecord::tagENTRY entry;
+    entry.strOutput = TextOf(PathOf(output.strPath).filename());
+    entry.stamp = COutputRecord::tagSTAMP::Of(output.status);
+    entry.output = digest;
+    entry.strSource = SourceAsRecorded(job, strFolder);
+    entry.source = source.GetDigest();
+    m_records.Set(strFolder, std::move(entry));
+}
+
+bool CBatchConversion::KeepOld(tagOUTPUT& output) {
+    // The file replaced is the one a link leads to, kept beside itself.
+    const std::string strOld = output.status.m_strFinalPath.GetString();
+    output.strKeptAs = BackupOf(strOld);
+    if (m_options.bDryRun) {
+        return true;
+    }
+    CFileException error(CFileException::none, CFileException::kNoOsError, nullptr);
+    if (!CFile::KeepAs(strOld.c_str(), output.strKeptAs.c_str(), &error)) {
+        output.Fail(CToolError::FromOpenError(strOld,
+                                              "the old file cannot be kept as " + output.strKeptAs +
+                                                  ", so it is not "
+                                                  "replaced",
+                                              error));
+        return false;
+    }
+    // Kept by a second name, or moved there where a file has one name only.
+    CFile::GetStatus(output.strPath.c_str(), output.status);
+    return true;
+}
+
+std::string CBatchConversion::BackupOf(const std::string& strPath) {
+    std::error_code error;
+    std::string strBackup = strPath + "~";
+    for (int n = 1; fs::exists(fs::symlink_status(PathOf(strBackup), error)); ++n) {
+        strBackup = strPath + ".~" + std::to_string(n) + "~";
+    }
+    return strBackup;
 }
 
 std::vector<CBatchConversion::tagLINE> CBatchConversion::Report(const tagPIECE& piece,
@@ -467,8 +631,17 @@ std::vector<CBatchConversion::tagLINE> CBatchConversion::Report(const tagPIECE& 
         lines.push_back({stderr, "presetconv: " + piece.failures[i]});
         return lines;
     }
+    const std::vector<tagOUTPUT>& outputs = piece.outputs[i];
+    if (outputs.size() == 1 && outputs.front().bCopy) {
+        ++m_nCopies;
+        if (!outputs.front().strText.empty() && !m_options.bQuiet) {
+            lines.push_back(
+                {stdout, outputs.front().strPath + ": skipped: " + outputs.front().strText});
+        }
+        return lines;
+    }
     ++m_nPresets;
-    for (const tagOUTPUT& output : piece.outputs[i]) {
+    for (const tagOUTPUT& output : outputs) {
         const std::string& strPath = output.strPath;
         const std::string strWhere = output.bOfTheSound
                                          ? strPath + ": "
@@ -480,15 +653,22 @@ std::vector<CBatchConversion::tagLINE> CBatchConversion::Report(const tagPIECE& 
                 break;
             }
             ++m_nWritten;
-            m_nReplaced += output.bReplaces ? 1 : 0;
+            m_nUpdated += output.bUpdates ? 1 : 0;
+            m_nReplaced += output.bReplaces && !output.bUpdates ? 1 : 0;
             if (m_options.bQuiet) {
                 break;
             }
-            const char* lpszDone =
-                m_options.bDryRun ? (output.bReplaces ? "would be replaced" : "would be written")
-                                  : (output.bReplaces ? "replaced" : "written");
+            const bool bDry = m_options.bDryRun;
+            const char* lpszDone = output.bUpdates    ? (bDry ? "would be updated" : "updated")
+                                   : output.bReplaces ? (bDry ? "would be replaced" : "replaced")
+                                                      : (bDry ? "would be written" : "written");
+            const std::string strKept = output.strKeptAs.empty()
+                                            ? std::string()
+                                            : std::string("; the old file ") +
+                                                  (bDry ? "would be" : "is") + " kept as " +
+                                                  output.strKeptAs;
             lines.push_back({stdout, strWhere + lpszDone + ", for " +
-                                         CProductTable::Describe(output.nProduct)});
+                                         CProductTable::Describe(output.nProduct) + strKept});
             if (m_options.bExplain) {
                 for (const std::string& strLine : output.explanation) {
                     lines.push_back({stdout, kDetailIndent + strLine});
@@ -525,6 +705,10 @@ int CBatchConversion::Summarise() const {
                              : "; " + CountText(m_nReadFailures, "input") + " could not be read";
     if (m_jobs.empty() && m_inputFailures.empty()) {
         std::printf("nothing was converted: no preset files were found\n");
+    } else if (m_nPresets == 0 && m_nCopies > 0 && m_nReadFailures == 0) {
+        std::printf("nothing was converted: every preset found is a copy presetconv made, never "
+                    "a source (%s)\n",
+                    CountText(m_nCopies, "preset").c_str());
     } else if (m_nUpToDate > 0 && m_nUpToDate + m_nSettled == nOutputs && m_nReadFailures == 0) {
         // A second run of the same command: nothing left to do.
         const std::string strSettled =
@@ -537,8 +721,17 @@ int CBatchConversion::Summarise() const {
     } else {
         std::string strWritten =
             std::to_string(m_nWritten) + (m_options.bDryRun ? " would be written" : " written");
-        if (m_nReplaced > 0) {
-            strWritten += " (" + std::to_string(m_nReplaced) + " of them replaced)";
+        // "(3 of them replaced)", "(1 of them updated, 2 replaced)".
+        std::string strOfThem;
+        for (const auto& [nCount, lpszWord] :
+             {std::make_pair(m_nUpdated, "updated"), std::make_pair(m_nReplaced, "replaced")}) {
+            if (nCount > 0) {
+                strOfThem += (strOfThem.empty() ? "" : ", ") + std::to_string(nCount) +
+                             (strOfThem.empty() ? " of them " : " ") + lpszWord;
+            }
+        }
+        if (!strOfThem.empty()) {
+            strWritten += " (" + strOfThem + ")";
         }
         const std::string strCounts = CountText(nOutputs, "output") + " of " +
                                       CountText(m_nPresets, "preset") + ": " + strWritten + ", " +
@@ -554,7 +747,8 @@ int CBatchConversion::Summarise() const {
             std::printf("%s%s\n", lpszLead, strCounts.c_str());
         }
     }
-    return m_nFailed > 0 || m_nReadFailures > 0 ? kExitFailure : kExitSuccess;
+    return m_nFailed > 0 || m_nReadFailures > 0 || m_nRecordFailures > 0 ? kExitFailure
+                                                                         : kExitSuccess;
 }
 
 void CBatchConversion::RunParallel(std::size_t nCount,

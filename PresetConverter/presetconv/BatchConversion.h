@@ -2,6 +2,7 @@
 #include "frontend/BatchPlan.h"
 #include "frontend/PresetSource.h"
 
+#include "OutputRecords.h"
 #include "ProgressBar.h"
 
 #include <atomic>
@@ -25,6 +26,7 @@ struct tagBATCH_OPTIONS {
     std::string strOutputDir;        // empty: beside each source
     int nJobs = 1;
     bool bForce = false;
+    bool bReplaceOthers = false; // files presetconv did not make too, each kept beside as NAME~
     bool bDryRun = false;
     bool bExplain = false;
     bool bQuiet = false;
@@ -73,6 +75,7 @@ private:
         std::vector<std::string> outputStems; // their outputs' paths but for the extension
         // The same in their folders' canonical paths, found when the first output is decided.
         std::vector<std::string> canonicalStems;
+        std::vector<const std::string*> recordFolders; // their outputs' folders, canonical
         std::vector<std::unique_ptr<CPresetSource>> sources;
         // Where each one's outputs go and what is there, found as it is read, taken in turn by
         // the plan.
@@ -103,9 +106,19 @@ private:
     static std::string SoundOf(const tagJOB& job);
     // Whether the file is a preset of a piece after the one being decided.
     bool IsLater(const CFileIdentity& identity);
-    // Where the output of the piece's preset i in a product goes, what is there, and its name
-    // key.
+    // Where the output of the piece's preset i in a product goes, what is there, its name key,
+    // and what the record of its folder says of it.
     CBatchPlan::tagPLACE Locate(tagPIECE& piece, std::size_t i, const tagPRODUCT_ROW& row);
+    // What the record of the output's folder says of the file at the place, and the digest of
+    // that file where only its bytes can tell.
+    void ReadRecord(const tagPIECE& piece, std::size_t i, int nProduct,
+                    CBatchPlan::tagPLACE& place);
+    // What the record of the preset's own folder says of its file.
+    void ReadRecordOfSource(const tagJOB& job, CBatchPlan::tagPRESET& preset);
+    // The canonical path of the folder the job's outputs go into.
+    const std::string& OutputFolderOf(const tagJOB& job);
+    // The source of the job as the record of a folder names it: relative to the folder.
+    static std::string SourceAsRecorded(const tagJOB& job, const std::string& strFolder);
     // Takes for the path, which names no file, the name of a file in its folder that differs
     // from its own in letter case alone, when there is one; whether it did. Each folder is
     // listed once, by Listed, which the threads may ask at once.
@@ -117,8 +130,21 @@ private:
     // Reads, decides, writes and reports the presets of the run from nFirst to nEnd.
     void RunPiece(CBatchPlan& plan, std::size_t nFirst, std::size_t nEnd, CProgressBar& progress);
     void MakeFolder(tagOUTPUT& output);
-    // Writes the preset's outputs decided to be written, none once the disk is full.
-    void WriteOutputs(const CPresetSource& source, std::vector<tagOUTPUT>& outputs);
+    // Writes the piece's preset i's outputs decided to be written, none once the disk is full,
+    // and names in the record each output written, and each that it is to learn.
+    void WriteOutputs(tagPIECE& piece, std::size_t i);
+    // Keeps the file at the output's path as NAME~ (NAME.~N~ when that is taken), before it is
+    // replaced; a failure makes the output failed.
+    bool KeepOld(tagOUTPUT& output);
+    // Where the old file at a path is kept, or would be: the first free NAME~ or NAME.~N~.
+    static std::string BackupOf(const std::string& strPath);
+    // Records an output as the job's, as the file at its path is now, with its bytes' digest.
+    void Record(const std::string& strFolder, const tagJOB& job, const CPresetSource& source,
+                const tagOUTPUT& output, const CDigest& digest);
+    // Writes the records of the folders whose last preset is before nEnd.
+    void FinishFolders(std::size_t nEnd, CProgressBar& progress);
+    void SayRecordProblems(CProgressBar& progress);
+    void SayRecordFailure(const std::string& strFailure, CProgressBar& progress);
     // Counts the outcomes of the piece's preset i and says them.
     std::vector<tagLINE> Report(const tagPIECE& piece, std::size_t i);
     int Summarise() const;
@@ -137,9 +163,14 @@ private:
     std::size_t m_nPieceSize;
     std::vector<tagJOB> m_jobs;
     std::vector<std::string> m_inputFailures; // inputs that are neither a file nor a folder
-    int m_nMacFiles = 0;                      // passed over, as CPresetSearch counts them
+    COutputRecords m_records;
+    // The folders whose records the run reads or writes, each by the index of its last preset,
+    // in that order, and how many of them are finished.
+    std::vector<std::pair<std::size_t, std::string>> m_recordFolders;
+    std::size_t m_nFinishedFolders = 0;
+    int m_nMacFiles = 0; // passed over, as CPresetSearch counts them
     int m_nMacFolders = 0;
-    CPathDigestSet m_inputPaths; // canonical paths of the run's presets
+    CDigestSet m_inputPaths; // canonical paths of the run's presets
     std::set<std::string> m_outputFolders;
     std::map<std::string, std::string> m_canonicalFolders;
     std::set<std::string> m_madeFolders; // output folders made, each asked for once
@@ -155,6 +186,9 @@ private:
     int m_nReadFailures = 0;
     int m_nWritten = 0;
     int m_nReplaced = 0;
+    int m_nUpdated = 0;
+    int m_nCopies = 0;         // presets passed over as the tool's own copies
+    int m_nRecordFailures = 0; // records that could not be written
     int m_nSkipped = 0;
     int m_nUpToDate = 0;
     int m_nSettled = 0;

@@ -1,6 +1,7 @@
 #include "InspectCommands.h"
 
 #include "ExitStatus.h"
+#include "OutputRecords.h"
 #include "PresetSearch.h"
 #include "ToolLines.h"
 
@@ -64,10 +65,25 @@ std::vector<std::string> FindPresetFiles(const std::vector<std::string>& inputs,
     return files;
 }
 
+namespace {
+// The original of a preset that the record of its folder names as the tool's own copy; empty
+// for any other. What is wrong with a record is said on standard error.
+std::string CopyOf(COutputRecords& records, const CPresetSource& source) {
+    const std::string strFolder = TextOf(PathOf(source.GetPath()).parent_path());
+    const std::string strOriginal =
+        records.CopyOf(strFolder.empty() ? "." : strFolder, source.GetPath(), source.GetDigest());
+    for (const std::string& strProblem : records.TakeProblems()) {
+        CToolLines::Fail(strProblem);
+    }
+    return strOriginal;
+}
+} // namespace
+
 int RunInfo(const std::vector<std::string>& inputs, bool bJson) {
     CJsonValue descriptions = CJsonValue::Array();
     int nStatus = kExitSuccess;
     bool bFirst = true;
+    COutputRecords records;
     for (const std::string& strFile : FindPresetFiles(inputs, nStatus)) {
         CPresetSource source(strFile);
         try {
@@ -81,11 +97,13 @@ int RunInfo(const std::vector<std::string>& inputs, bool bJson) {
             }
             continue;
         }
+        const std::string strMadeFrom = CopyOf(records, source);
         if (bJson) {
-            descriptions.Add(CPresetJson::Describe(strFile, source.GetPreset()));
+            descriptions.Add(CPresetJson::Describe(strFile, source.GetPreset(), strMadeFrom));
         } else {
-            std::printf("%s%s", bFirst ? "" : "\n",
-                        CPresetDescription::ToText(strFile, source.GetPreset()).c_str());
+            std::printf(
+                "%s%s", bFirst ? "" : "\n",
+                CPresetDescription::ToText(strFile, source.GetPreset(), strMadeFrom).c_str());
             bFirst = false;
         }
     }
@@ -130,6 +148,16 @@ int RunExplain(const std::string& strSource, const std::vector<int>& targets, bo
         source.Load();
     } catch (const CToolError& error) {
         CToolLines::Fail(error.what());
+        return kExitFailure;
+    }
+    COutputRecords records;
+    const std::string strMadeFrom = CopyOf(records, source);
+    if (!strMadeFrom.empty()) {
+        CToolLines::Fail(CToolError(strSource,
+                                    CPresetDescription::CopyText(strMadeFrom) + "; explain " +
+                                        strMadeFrom + " for what converting the original changes",
+                                    "")
+                             .what());
         return kExitFailure;
     }
     const CPreset& preset = source.GetPreset();

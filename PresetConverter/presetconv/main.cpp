@@ -170,8 +170,8 @@ void AddConvert(tagCOMMANDS& commands) {
     pConvert
         ->add_option("--from", commands.strConvertSources,
                      "read only presets of these products as sources, by their endings: "
-                     "vxa, vxb, vxc, vxd, 0x56, 0x57, 0x58, 0x5A; with --force, outputs beside "
-                     "them are made again from these originals")
+                     "vxa, vxb, vxc, vxd, 0x56, 0x57, 0x58, 0x5A; with --force, the outputs "
+                     "presetconv made beside them are made again from these originals")
         ->type_name("PRODUCTS")
         ->check(ProductsValidator());
     pConvert
@@ -185,9 +185,14 @@ void AddConvert(tagCOMMANDS& commands) {
             "convert N files at a time, 1 or more (default: the number of cores, at most 8)")
         ->type_name("N");
     pConvert->add_flag("--force", batch.bForce,
-                       "replace outputs that exist already; never a preset the run reads, "
-                       "which --from alone makes a source, nor an output that another preset of "
-                       "the run makes");
+                       "make again the outputs presetconv made, up to date or not; never a file "
+                       "it did not make or that changed since (--replace-others), a preset the run "
+                       "reads, which --from alone makes a source, nor an output that another "
+                       "preset of the run makes");
+    pConvert->add_flag("--replace-others", batch.bReplaceOthers,
+                       "replace too the files at outputs' paths that presetconv did not make, or "
+                       "that changed since it made them, keeping each beside as NAME~ (NAME.~N~ "
+                       "when that is taken)");
     pConvert->add_flag("-n,--dry-run", batch.bDryRun, "say what would be written; write nothing");
     CLI::Option* pExplain =
         pConvert->add_flag("--explain", batch.bExplain, "say what each conversion changes");

@@ -1,5 +1,6 @@
 #include "frontend/BatchPlan.h"
 
+#include "support/DriverFixture.h"
 #include "support/PresetBuilder.h"
 #include "support/TestFiles.h"
 
@@ -67,10 +68,18 @@ std::vector<Decision> Plan(const PlanCase& c, const std::string& strFolder) {
         }
         existing.insert(preset.lpszName);
         const std::string strSound = strPath.substr(0, strPath.rfind('.'));
-        presets.push_back({strPath, strPath, strSound, {}, true, sources.back().get()});
+        CBatchPlan::tagPRESET planned;
+        planned.strPath = strPath;
+        planned.strKey = strPath;
+        planned.strSound = strSound;
+        planned.bAllTargets = true;
+        planned.pSource = sources.back().get();
+        presets.push_back(std::move(planned));
     }
+    CBatchPlan::tagRULES rules;
+    rules.bForce = c.bForce;
     const auto outputs =
-        CBatchPlan::Decide(presets, c.bForce, [&](std::size_t i, const tagPRODUCT_ROW& row) {
+        CBatchPlan::Decide(presets, rules, [&](std::size_t i, const tagPRODUCT_ROW& row) {
             const std::string& strSound = presets[i].strSound;
             const std::string strStem = strSound.substr(strSound.rfind('/') + 1);
             CBatchPlan::tagPLACE place;
@@ -170,6 +179,91 @@ TEST(BatchPlanTest, DecidesEveryOutputFromWhatTheCallerSaysIsThere) {
                                 Placed(decision.strText, dir.Path())});
         }
         EXPECT_EQ(Plan(c, dir.Path()), expected) << c.lpszWhat;
+    }
+}
+} // namespace
+
+namespace {
+// The plan given the record of the tool's outputs: what the record vouches for and is current
+// stays, what the tool made from a source since changed is made again, what it did not make is
+// kept unless the rules ask otherwise, and a preset the record names as an output is no source.
+TEST(BatchPlanTest, DecidesByTheRecordOfTheToolsOutputs) {
+    CTempDir dir;
+    const std::string strPad = dir.Path("Pad.vxa");
+    const std::string strCopy = dir.Path("Pad.vxb");
+    WriteFileBytes(strPad, ReadFileBytes(ExamplePath("studio-hall.vxa")));
+    WriteFileBytes(strCopy, ReadFileBytes(ExamplePath("stage-lead.vxb")));
+    std::vector<std::unique_ptr<CPresetSource>> sources;
+    for (const std::string& strPath : {strPad, strCopy}) {
+        sources.push_back(std::make_unique<CPresetSource>(strPath));
+        sources.back()->LoadBytes();
+    }
+    const CDigest padBytes = sources[0]->GetDigest();
+    COutputRecord::tagENTRY current;
+    current.output = sources[1]->GetDigest();
+    current.source = padBytes;
+    COutputRecord::tagENTRY stale = current;
+    stale.source = CDigest(std::string("the source before"));
+
+    std::vector<CBatchPlan::tagPRESET> presets(2);
+    for (std::size_t i = 0; i < presets.size(); ++i) {
+        presets[i].strPath = presets[i].strKey = sources[i]->GetPath();
+        presets[i].strSound = dir.Path("Pad");
+        presets[i].bAllTargets = true;
+        presets[i].pSource = sources[i].get();
+    }
+    presets[1].pMadeAs = &current; // Pad.vxb is the tool's copy of Pad.vxa
+    presets[1].strMadeFrom = strPad;
+    // Pad.vxb current and vouched for; Pad.vxd made from Pad.vxa before it changed; Pad.vxc a
+    // file the tool did not make.
+    const auto locate = [&](std::size_t i, const tagPRODUCT_ROW& row) {
+        EXPECT_EQ(0u, i) << "a copy is located no output";
+        CBatchPlan::tagPLACE place;
+        place.strPath = place.strKey = dir.Path("Pad") + row.lpszExtension;
+        place.status.m_strPath = place.strPath.c_str();
+        place.status.m_bExists = TRUE;
+        place.status.m_identity = {1, static_cast<ULONGLONG>(row.nProduct)};
+        if (row.nProduct == 0x57) {
+            place.status.m_identity = sources[1]->GetIdentity();
+            place.pRecorded = &current;
+            place.bVouched = true;
+        } else if (row.nProduct == 0x58) {
+            place.pRecorded = &stale;
+            place.bVouched = true;
+            place.bFromSource = true;
+        } else {
+            place.bDigestKnown = true;
+            place.digest = CDigest(std::string("another program's bytes"));
+        }
+        return place;
+    };
+    CBatchPlan::tagRULES rules;
+    rules.bRecorded = true;
+    for (const bool bReplaceOthers : {false, true}) {
+        SCOPED_TRACE(bReplaceOthers ? "replacing others" : "plain");
+        rules.bReplaceOthers = bReplaceOthers;
+        const auto outputs = CBatchPlan::Decide(presets, rules, locate);
+        ASSERT_EQ(3u, outputs[0].size());
+        const CBatchPlan::tagOUTPUT& vxb = outputs[0][0];
+        const CBatchPlan::tagOUTPUT& vxd = outputs[0][1];
+        const CBatchPlan::tagOUTPUT& vxc = outputs[0][2];
+        EXPECT_EQ(CBatchPlan::kSkipped, vxb.nStatus);
+        EXPECT_TRUE(vxb.bUpToDate && !vxb.bRecords);
+        EXPECT_EQ(CBatchPlan::kWritten, vxd.nStatus);
+        EXPECT_TRUE(vxd.bUpdates && vxd.bReplaces && !vxd.bKeepsOld);
+        if (bReplaceOthers) {
+            EXPECT_EQ(CBatchPlan::kWritten, vxc.nStatus);
+            EXPECT_TRUE(vxc.bKeepsOld && vxc.bReplaces);
+        } else {
+            EXPECT_EQ(CBatchPlan::kSkipped, vxc.nStatus);
+            EXPECT_EQ("it exists, and presetconv did not make it (--replace-others replaces it, "
+                      "keeping the old file beside it)",
+                      vxc.strText);
+            EXPECT_FALSE(vxc.bUpToDate);
+        }
+        ASSERT_EQ(1u, outputs[1].size());
+        EXPECT_TRUE(outputs[1][0].bCopy);
+        EXPECT_EQ("", outputs[1][0].strText) << "said of by its original's outputs";
     }
 }
 } // namespace

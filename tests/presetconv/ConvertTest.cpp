@@ -5,6 +5,8 @@
 #include "ToolFixtures.h"
 #include "ToolRunner.h"
 
+#include "frontend/OutputRecord.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -69,29 +71,48 @@ TEST(Convert, FolderToAllProductsThenSkipsWhatExistsUnlessForced) {
     EXPECT_EQ(expected.size(), Lines(first.m_strOut).size()) << first.m_strOut;
     EXPECT_FALSE(fs::exists(folder.m_strOut + "/notes.vxb"));
 
-    // An output changed by the user survives a second run, and is replaced with --force.
+    // An output changed by the user survives a second run and --force, and is replaced by
+    // --replace-others, which keeps it beside as NAME~.
     const std::string strChanged = folder.m_strOut + "/a.vxb";
+    const std::string strChangedLine = folder.m_strPresets + "/a.vxa -> " + strChanged +
+                                       ": skipped: it changed since presetconv made it "
+                                       "(--replace-others replaces it, keeping the old file "
+                                       "beside it)";
     WriteFileBytes(strChanged, {0x01, 0x02});
     const CToolResult second =
         RunTool({"convert", "--to", "all", "-o", folder.m_strOut, folder.m_strPresets});
     EXPECT_EQ(kSuccess, second.m_nStatus);
-    EXPECT_TRUE(HasLinesInOrder(second.m_strOut,
-                                {folder.m_strPresets + "/a.vxa -> " + strChanged +
-                                     ": skipped: it exists (--force "
-                                     "replaces it)",
-                                 "up to date: every output exists (12 outputs of 4 presets)"}));
+    EXPECT_TRUE(HasLinesInOrder(
+        second.m_strOut,
+        {strChangedLine,
+         "nothing was written: 12 outputs of 4 presets: 0 written, 12 skipped, 0 failed"}));
     EXPECT_TRUE(SameBytes({0x01, 0x02}, ReadFileBytes(strChanged)));
 
     const CToolResult forced =
         RunTool({"convert", "--to", "all", "--force", "-o", folder.m_strOut, folder.m_strPresets});
     EXPECT_EQ(kSuccess, forced.m_nStatus);
-    EXPECT_TRUE(HasLine(forced.m_strOut, folder.m_strPresets + "/a.vxa -> " + strChanged +
-                                             ": replaced, for 0x57 (.vxb)"));
-    EXPECT_TRUE(HasLine(forced.m_strOut,
-                        "12 outputs of 4 presets: 12 written (12 of them replaced), 0 skipped, "
-                        "0 failed"));
+    EXPECT_TRUE(HasLinesInOrder(
+        forced.m_strOut,
+        {strChangedLine,
+         folder.m_strPresets + "/a.vxa -> " + folder.m_strOut + "/a.vxd: replaced, for 0x58 (.vxd)",
+         "12 outputs of 4 presets: 11 written (11 of them replaced), 1 skipped, 0 failed"}));
+    EXPECT_TRUE(SameBytes({0x01, 0x02}, ReadFileBytes(strChanged)));
+
+    const CToolResult others = RunTool(
+        {"convert", "--to", "all", "--replace-others", "-o", folder.m_strOut, folder.m_strPresets});
+    EXPECT_EQ(kSuccess, others.m_nStatus);
+    EXPECT_TRUE(HasLinesInOrder(
+        others.m_strOut,
+        {folder.m_strPresets + "/a.vxa -> " + strChanged +
+             ": replaced, for 0x57 (.vxb); the old file is kept as " + strChanged + "~",
+         "12 outputs of 4 presets: 1 written (1 of them replaced), 11 skipped, 0 failed"}));
     EXPECT_TRUE(
         SameBytes(LibraryCopy(folder.m_strPresets + "/a.vxa", ".vxb"), ReadFileBytes(strChanged)));
+    EXPECT_TRUE(SameBytes({0x01, 0x02}, ReadFileBytes(strChanged + "~")));
+    EXPECT_EQ("up to date: every output exists (12 outputs of 4 presets)",
+              Lines(RunTool({"convert", "--to", "all", "-o", folder.m_strOut, folder.m_strPresets})
+                        .m_strOut)
+                  .back());
 }
 
 TEST(Convert, ListedTargetsGoBesideTheSourceAndNeverOverTheSource) {
@@ -233,7 +254,7 @@ TEST(Convert, NamesThatAreNoPresetsArePassedOver) {
 }
 
 // r/X.vxb converted to 0x56 beside itself, then again and to every product: a converted copy
-// is never taken as a source without the user's say, and --from names the original.
+// is never taken as a source, by the record of what the tool wrote.
 TEST(Convert, SecondRunsNeverConvertFromCopies) {
     CTempDir dir;
     fs::create_directories(dir.Path("r"));
@@ -247,20 +268,26 @@ TEST(Convert, SecondRunsNeverConvertFromCopies) {
     };
     const Step steps[] = {
         {{"convert", "--to", "vxa", "r"},
-         {"r/X.vxb -> r/X.vxa: skipped: it exists, and this run reads it (--from chooses the "
-          "sources)",
-          "up to date: every output exists (1 output of 2 presets)"}},
+         {"r/X.vxb -> r/X.vxa: skipped: it exists (--force replaces it)",
+          "up to date: every output exists (1 output of 1 preset)"}},
         {{"convert", "--to", "all", "r"},
-         {"r/X.vxd: skipped: its source could be r/X.vxa or r/X.vxb, one preset in several "
-          "products; --from names the original's product (vxa or vxb)",
-          "r/X.vxc: skipped: its source could be r/X.vxa or r/X.vxb, one preset in several "
-          "products; --from names the original's product (vxa or vxb)",
-          "nothing was written: 4 outputs of 2 presets: 0 written, 4 skipped, 0 failed"}},
-        {{"convert", "--to", "all", "--from", "vxb", "--force", "r"},
-         {"r/X.vxb -> r/X.vxa: replaced, for 0x56 (.vxa)",
+         {"r/X.vxb -> r/X.vxa: skipped: it exists (--force replaces it)",
           "r/X.vxb -> r/X.vxd: written, for 0x58 (.vxd)",
           "r/X.vxb -> r/X.vxc: written, for 0x5A (.vxc)",
-          "3 outputs of 1 preset: 3 written (1 of them replaced), 0 skipped, 0 failed"}},
+          "3 outputs of 1 preset: 2 written, 1 skipped, 0 failed"}},
+        {{"convert", "--to", "all", "r"},
+         {"up to date: every output exists (3 outputs of 1 preset)"}},
+        {{"convert", "--to", "all", "--from", "vxb", "--force", "r"},
+         {"r/X.vxb -> r/X.vxa: replaced, for 0x56 (.vxa)",
+          "r/X.vxb -> r/X.vxd: replaced, for 0x58 (.vxd)",
+          "r/X.vxb -> r/X.vxc: replaced, for 0x5A (.vxc)",
+          "3 outputs of 1 preset: 3 written (3 of them replaced), 0 skipped, 0 failed"}},
+        // The copies named alone are passed over.
+        {{"convert", "--to", "vxb", "r/X.vxa", "r/X.vxd"},
+         {"r/X.vxa: skipped: it is presetconv's copy of r/X.vxb, not an original",
+          "r/X.vxd: skipped: it is presetconv's copy of r/X.vxb, not an original",
+          "nothing was converted: every preset found is a copy presetconv made, never a source "
+          "(2 presets)"}},
         {{"convert", "--to", "all", "--from", "vxb", "r"},
          {"up to date: every output exists (3 outputs of 1 preset)"}},
     };
@@ -378,9 +405,37 @@ TEST(Convert, ParallelGivesTheSameFilesAndReportAsSerial) {
     int nFiles = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir.Path("serial"))) {
         const fs::path twin = fs::path(dir.Path("parallel")) / entry.path().filename();
-        EXPECT_TRUE(SameBytes(ReadFileBytes(entry.path().string()), ReadFileBytes(twin.string())))
-            << twin;
         ++nFiles;
+        if (entry.path().filename() != COutputRecord::kFileName) {
+            EXPECT_TRUE(
+                SameBytes(ReadFileBytes(entry.path().string()), ReadFileBytes(twin.string())))
+                << twin;
+            continue;
+        }
+        // The records name the same outputs made from the same sources; only their files'
+        // stamps differ.
+        COutputRecord records[2];
+        const fs::path paths[2] = {entry.path(), twin};
+        for (int k = 0; k < 2; ++k) {
+            const Bytes bytes = ReadFileBytes(paths[k].string());
+            ASSERT_EQ(COutputRecord::kRead,
+                      records[k].Read(std::string(bytes.begin(), bytes.end()), 0));
+        }
+        for (const fs::directory_entry& output : fs::directory_iterator(dir.Path("serial"))) {
+            const std::string strName = output.path().filename().string();
+            if (strName == COutputRecord::kFileName) {
+                continue;
+            }
+            const COutputRecord::tagENTRY* pSerial = records[0].Find(strName);
+            const COutputRecord::tagENTRY* pParallel = records[1].Find(strName);
+            ASSERT_TRUE(pSerial != nullptr && pParallel != nullptr) << strName;
+            EXPECT_TRUE(pSerial->output == pParallel->output &&
+                        pSerial->source == pParallel->source)
+                << strName;
+            EXPECT_EQ("../in/" + strName.substr(0, strName.size() - 4) +
+                          fs::path(pSerial->strSource).extension().string(),
+                      pSerial->strSource);
+        }
     }
     EXPECT_EQ(nFiles, std::distance(fs::directory_iterator(dir.Path("parallel")),
                                     fs::directory_iterator()));

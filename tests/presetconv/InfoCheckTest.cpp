@@ -384,3 +384,48 @@ TEST(Info, GivesPathsInTheirOwnUtf8) {
               check.m_strOut);
 }
 } // namespace
+
+namespace {
+// A copy the tool made is never the source of another: info asks it no conversion and names
+// its original, in text and JSON, and explain sends to the original.
+TEST(InfoCheck, AskACopyTheToolMadeNoConversion) {
+    CTempDir folder;
+    fs::create_directories(folder.Path("lib"));
+    WritePreset(folder.Path("lib/Pad.vxb"), Preset57());
+    ASSERT_EQ(kSuccess, RunTool({"convert", "--to", "vxa", "lib"}, folder.Path()).m_nStatus);
+    const char* const kCopyLine =
+        "converts to: not asked: it is presetconv's copy of lib/Pad.vxb, not an original";
+
+    const CToolResult text = RunTool({"info", "lib"}, folder.Path());
+    EXPECT_EQ(kSuccess, text.m_nStatus) << text.m_strErr;
+    EXPECT_TRUE(HasLinesInOrder(text.m_strOut, {"lib/Pad.vxa", kCopyLine, "lib/Pad.vxb",
+                                                "converts to:", "0x56 (.vxa)  yes"}))
+        << text.m_strOut;
+
+    const CToolResult result = RunTool({"info", "--json", "lib"}, folder.Path());
+    const json all = json::parse(result.m_strOut);
+    ASSERT_EQ(2u, all.size());
+    EXPECT_EQ("lib/Pad.vxb", all[0]["made_from"]);
+    EXPECT_TRUE(all[0]["conversions"].empty());
+    EXPECT_FALSE(all[1].contains("made_from"));
+    EXPECT_EQ(4u, all[1]["conversions"].size());
+    std::string strComplaint;
+    EXPECT_TRUE(MatchesSchema(InfoSchemaPath(), result.m_strOut, strComplaint)) << strComplaint;
+    json wrong = all;
+    wrong[1]["made_from"] = "lib/Pad.vxa";
+    EXPECT_FALSE(MatchesSchema(InfoSchemaPath(), wrong.dump(), strComplaint))
+        << "a copy that is asked conversions";
+
+    const CToolResult explain = RunTool({"explain", "--to", "vxc", "lib/Pad.vxa"}, folder.Path());
+    EXPECT_EQ(kFailure, explain.m_nStatus);
+    EXPECT_EQ("presetconv: lib/Pad.vxa: it is presetconv's copy of lib/Pad.vxb, not an original; "
+              "explain lib/Pad.vxb for what converting the original changes\n",
+              explain.m_strErr);
+    EXPECT_EQ("", explain.m_strOut);
+
+    // Changed by hand, it is an original again.
+    WritePreset(folder.Path("lib/Pad.vxa"), Preset56());
+    EXPECT_TRUE(
+        HasLine(RunTool({"info", "lib/Pad.vxa"}, folder.Path()).m_strOut, "0x57 (.vxb)  yes"));
+}
+} // namespace

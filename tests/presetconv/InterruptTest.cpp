@@ -4,6 +4,8 @@
 #include "ToolFixtures.h"
 #include "ToolRunner.h"
 
+#include "frontend/OutputRecord.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,7 +37,8 @@ bool IsTemporary(const std::string& strName) {
 
 class Interrupt : public ::testing::TestWithParam<InterruptCase> {};
 
-// Both ways of replacing an existing output: the plain form onto it, and convert --force.
+// Both ways of replacing an existing output: the plain form onto a file there, and convert
+// --force onto an output it made before, beside its record.
 TEST_P(Interrupt, LeavesNoTemporaryFileAndTheOldOutput) {
 #ifndef PRESETCONV_STOP_SEAM
     GTEST_SKIP() << "the tool is built without the seam that stops a run "
@@ -51,15 +54,21 @@ TEST_P(Interrupt, LeavesNoTemporaryFileAndTheOldOutput) {
         const std::vector<std::string> command =
             bPlainForm ? std::vector<std::string>{strSource, strOutput}
                        : std::vector<std::string>{"convert", "--force", "--to", "vxb", strSource};
-        const Bytes oldBytes = EncodePreset(Preset57());
-        WriteFileBytes(strOutput, oldBytes);
+        std::set<std::string> files = {"song.vxa", "song.vxb"};
+        if (bPlainForm) {
+            WriteFileBytes(strOutput, EncodePreset(Preset57()));
+        } else {
+            ASSERT_EQ(0, RunTool({"convert", "--to", "vxb", strSource}).m_nStatus);
+            files.insert(COutputRecord::kFileName);
+        }
+        const Bytes oldBytes = ReadFileBytes(strOutput);
 
         const pid_t pid = StartTool(command, kStopAtTemporary, testCase.nIgnoredSignal);
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(WaitUntilStopped(pid)) << "the run ended before it made a temporary file";
         const std::set<std::string> during = FolderEntries(folder.Path());
-        const bool bCaught =
-            during.size() == 3 && std::any_of(during.begin(), during.end(), IsTemporary);
+        const bool bCaught = during.size() == files.size() + 1 &&
+                             std::any_of(during.begin(), during.end(), IsTemporary);
         for (const int nSignal : testCase.sent) {
             ::kill(pid, nSignal);
         }
@@ -68,7 +77,7 @@ TEST_P(Interrupt, LeavesNoTemporaryFileAndTheOldOutput) {
 
         EXPECT_TRUE(bCaught) << "no temporary file while the run was stopped";
         EXPECT_EQ(kSignalStatusBase + testCase.nEndingSignal, nStatus);
-        EXPECT_EQ((std::set<std::string>{"song.vxa", "song.vxb"}), FolderEntries(folder.Path()));
+        EXPECT_EQ(files, FolderEntries(folder.Path()));
         EXPECT_TRUE(SameBytes(oldBytes, ReadFileBytes(strOutput)));
     }
 }

@@ -45,32 +45,31 @@ void RunSteps(const CTempDir& dir, const std::vector<Step>& steps) {
     }
 }
 
-// odd.vxa holds a preset of product 0x55: run 1 makes odd.vxb of it; every later run has a
-// sound of two presets, one of them of no known product.
+// odd.vxa holds a preset of product 0x55, whose product --from cannot name: run 1 makes odd.vxb
+// of it, which by the record of the tool's outputs never joins its sound as a second source.
 TEST(LibraryRun, LaterRunsTakePresetsOfUnknownProducts) {
     CTempDir dir;
     fs::create_directories(dir.Path("t3"));
     WritePreset(dir.Path("t3/odd.vxa"), PresetOfUnknownProduct());
-    const std::string strAmbiguous =
-        "t3/odd.vxc: skipped: its source could be t3/odd.vxa or t3/odd.vxb, one preset in "
-        "several products; --from names the original's product (vxa or vxb)";
-    RunSteps(dir,
-             {{{"convert", "--to", "vxb", "t3"},
-               kSuccess,
-               {"t3/odd.vxa -> t3/odd.vxb: written, for 0x57 (.vxb)",
-                "1 output of 1 preset: 1 written, 0 skipped, 0 failed"}},
-              {{"convert", "--to", "vxc", "t3"},
-               kSuccess,
-               {strAmbiguous, "nothing was written: 1 output of 2 presets: 0 written, 1 skipped, "
-                              "0 failed"}},
-              {{"convert", "-n", "-j", "1", "--to", "all", "t3"},
-               kSuccess,
-               {strAmbiguous, "dry run: 4 outputs of 2 presets: 0 would be written, 4 skipped, "
-                              "0 failed"}},
-              {{"convert", "--to", "vxc", "--from", "vxa", "t3"},
-               kSuccess,
-               {"t3/odd.vxa -> t3/odd.vxc: written, for 0x5A (.vxc)",
-                "1 output of 1 preset: 1 written, 0 skipped, 0 failed"}}});
+    RunSteps(dir, {{{"convert", "--to", "vxb", "t3"},
+                    kSuccess,
+                    {"t3/odd.vxa -> t3/odd.vxb: written, for 0x57 (.vxb)",
+                     "1 output of 1 preset: 1 written, 0 skipped, 0 failed"}},
+                   {{"convert", "--to", "vxc", "t3"},
+                    kSuccess,
+                    {"t3/odd.vxa -> t3/odd.vxc: written, for 0x5A (.vxc)",
+                     "1 output of 1 preset: 1 written, 0 skipped, 0 failed"}},
+                   {{"convert", "-n", "-j", "1", "--to", "all", "t3"},
+                    kSuccess,
+                    {"t3/odd.vxa -> t3/odd.vxa: skipped: it is the source preset itself",
+                     "t3/odd.vxa -> t3/odd.vxb: skipped: it exists (--force replaces it)",
+                     "t3/odd.vxa -> t3/odd.vxd: would be written, for 0x58 (.vxd)",
+                     "t3/odd.vxa -> t3/odd.vxc: skipped: it exists (--force replaces it)",
+                     "dry run: 4 outputs of 1 preset: 1 would be written, 3 skipped, 0 failed"}},
+                   {{"convert", "--to", "vxc", "--from", "vxa", "t3"},
+                    kSuccess,
+                    {"t3/odd.vxa -> t3/odd.vxc: skipped: it exists (--force replaces it)",
+                     "up to date: every output exists (1 output of 1 preset)"}}});
 }
 
 // Song.vxb converts to 0x5A, but its copy cannot be written: the dry run, info and explain say
@@ -117,8 +116,6 @@ TEST(LibraryRun, UpToDateOnlyWhenEachOutputIsItsSources) {
                                                 "out",     "a/song.vxa", "b/song.vxd"};
     fs::create_directories(dir.Path("r"));
     WritePreset(dir.Path("r/X.vxb"), Preset57());
-    const std::string strRead = ": skipped: it exists, and this run reads it (--from chooses the "
-                                "sources)";
     RunSteps(dir,
              {{collision,
                kFailure,
@@ -138,15 +135,16 @@ TEST(LibraryRun, UpToDateOnlyWhenEachOutputIsItsSources) {
                {"3 outputs of 1 preset: 3 written, 0 skipped, 0 failed"}},
               {{"convert", "--to", "all", "r"},
                kSuccess,
-               {"up to date: every output exists (4 outputs of 4 presets)"}},
-              // --force replaces no preset that the run reads: the sources are for --from to say.
+               {"up to date: every output exists (3 outputs of 1 preset)"}},
+              // --force makes the tool's own outputs again, and never the original they are of.
               {{"convert", "--to", "all", "--force", "r"},
                kSuccess,
-               {"r/X.vxb -> r/X.vxa" + strRead,
-                "nothing was written: 4 outputs of 4 presets: 0 written, 4 skipped, 0 failed"}},
+               {"r/X.vxb -> r/X.vxa: replaced, for 0x56 (.vxa)",
+                "3 outputs of 1 preset: 3 written (3 of them replaced), 0 skipped, 0 failed"}},
               {{"convert", "--to", "all", "--from", "vxb", "--force", "r"},
                kSuccess,
                {"3 outputs of 1 preset: 3 written (3 of them replaced), 0 skipped, 0 failed"}}});
+    EXPECT_TRUE(SameBytes(EncodePreset(Preset57()), ReadFileBytes(dir.Path("r/X.vxb"))));
 }
 
 // Endings in capitals: Pad.VXC is the 0x5A file of the sound Pad, and no output is a second name
@@ -159,26 +157,30 @@ TEST(LibraryRun, EndingsInAnyCaseAreOneFile) {
     fs::create_directories(dir.Path("out"));
     WriteFileBytes(dir.Path("out/Bright.Vxd"), {0x01});
     WritePreset(dir.Path("Bright.vxa"), Preset56());
-    RunSteps(
-        dir,
-        {{{"convert", "--to", "all", "lib"},
-          kSuccess,
-          {"lib/Hall.VXA -> lib/Hall.vxb: written, for 0x57 (.vxb)",
-           "lib/Pad.VXC -> lib/Pad.vxa: written, for 0x56 (.vxa)",
-           "6 outputs of 2 presets: 6 written, 0 skipped, 0 failed"}},
-         {{"convert", "--to", "all", "lib"},
-          kSuccess,
-          {"lib/Hall.vxb -> lib/Hall.VXA" + std::string(": skipped: it exists, and this run "
-                                                        "reads it (--from chooses the sources)"),
-           "up to date: every output exists (8 outputs of 8 presets)"}},
-         {{"convert", "--to", "vxd", "-o", "out", "Bright.vxa"},
-          kSuccess,
-          {"Bright.vxa -> out/Bright.Vxd: skipped: it exists (--force replaces it)",
-           "up to date: every output exists (1 output of 1 preset)"}},
-         {{"convert", "--to", "vxd", "--force", "-o", "out", "Bright.vxa"},
-          kSuccess,
-          {"Bright.vxa -> out/Bright.Vxd: replaced, for 0x58 (.vxd)",
-           "1 output of 1 preset: 1 written (1 of them replaced), 0 skipped, 0 failed"}}});
+    RunSteps(dir,
+             {{{"convert", "--to", "all", "lib"},
+               kSuccess,
+               {"lib/Hall.VXA -> lib/Hall.vxb: written, for 0x57 (.vxb)",
+                "lib/Pad.VXC -> lib/Pad.vxa: written, for 0x56 (.vxa)",
+                "6 outputs of 2 presets: 6 written, 0 skipped, 0 failed"}},
+              {{"convert", "--to", "all", "lib"},
+               kSuccess,
+               {"lib/Pad.VXC -> lib/Pad.vxa: skipped: it exists (--force replaces it)",
+                "up to date: every output exists (6 outputs of 2 presets)"}},
+              {{"convert", "--to", "vxd", "-o", "out", "Bright.vxa"},
+               kSuccess,
+               {"Bright.vxa -> out/Bright.Vxd: skipped: it exists, and presetconv did not make it "
+                "(--replace-others replaces it, keeping the old file beside it)",
+                "nothing was written: 1 output of 1 preset: 0 written, 1 skipped, 0 failed"}},
+              {{"convert", "--to", "vxd", "--force", "-o", "out", "Bright.vxa"},
+               kSuccess,
+               {"nothing was written: 1 output of 1 preset: 0 written, 1 skipped, 0 failed"}},
+              {{"convert", "--to", "vxd", "--replace-others", "-o", "out", "Bright.vxa"},
+               kSuccess,
+               {"Bright.vxa -> out/Bright.Vxd: replaced, for 0x58 (.vxd); the old file is kept as "
+                "out/Bright.Vxd~",
+                "1 output of 1 preset: 1 written (1 of them replaced), 0 skipped, 0 failed"}}});
+    EXPECT_TRUE(SameBytes({0x01}, ReadFileBytes(dir.Path("out/Bright.Vxd~"))));
     for (const char* lpszCopy : {"lib/Pad.vxc", "lib/Hall.vxa", "out/Bright.vxd"}) {
         EXPECT_FALSE(fs::exists(dir.Path(lpszCopy))) << lpszCopy;
     }

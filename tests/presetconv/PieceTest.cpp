@@ -1,8 +1,11 @@
 // presetconv convert works through a large library in pieces of a bounded number of presets;
 // run in pieces of one or two presets, a run does and says just what it does in one piece.
 
+#include "ToolExpect.h"
 #include "ToolFixtures.h"
 #include "ToolRunner.h"
+
+#include "frontend/OutputRecord.h"
 
 #include "support/TestFiles.h"
 
@@ -38,14 +41,20 @@ void MakeLibrary(const std::string& strRoot) {
     fs::create_hard_link(strRoot + "/lib/three/Drum.vxa", strRoot + "/out/Pad.vxd");
 }
 
-// Every file below the folder, by its path there, with its bytes.
+// Every file below the folder, by its path there, with its bytes; a record of the tool's
+// outputs without the stamps of its files.
 std::map<std::string, Bytes> Tree(const std::string& strFolder) {
     std::map<std::string, Bytes> files;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(strFolder)) {
-        if (entry.is_regular_file()) {
-            files[entry.path().lexically_relative(strFolder).string()] =
-                ReadFileBytes(entry.path().string());
+        if (!entry.is_regular_file()) {
+            continue;
         }
+        Bytes bytes = ReadFileBytes(entry.path().string());
+        if (entry.path().filename() == COutputRecord::kFileName) {
+            const std::string strRecord = RecordWithoutStamps(bytes);
+            bytes.assign(strRecord.begin(), strRecord.end());
+        }
+        files[entry.path().lexically_relative(strFolder).string()] = std::move(bytes);
     }
     return files;
 }

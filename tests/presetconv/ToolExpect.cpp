@@ -42,6 +42,30 @@ std::vector<std::string> Lines(const std::string& strText) {
     return ::testing::AssertionSuccess();
 }
 
+std::string RecordWithoutStamps(const Bytes& record) {
+    // The fields of an output's line that are its file's stamp.
+    constexpr std::size_t kFirstStamp = 2;
+    constexpr std::size_t kStampFields = 4;
+    std::string strKept;
+    for (const std::string& strLine : Lines(std::string(record.begin(), record.end()))) {
+        std::vector<std::string> fields;
+        std::istringstream line(strLine);
+        for (std::string strField; std::getline(line, strField, '\t');) {
+            fields.push_back(strField);
+        }
+        if (fields.size() > kFirstStamp + kStampFields) {
+            fields.erase(fields.begin() + kFirstStamp, fields.begin() + kFirstStamp + kStampFields);
+        } else if (!fields.empty() && fields[0] == "end") {
+            continue;
+        }
+        for (const std::string& strField : fields) {
+            strKept += strField + " ";
+        }
+        strKept += "\n";
+    }
+    return strKept;
+}
+
 Bytes LibraryCopy(const std::string& strSource, const std::string& strExtension) {
     CTempDir folder;
     const std::string strDestination = folder.Path(("library" + strExtension).c_str());

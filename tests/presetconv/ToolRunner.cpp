@@ -133,8 +133,8 @@ CToolResult RunToolOnTerminal(const std::vector<std::string>& args, const char* 
     return result;
 }
 
-pid_t StartTool(const std::vector<std::string>& args, const char* lpszVariable,
-                int nIgnoredSignal) {
+pid_t StartTool(const std::vector<std::string>& args, const char* lpszVariable, int nIgnoredSignal,
+                const char* lpszValue, const std::string& strWorkDir) {
     std::string strTool = ToolPath();
     std::vector<char*> argv = ArgumentVector(strTool, args);
     const pid_t pid = ::fork();
@@ -145,7 +145,10 @@ pid_t StartTool(const std::vector<std::string>& args, const char* lpszVariable,
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::setenv(lpszVariable, "1", 1);
+        ::setenv(lpszVariable, lpszValue, 1);
+        if (!strWorkDir.empty() && ::chdir(strWorkDir.c_str()) != 0) {
+            ::_exit(kExecFailed);
+        }
         Redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
         Redirect(STDOUT_FILENO, "/dev/null", O_WRONLY);
         Redirect(STDERR_FILENO, "/dev/null", O_WRONLY);

@@ -30,9 +30,11 @@ CToolResult RunToolOnTerminal(const std::vector<std::string>& args, const char* 
                               unsigned short nColumns = 0);
 
 // Starts the tool without waiting for it: its standard streams on /dev/null, the environment
-// variable named lpszVariable set, and its signals at their defaults but nIgnoredSignal (0: none)
-// ignored, as nohup leaves it. The process's id, or -1.
-pid_t StartTool(const std::vector<std::string>& args, const char* lpszVariable, int nIgnoredSignal);
+// variable named lpszVariable set to lpszValue, and its signals at their defaults but
+// nIgnoredSignal (0: none) ignored, as nohup leaves it; in strWorkDir, when given. The process's
+// id, or -1.
+pid_t StartTool(const std::vector<std::string>& args, const char* lpszVariable, int nIgnoredSignal,
+                const char* lpszValue = "1", const std::string& strWorkDir = std::string());
 // Waits until a process started so stops; false when it ends instead, its status then lost.
 bool WaitUntilStopped(pid_t pid);
 // Waits until it ends: its exit status, as CToolResult's.

@@ -1,0 +1,72 @@
+#include "Digest.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+// The two halves are two hashes of the text, each from its own seed and multiplier, so that
+// texts alike in one are as unlike in the other as any two.
+constexpr std::uint64_t kHighSeed = 0x9E3779B97F4A7C15ULL;
+constexpr std::uint64_t kLowSeed = 0xC2B2AE3D27D4EB4FULL;
+constexpr std::uint64_t kHighMultiplier = 0xFF51AFD7ED558CCDULL;
+constexpr std::uint64_t kLowMultiplier = 0xC4CEB9FE1A85EC53ULL;
+// A 64-bit finaliser that spreads every input bit over the whole word.
+constexpr std::uint64_t kMixFirst = 0xBF58476D1CE4E5B9ULL;
+constexpr std::uint64_t kMixSecond = 0x94D049BB133111EBULL;
+constexpr int kMixShifts[] = {30, 27, 31};
+constexpr std::size_t kWordBytes = sizeof(std::uint64_t);
+constexpr std::size_t kHalfDigits = 2 * kWordBytes;
+
+std::uint64_t Mix(std::uint64_t n) {
+    n = (n ^ (n >> kMixShifts[0])) * kMixFirst;
+    n = (n ^ (n >> kMixShifts[1])) * kMixSecond;
+    return n ^ (n >> kMixShifts[2]);
+}
+
+std::uint64_t HashOf(const unsigned char* pBytes, std::size_t nSize, std::uint64_t nSeed,
+                     std::uint64_t nMultiplier) {
+    std::uint64_t nHash = nSeed ^ nSize;
+    for (std::size_t i = 0; i < nSize; i += kWordBytes) {
+        std::uint64_t nWord = 0;
+        std::memcpy(&nWord, pBytes + i, std::min(kWordBytes, nSize - i));
+        nHash = Mix(nHash ^ (nWord * nMultiplier));
+    }
+    return Mix(nHash);
+}
+
+bool HalfFromText(const std::string& strText, std::size_t nAt, std::uint64_t& nHalf) {
+    nHalf = 0;
+    for (std::size_t i = nAt; i < nAt + kHalfDigits; ++i) {
+        const char c = strText[i];
+        const int nDigit = c >= '0' && c <= '9'   ? c - '0'
+                           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                  : -1;
+        if (nDigit < 0) {
+            return false;
+        }
+        nHalf = (nHalf << 4) | static_cast<std::uint64_t>(nDigit);
+    }
+    return true;
+}
+} // namespace
+
+CDigest::CDigest(const std::string& strBytes) : CDigest(strBytes.data(), strBytes.size()) {}
+
+CDigest::CDigest(const void* pBytes, std::size_t nSize) {
+    const auto* p = static_cast<const unsigned char*>(pBytes);
+    m_nHigh = HashOf(p, nSize, kHighSeed, kHighMultiplier);
+    m_nLow = HashOf(p, nSize, kLowSeed, kLowMultiplier);
+}
+
+std::string CDigest::Text() const {
+    char szText[2 * kHalfDigits + 1];
+    std::snprintf(szText, sizeof szText, "%016llx%016llx", static_cast<unsigned long long>(m_nHigh),
+                  static_cast<unsigned long long>(m_nLow));
+    return szText;
+}
+
+bool CDigest::FromText(const std::string& strText, CDigest& digest) {
+    return strText.size() == 2 * kHalfDigits && HalfFromText(strText, 0, digest.m_nHigh) &&
+           HalfFromText(strText, kHalfDigits, digest.m_nLow);
+}
