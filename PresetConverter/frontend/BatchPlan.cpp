@@ -442,7 +442,9 @@ CDigest CBatchPlan::Write(const CPresetSource& source, tagOUTPUT& output, bool b
     CDigest written;
     try {
         if (bWrite) {
-            written = source.WriteConvertedCopy(output.nProduct, output.status);
+            CPathStatus status;
+            written = source.WriteConvertedCopy(output.nProduct, output.status, &status);
+            output.status = status;
         }
         if (bExplain) {
             output.explanation = source.ExplainConversion(output.nProduct, output.strPath);

@@ -127,7 +127,8 @@ public:
                                                       const tagRULES& rules, const Locate& locate);
 
     // Writes an output decided to be written, when bWrite, to its path, whose status the
-    // writer takes as it is, and gives the digest of what it wrote; when bExplain, converts a
+    // writer takes as it is, and gives the digest of what it wrote, the output's status then the
+    // status of the file written as it was put in place; when bExplain, converts a
     // copy and builds its file's bytes in memory as the writer would, and keeps what it changes,
     // so that a dry run fails where writing would. A failure makes the output failed.
     static CDigest Write(const CPresetSource& source, tagOUTPUT& output, bool bWrite,

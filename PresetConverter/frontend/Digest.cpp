@@ -1,7 +1,6 @@
 #include "Digest.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -24,15 +23,19 @@ std::uint64_t Mix(std::uint64_t n) {
     return n ^ (n >> kMixShifts[2]);
 }
 
-std::uint64_t HashOf(const unsigned char* pBytes, std::size_t nSize, std::uint64_t nSeed,
-                     std::uint64_t nMultiplier) {
-    std::uint64_t nHash = nSeed ^ nSize;
+// Both halves in one pass over the bytes, each word read once.
+void HashOf(const unsigned char* pBytes, std::size_t nSize, std::uint64_t& nHigh,
+            std::uint64_t& nLow) {
+    nHigh = kHighSeed ^ nSize;
+    nLow = kLowSeed ^ nSize;
     for (std::size_t i = 0; i < nSize; i += kWordBytes) {
         std::uint64_t nWord = 0;
         std::memcpy(&nWord, pBytes + i, std::min(kWordBytes, nSize - i));
-        nHash = Mix(nHash ^ (nWord * nMultiplier));
+        nHigh = Mix(nHigh ^ (nWord * kHighMultiplier));
+        nLow = Mix(nLow ^ (nWord * kLowMultiplier));
     }
-    return Mix(nHash);
+    nHigh = Mix(nHigh);
+    nLow = Mix(nLow);
 }
 
 bool HalfFromText(const std::string& strText, std::size_t nAt, std::uint64_t& nHalf) {
@@ -54,16 +57,25 @@ bool HalfFromText(const std::string& strText, std::size_t nAt, std::uint64_t& nH
 CDigest::CDigest(const std::string& strBytes) : CDigest(strBytes.data(), strBytes.size()) {}
 
 CDigest::CDigest(const void* pBytes, std::size_t nSize) {
-    const auto* p = static_cast<const unsigned char*>(pBytes);
-    m_nHigh = HashOf(p, nSize, kHighSeed, kHighMultiplier);
-    m_nLow = HashOf(p, nSize, kLowSeed, kLowMultiplier);
+    HashOf(static_cast<const unsigned char*>(pBytes), nSize, m_nHigh, m_nLow);
 }
 
 std::string CDigest::Text() const {
-    char szText[2 * kHalfDigits + 1];
-    std::snprintf(szText, sizeof szText, "%016llx%016llx", static_cast<unsigned long long>(m_nHigh),
-                  static_cast<unsigned long long>(m_nLow));
-    return szText;
+    std::string strText;
+    AppendText(strText);
+    return strText;
+}
+
+void CDigest::AppendText(std::string& strText) const {
+    static const char kDigits[] = "0123456789abcdef";
+    constexpr int kDigitBits = 4;
+    constexpr std::uint64_t kDigitMask = 0xF;
+    for (const std::uint64_t nHalf : {m_nHigh, m_nLow}) {
+        for (int nShift = static_cast<int>(kHalfDigits - 1) * kDigitBits; nShift >= 0;
+             nShift -= kDigitBits) {
+            strText += kDigits[(nHalf >> nShift) & kDigitMask];
+        }
+    }
 }
 
 bool CDigest::FromText(const std::string& strText, CDigest& digest) {

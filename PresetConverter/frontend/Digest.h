@@ -17,6 +17,7 @@ public:
 
     // 32 hexadecimal digits, and back; false for a text that is no digest's.
     std::string Text() const;
+    void AppendText(std::string& strText) const;
     static bool FromText(const std::string& strText, CDigest& digest);
 
     friend bool operator==(const CDigest& a, const CDigest& b) {

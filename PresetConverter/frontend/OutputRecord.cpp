@@ -1,5 +1,6 @@
 #include "OutputRecord.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <vector>
 
@@ -16,6 +17,8 @@ constexpr char kEscape = '\\';
 constexpr std::size_t kOutputFields = 9;
 constexpr std::size_t kEndFields = 2;
 constexpr int kDecimal = 10;
+constexpr std::size_t kNumberDigits = 24; // a 64-bit number's, and its sign
+constexpr std::size_t kLineBytes = 160;   // an output's line, about
 
 // The characters a name cannot hold as they are, and their letters after the escape.
 struct tagESCAPE {
@@ -24,22 +27,25 @@ struct tagESCAPE {
 };
 constexpr tagESCAPE kEscapes[] = {{'\\', '\\'}, {'\t', 't'}, {'\n', 'n'}, {'\r', 'r'}};
 
-std::string Escaped(const std::string& strName) {
-    std::string strText;
+void AppendEscaped(std::string& strText, const std::string& strName) {
     for (const char c : strName) {
-        bool bEscaped = false;
+        const tagESCAPE* pEscape = nullptr;
         for (const tagESCAPE& escape : kEscapes) {
-            if (c == escape.c) {
-                strText += kEscape;
-                strText += escape.cLetter;
-                bEscaped = true;
-            }
+            pEscape = c == escape.c ? &escape : pEscape;
         }
-        if (!bEscaped) {
+        if (pEscape != nullptr) {
+            strText += kEscape;
+            strText += pEscape->cLetter;
+        } else {
             strText += c;
         }
     }
-    return strText;
+}
+
+template <class TNumber> void AppendNumber(std::string& strText, TNumber nValue) {
+    char szNumber[kNumberDigits];
+    const std::to_chars_result result = std::to_chars(szNumber, szNumber + sizeof szNumber, nValue);
+    strText.append(szNumber, result.ptr);
 }
 
 bool Unescaped(const std::string& strText, std::string& strName) {
@@ -162,22 +168,32 @@ COutputRecord::State COutputRecord::Read(const std::string& strText, LONGLONG nW
 
 std::string COutputRecord::Text() const {
     std::string strText = std::string(kFormatLead) + kFormat + kLine;
+    strText.reserve(m_entries.size() * kLineBytes);
     for (const auto& [strName, entry] : m_entries) {
-        const std::string fields[] = {kOutputWord,
-                                      Escaped(entry.strOutput),
-                                      std::to_string(entry.stamp.nSize),
-                                      std::to_string(entry.stamp.nModified),
-                                      std::to_string(entry.stamp.identity.m_nVolume),
-                                      std::to_string(entry.stamp.identity.m_nIndex),
-                                      entry.output.Text(),
-                                      Escaped(entry.strSource),
-                                      entry.source.Text()};
-        for (std::size_t i = 0; i < kOutputFields; ++i) {
-            strText += fields[i];
-            strText += i + 1 == kOutputFields ? kLine : kField;
-        }
+        strText += kOutputWord;
+        strText += kField;
+        AppendEscaped(strText, entry.strOutput);
+        strText += kField;
+        AppendNumber(strText, entry.stamp.nSize);
+        strText += kField;
+        AppendNumber(strText, entry.stamp.nModified);
+        strText += kField;
+        AppendNumber(strText, entry.stamp.identity.m_nVolume);
+        strText += kField;
+        AppendNumber(strText, entry.stamp.identity.m_nIndex);
+        strText += kField;
+        entry.output.AppendText(strText);
+        strText += kField;
+        AppendEscaped(strText, entry.strSource);
+        strText += kField;
+        entry.source.AppendText(strText);
+        strText += kLine;
     }
-    return strText + kEndWord + kField + CDigest(strText).Text() + kLine;
+    const CDigest check(strText);
+    strText += kEndWord;
+    strText += kField;
+    check.AppendText(strText);
+    return strText + kLine;
 }
 
 std::string COutputRecord::Problem() const {

@@ -60,7 +60,12 @@ std::vector<std::uint8_t> CPresetBytes::ConvertedFile(const CPreset& preset, int
     // The file is never opened: its messages are the bytes a converted copy's file holds.
     CPresetFile file;
     CConvertedBytes::Build(copy, file);
+    std::size_t nSize = 0;
+    for (int i = 0; i < file.m_messages.GetSize(); ++i) {
+        nSize += static_cast<std::size_t>(file.m_messages.GetAt(i)->m_pBytes->GetSize());
+    }
     std::vector<std::uint8_t> bytes;
+    bytes.reserve(nSize);
     for (int i = 0; i < file.m_messages.GetSize(); ++i) {
         const CByteArray& message = *file.m_messages.GetAt(i)->m_pBytes;
         bytes.insert(bytes.end(), message.GetData(), message.GetData() + message.GetSize());

@@ -198,10 +198,13 @@ CPresetSource::ConvertedFile(int nProduct, const std::string& strDestination) co
     if (found != m_converted.end()) {
         return found->second;
     }
-    std::vector<std::uint8_t> bytes =
-        CToolError::Translate(strDestination, ConvertingProblem(m_strPath, nProduct),
-                              [&] { return CPresetBytes::ConvertedFile(m_preset, nProduct); });
-    return m_converted.emplace(nProduct, std::move(bytes)).first->second;
+    return m_converted.emplace(nProduct, Convert(nProduct, strDestination)).first->second;
+}
+
+std::vector<std::uint8_t> CPresetSource::Convert(int nProduct,
+                                                 const std::string& strDestination) const {
+    return CToolError::Translate(strDestination, ConvertingProblem(m_strPath, nProduct),
+                                 [&] { return CPresetBytes::ConvertedFile(m_preset, nProduct); });
 }
 
 CDigest CPresetSource::ConvertedDigest(int nProduct, const std::string& strDestination) const {
@@ -209,21 +212,39 @@ CDigest CPresetSource::ConvertedDigest(int nProduct, const std::string& strDesti
     return CDigest(bytes.data(), bytes.size());
 }
 
-CDigest CPresetSource::WriteConvertedCopy(int nProduct, const CPathStatus& destination) const {
+CDigest CPresetSource::WriteConvertedCopy(int nProduct, const CPathStatus& destination,
+                                          CPathStatus* pWritten) const {
     const std::string strPath = destination.m_strPath.GetString();
-    // Converted before the destination is touched: a failing conversion creates nothing.
-    const std::vector<std::uint8_t>& bytes = ConvertedFile(nProduct, strPath);
+    // Converted before the destination is touched: a failing conversion creates nothing. Bytes
+    // built before for this product serve; others are built for the writing alone.
+    std::vector<std::uint8_t> built;
+    const std::vector<std::uint8_t>* pBytes = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(m_convertedMutex);
+        const auto found = m_converted.find(nProduct);
+        pBytes = found != m_converted.end() ? &found->second : nullptr;
+    }
+    if (pBytes == nullptr) {
+        built = Convert(nProduct, strPath);
+        pBytes = &built;
+    }
+    const std::vector<std::uint8_t>& bytes = *pBytes;
     CToolError::Translate(
         strPath,
         "the converted copy for " + CProductTable::Describe(nProduct) + " cannot be written", [&] {
             CFile file;
             CFileException error(CFileException::none, CFileException::kNoOsError, nullptr);
             file.SetKnownStatus(destination);
-            if (!file.Open(strPath.c_str(), kWriteFlags, &error)) {
+            const UINT nFlags =
+                kWriteFlags | (pWritten != nullptr ? UINT{CFile::osKeepStatus} : 0U);
+            if (!file.Open(strPath.c_str(), nFlags, &error)) {
                 CFileException::Throw(error.m_cause, error.m_lOsError, error.m_strFileName);
             }
             file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
             file.Close();
+            if (pWritten != nullptr) {
+                *pWritten = file.GetWrittenStatus();
+            }
         });
     return CDigest(bytes.data(), bytes.size());
 }

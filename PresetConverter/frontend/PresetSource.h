@@ -62,10 +62,15 @@ public:
     CDigest ConvertedDigest(int nProduct, const std::string& strDestination) const;
     // Writes the file of a converted copy, to the path of that status, which it takes as it is:
     // the bytes the converter's writer writes, whole in one step or not at all. Raises CToolError
-    // naming the destination; returns the digest of what it wrote.
-    CDigest WriteConvertedCopy(int nProduct, const CPathStatus& destination) const;
+    // naming the destination; returns the digest of what it wrote, and gives the status of the
+    // file written, as it was put in place, to pWritten.
+    CDigest WriteConvertedCopy(int nProduct, const CPathStatus& destination,
+                               CPathStatus* pWritten = nullptr) const;
 
 private:
+    // The bytes of a converted copy's file, built anew.
+    std::vector<std::uint8_t> Convert(int nProduct, const std::string& strDestination) const;
+
     std::string m_strPath;
     CPreset m_preset;
     CFileIdentity m_identity;

@@ -86,7 +86,24 @@ void CFile::Reset() {
     m_strFinalPath = CString();
     m_bReplacing = FALSE;
     m_bDurable = TRUE;
+    m_bKeepStatus = FALSE;
     m_nKeptMode = 0;
+}
+
+void CFile::KeepWrittenStatus() {
+    if (!m_bKeepStatus) {
+        return;
+    }
+    OsFileStatus os;
+    if (OsCallThroughSeam(kOsPathStatus, [&] { return OsHandleStatus(m_hFile, os); }) == 0) {
+        m_writtenStatus.m_strPath = m_strFileName;
+        m_writtenStatus.m_strFinalPath = m_strFinalPath;
+        m_writtenStatus.m_bExists = TRUE;
+        m_writtenStatus.m_nMode = os.nMode;
+        m_writtenStatus.m_identity = os.identity;
+        m_writtenStatus.m_nSize = os.nSize;
+        m_writtenStatus.m_nModified = os.nModified;
+    }
 }
 
 BOOL CFile::Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pError) {
@@ -97,6 +114,7 @@ BOOL CFile::Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pErr
         Abort();
     }
     Reset();
+    m_writtenStatus = CPathStatus();
     m_strFileName = lpszFileName;
     const bool bWrite = (nOpenFlags & (modeWrite | modeReadWrite)) != 0;
     const bool bStatusKnown =
@@ -107,6 +125,7 @@ BOOL CFile::Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pErr
             GetStatus(lpszFileName, m_knownStatus);
         }
         m_bDurable = (nOpenFlags & osNotDurable) == 0;
+        m_bKeepStatus = (nOpenFlags & osKeepStatus) != 0;
         return OpenReplacement(lpszFileName, pError);
     }
     OsFileStatus status;
@@ -349,6 +368,7 @@ void CFile::CloseUnnamed() {
     const LONG lError =
         OsCallThroughSeam(kOsRename, [&] { return OsLinkUnnamed(m_hFile, m_strFinalPath); });
     if (lError == 0) {
+        KeepWrittenStatus();
         const LONG lClosed = SeamClose(m_hFile);
         m_hFile = kNoOsHandle;
         if (lClosed != 0) {
@@ -389,6 +409,7 @@ void CFile::CloseTemporary() {
     }
     // Once kept, the file outlasts the process: a process that is being ended waits until it is
     // in place.
+    KeepWrittenStatus();
     OsBeginPlacing();
     OsKeep(m_hFile);
     LONG lError = SeamClose(m_hFile);

@@ -32,6 +32,9 @@ public:
         // With osReplaceAtomically: a file replaced is not flushed to disk first, for a file
         // that is as good as absent when a crash leaves it empty or cut short.
         osNotDurable = 0x00200000,
+        // With osReplaceAtomically: Close keeps the status of the file it puts in place, for
+        // GetWrittenStatus.
+        osKeepStatus = 0x00400000,
     };
     // The parts of the open-mode word that choose the access and the sharing.
     static constexpr UINT kAccessBits = modeWrite | modeReadWrite;
@@ -70,6 +73,9 @@ public:
     virtual void Abort();
 
     CString GetFilePath() const { return m_strFileName; }
+    // The status of the file the last Close put in place, as it was then, where it was opened
+    // with osKeepStatus: its size, time and identity; m_bExists is FALSE where none was kept.
+    const CPathStatus& GetWrittenStatus() const { return m_writtenStatus; }
     BOOL IsOpen() const { return m_hFile != kNoOsHandle; }
     // The identity of a file opened for reading.
     const CFileIdentity& GetIdentity() const { return m_identity; }
@@ -81,6 +87,8 @@ private:
     void CloseTemporary();
     void FillReadBuffer();
     void CloseHandle();
+    // Keeps the status of the file written, before its handle is closed.
+    void KeepWrittenStatus();
     void Reset();
 
     OsHandle m_hFile;
@@ -103,5 +111,7 @@ private:
     CString m_strFinalPath;
     BOOL m_bReplacing;
     BOOL m_bDurable;
+    BOOL m_bKeepStatus;
+    CPathStatus m_writtenStatus;
     UINT m_nKeptMode;
 };

@@ -45,6 +45,8 @@ void OsEndPlacing();
 void OsHoldPlacing();
 // The status of the file a path names; bExists is FALSE (and the result 0) when there is none.
 LONG OsPathStatus(const char* lpszPath, BOOL bFollowLinks, OsFileStatus& status);
+// The status of an open file.
+LONG OsHandleStatus(OsHandle hFile, OsFileStatus& status);
 // 0 when the file at a path may be written by this process; the system's refusal otherwise.
 LONG OsCheckWritable(const char* lpszPath);
 // The path a link finally points at.

@@ -231,6 +231,16 @@ LONG OsPathStatus(const char* lpszPath, BOOL bFollowLinks, OsFileStatus& status)
     return 0;
 }
 
+LONG OsHandleStatus(OsHandle hFile, OsFileStatus& status) {
+    status = OsFileStatus();
+    struct stat st;
+    if (::fstat(Descriptor(hFile), &st) != 0) {
+        return errno;
+    }
+    FillStatus(st, status);
+    return 0;
+}
+
 LONG OsCheckWritable(const char* lpszPath) {
     return ::access(lpszPath, W_OK) == 0 ? 0 : errno;
 }

@@ -165,6 +165,11 @@ LONG OsPathStatus(const char* lpszPath, BOOL bFollowLinks, OsFileStatus& status)
     return lError;
 }
 
+LONG OsHandleStatus(OsHandle hFile, OsFileStatus& status) {
+    status = OsFileStatus();
+    return QueryStatus(Handle(hFile), status);
+}
+
 LONG OsCheckWritable(const char* lpszPath) {
     const DWORD dwAttributes = ::GetFileAttributesA(lpszPath);
     if (dwAttributes == INVALID_FILE_ATTRIBUTES) {

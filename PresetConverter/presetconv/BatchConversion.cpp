@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -39,6 +40,13 @@ std::size_t PieceSize() {
     const char* lpszSize = std::getenv(kPieceSizeVariable);
     const long nSize = lpszSize != nullptr ? std::atol(lpszSize) : 0;
     return nSize > 0 ? static_cast<std::size_t>(nSize) : kPieceSize;
+}
+
+// The length of a path's last name, after its last separator.
+std::size_t NameLength(const std::string& strPath) {
+    const std::size_t nSeparator = strPath.find_last_of(
+        std::string(1, static_cast<char>(fs::path::preferred_separator)) + "/");
+    return nSeparator == std::string::npos ? strPath.size() : strPath.size() - nSeparator - 1;
 }
 
 // ASCII letters lower-cased, as the system's extension table compares endings.
@@ -102,10 +110,17 @@ int CBatchConversion::Run() {
 }
 
 void CBatchConversion::FinishFolders(std::size_t nEnd, CProgressBar& progress) {
-    for (; m_nFinishedFolders < m_recordFolders.size() &&
-           m_recordFolders[m_nFinishedFolders].first < nEnd;
-         ++m_nFinishedFolders) {
-        const std::string strFailure = m_records.Finish(m_recordFolders[m_nFinishedFolders].second);
+    const std::size_t nFirst = m_nFinishedFolders;
+    while (m_nFinishedFolders < m_recordFolders.size() &&
+           m_recordFolders[m_nFinishedFolders].first < nEnd) {
+        ++m_nFinishedFolders;
+    }
+    // The records written on the threads, a folder to each, and their failures said in order.
+    std::vector<std::string> failures(m_nFinishedFolders - nFirst);
+    RunParallel(failures.size(), [this, nFirst, &failures](std::size_t n) {
+        failures[n] = m_records.Finish(m_recordFolders[nFirst + n].second);
+    });
+    for (const std::string& strFailure : failures) {
         if (!strFailure.empty()) {
             SayRecordFailure(strFailure, progress);
         }
@@ -326,20 +341,57 @@ CBatchPlan::tagPLACE CBatchConversion::Locate(tagPIECE& piece, std::size_t i,
     return place;
 }
 
-void CBatchConversion::ReadRecord(const tagPIECE& piece, std::size_t i, int nProduct,
+void CBatchConversion::ReadRecords(tagPIECE& piece) {
+    const std::size_t nCount = piece.presets.size();
+    // Each folder's record read on a thread of its own: a record may name thousands of outputs.
+    std::vector<std::pair<const std::string*, std::string>> folders;
+    std::set<const std::string*> seen;
+    for (std::size_t i = 0; i < nCount; ++i) {
+        const tagJOB& job = m_jobs[piece.nFirst + i];
+        if (seen.insert(piece.recordFolders[i]).second) {
+            folders.emplace_back(piece.recordFolders[i], *job.pOutputFolder);
+        }
+        if (seen.insert(job.pFolder).second) {
+            folders.emplace_back(job.pFolder, TextOf(PathOf(job.strPath).parent_path()));
+        }
+    }
+    RunParallel(folders.size(), [this, &folders](std::size_t n) {
+        m_records.Of(*folders[n].first, folders[n].second);
+    });
+    piece.outputRecords.resize(nCount);
+    piece.sourceRecords.resize(nCount);
+    piece.sourcesAsRecorded.resize(nCount);
+    piece.recorded.resize(nCount);
+    // How each record names its sources: the folder found once for each pair of folders.
+    std::map<std::pair<const std::string*, const std::string*>, std::string> relative;
+    for (std::size_t i = 0; i < nCount; ++i) {
+        const tagJOB& job = m_jobs[piece.nFirst + i];
+        piece.outputRecords[i] = &m_records.Of(*piece.recordFolders[i], std::string());
+        piece.sourceRecords[i] = &m_records.Of(*job.pFolder, std::string());
+        const auto [found, bNew] =
+            relative.try_emplace(std::make_pair(job.pFolder, piece.recordFolders[i]));
+        if (bNew) {
+            found->second = SourceFolderAsRecorded(*job.pFolder, *piece.recordFolders[i]);
+        }
+        const std::string& strPath = job.strPath;
+        piece.sourcesAsRecorded[i] =
+            found->second + strPath.substr(strPath.size() - NameLength(strPath));
+    }
+}
+
+void CBatchConversion::ReadRecord(tagPIECE& piece, std::size_t i, int nProduct,
                                   CBatchPlan::tagPLACE& place) {
     const tagJOB& job = m_jobs[piece.nFirst + i];
     const CPresetSource& source = *piece.sources[i];
-    const std::string& strFolder = *piece.recordFolders[i];
-    const fs::path path = PathOf(place.strPath);
-    const std::string strShown = TextOf(path.parent_path());
-    const COutputRecord& record = m_records.Of(strFolder, strShown);
-    const COutputRecord::tagENTRY* pEntry = record.Find(TextOf(path.filename()));
+    const COutputRecord& record = *piece.outputRecords[i];
+    const std::string& strShown = *job.pOutputFolder;
+    const COutputRecord::tagENTRY* pEntry =
+        record.Find(place.strPath.substr(place.strPath.size() - NameLength(place.strPath)));
     const CPathStatus& status = place.status;
     place.pRecorded = pEntry;
     if (pEntry != nullptr) {
         place.bVouched = record.Vouches(*pEntry, status);
-        place.bFromSource = NameKey(pEntry->strSource) == NameKey(SourceAsRecorded(job, strFolder));
+        place.bFromSource = NameKey(pEntry->strSource) == NameKey(piece.sourcesAsRecorded[i]);
         place.strMadeFrom = COutputRecords::PathIn(strShown, pEntry->strSource);
     }
     if (status.m_lOsError != 0 || !status.m_bExists || status.m_bDirectory || place.bVouched) {
@@ -362,13 +414,14 @@ void CBatchConversion::ReadRecord(const tagPIECE& piece, std::size_t i, int nPro
     }
 }
 
-void CBatchConversion::ReadRecordOfSource(const tagJOB& job, CBatchPlan::tagPRESET& preset) {
-    const fs::path path = PathOf(job.strPath);
-    const std::string strShown = TextOf(path.parent_path());
-    const COutputRecord& record = m_records.Of(*job.pFolder, strShown);
-    preset.pMadeAs = record.Find(TextOf(path.filename()));
+void CBatchConversion::ReadRecordOfSource(const tagPIECE& piece, std::size_t i,
+                                          CBatchPlan::tagPRESET& preset) {
+    const std::string& strPath = preset.strPath;
+    const std::size_t nName = NameLength(strPath);
+    preset.pMadeAs = piece.sourceRecords[i]->Find(strPath.substr(strPath.size() - nName));
     if (preset.pMadeAs != nullptr) {
-        preset.strMadeFrom = COutputRecords::PathIn(strShown, preset.pMadeAs->strSource);
+        preset.strMadeFrom = COutputRecords::PathIn(TextOf(PathOf(strPath).parent_path()),
+                                                    preset.pMadeAs->strSource);
     }
 }
 
@@ -376,14 +429,18 @@ const std::string& CBatchConversion::OutputFolderOf(const tagJOB& job) {
     return CanonicalFolder(PathOf(*job.pOutputFolder));
 }
 
-std::string CBatchConversion::SourceAsRecorded(const tagJOB& job, const std::string& strFolder) {
-    const fs::path source = PathOf(*job.pFolder) / PathOf(job.strPath).filename();
-    fs::path relative = source.lexically_relative(PathOf(strFolder));
+std::string CBatchConversion::SourceFolderAsRecorded(const std::string& strSourceFolder,
+                                                     const std::string& strFolder) {
+    if (strSourceFolder == strFolder) {
+        return std::string();
+    }
+    const fs::path source = PathOf(strSourceFolder);
+    const fs::path relative = source.lexically_relative(PathOf(strFolder));
     std::string strRelative = TextOf(relative.empty() ? source : relative);
     // The record's names take '/' on every system, so that a library keeps it when it moves.
     std::replace(strRelative.begin(), strRelative.end(),
                  static_cast<char>(fs::path::preferred_separator), '/');
-    return strRelative;
+    return strRelative + "/";
 }
 
 bool CBatchConversion::Respell(std::string& strPath) {
@@ -454,6 +511,7 @@ void CBatchConversion::RunPiece(CBatchPlan& plan, std::size_t nFirst, std::size_
         // it up.
         piece.recordFolders[i] = &CanonicalFolder(PathOf(piece.outputStems[i]).parent_path());
     }
+    ReadRecords(piece);
     // Each preset read, and its outputs located, on the threads: the status queries are most
     // of the plan's work.
     RunParallel(nCount, [this, &piece](std::size_t i) {
@@ -466,7 +524,7 @@ void CBatchConversion::RunPiece(CBatchPlan& plan, std::size_t nFirst, std::size_
             return;
         }
         piece.presets[i].pSource = piece.sources[i].get();
-        ReadRecordOfSource(m_jobs[piece.nFirst + i], piece.presets[i]);
+        ReadRecordOfSource(piece, i, piece.presets[i]);
         for (const int nProduct : CBatchPlan::Targets(piece.presets[i])) {
             piece.places[i].push_back(Locate(piece, i, *CProductTable::FindByProduct(nProduct)));
         }
@@ -532,6 +590,17 @@ void CBatchConversion::RunPiece(CBatchPlan& plan, std::size_t nFirst, std::size_
     for (std::thread& writer : writers) {
         writer.join();
     }
+    // What each folder's record learns, a folder to a thread.
+    std::map<const std::string*, std::vector<COutputRecord::tagENTRY>> learnt;
+    for (std::size_t i = 0; i < nCount; ++i) {
+        std::vector<COutputRecord::tagENTRY>& entries = learnt[piece.recordFolders[i]];
+        std::move(piece.recorded[i].begin(), piece.recorded[i].end(), std::back_inserter(entries));
+    }
+    std::vector<std::pair<const std::string*, std::vector<COutputRecord::tagENTRY>>> learners(
+        std::make_move_iterator(learnt.begin()), std::make_move_iterator(learnt.end()));
+    RunParallel(learners.size(), [this, &learners](std::size_t n) {
+        m_records.Add(*learners[n].first, std::move(learners[n].second));
+    });
 }
 
 // The output's folder, below the output folder, when the run writes.
@@ -553,11 +622,9 @@ void CBatchConversion::MakeFolder(tagOUTPUT& output) {
 
 void CBatchConversion::WriteOutputs(tagPIECE& piece, std::size_t i) {
     const CPresetSource& source = *piece.sources[i];
-    const tagJOB& job = m_jobs[piece.nFirst + i];
-    const std::string& strFolder = *piece.recordFolders[i];
     for (tagOUTPUT& output : piece.outputs[i]) {
         if (output.bRecords && !m_options.bDryRun) {
-            Record(strFolder, job, source, output, output.there);
+            Record(piece, i, output, output.there);
         }
         if (output.nStatus != CBatchPlan::kWritten) {
             continue;
@@ -572,8 +639,7 @@ void CBatchConversion::WriteOutputs(tagPIECE& piece, std::size_t i) {
         const CDigest written = CBatchPlan::Write(source, output, !m_options.bDryRun,
                                                   m_options.bDryRun || m_options.bExplain);
         if (output.nStatus == CBatchPlan::kWritten && !m_options.bDryRun) {
-            CFile::GetStatus(output.strPath.c_str(), output.status);
-            Record(strFolder, job, source, output, written);
+            Record(piece, i, output, written);
         }
         if (output.bDiskFull) {
             m_bDiskFull = true;
@@ -581,16 +647,15 @@ void CBatchConversion::WriteOutputs(tagPIECE& piece, std::size_t i) {
     }
 }
 
-void CBatchConversion::Record(const std::string& strFolder, const tagJOB& job,
-                              const CPresetSource& source, const tagOUTPUT& output,
+void CBatchConversion::Record(tagPIECE& piece, std::size_t i, const tagOUTPUT& output,
                               const CDigest& digest) {
     COutputRecord::tagENTRY entry;
-    entry.strOutput = TextOf(PathOf(output.strPath).filename());
+    entry.strOutput = output.strPath.substr(output.strPath.size() - NameLength(output.strPath));
     entry.stamp = COutputRecord::tagSTAMP::Of(output.status);
     entry.output = digest;
-    entry.strSource = SourceAsRecorded(job, strFolder);
-    entry.source = source.GetDigest();
-    m_records.Set(strFolder, std::move(entry));
+    entry.strSource = piece.sourcesAsRecorded[i];
+    entry.source = piece.sources[i]->GetDigest();
+    piece.recorded[i].push_back(std::move(entry));
 }
 
 bool CBatchConversion::KeepOld(tagOUTPUT& output) {

@@ -76,6 +76,12 @@ private:
         // The same in their folders' canonical paths, found when the first output is decided.
         std::vector<std::string> canonicalStems;
         std::vector<const std::string*> recordFolders; // their outputs' folders, canonical
+        // The records of their outputs' folders and of their own, read before the piece is.
+        std::vector<const COutputRecord*> outputRecords;
+        std::vector<const COutputRecord*> sourceRecords;
+        std::vector<std::string> sourcesAsRecorded; // each as its outputs' record names it
+        // The entries each one's outputs add to their folder's record, once they are written.
+        std::vector<std::vector<COutputRecord::tagENTRY>> recorded;
         std::vector<std::unique_ptr<CPresetSource>> sources;
         // Where each one's outputs go and what is there, found as it is read, taken in turn by
         // the plan.
@@ -111,14 +117,19 @@ private:
     CBatchPlan::tagPLACE Locate(tagPIECE& piece, std::size_t i, const tagPRODUCT_ROW& row);
     // What the record of the output's folder says of the file at the place, and the digest of
     // that file where only its bytes can tell.
-    void ReadRecord(const tagPIECE& piece, std::size_t i, int nProduct,
-                    CBatchPlan::tagPLACE& place);
+    void ReadRecord(tagPIECE& piece, std::size_t i, int nProduct, CBatchPlan::tagPLACE& place);
+    // Reads the records of the piece's folders, each once, on the threads, and takes each
+    // preset's.
+    void ReadRecords(tagPIECE& piece);
     // What the record of the preset's own folder says of its file.
-    void ReadRecordOfSource(const tagJOB& job, CBatchPlan::tagPRESET& preset);
+    static void ReadRecordOfSource(const tagPIECE& piece, std::size_t i,
+                                   CBatchPlan::tagPRESET& preset);
     // The canonical path of the folder the job's outputs go into.
     const std::string& OutputFolderOf(const tagJOB& job);
-    // The source of the job as the record of a folder names it: relative to the folder.
-    static std::string SourceAsRecorded(const tagJOB& job, const std::string& strFolder);
+    // The folder of a source as the record of a folder names it, relative to the folder: empty
+    // for the folder itself, otherwise with a '/' after it.
+    static std::string SourceFolderAsRecorded(const std::string& strSourceFolder,
+                                              const std::string& strFolder);
     // Takes for the path, which names no file, the name of a file in its folder that differs
     // from its own in letter case alone, when there is one; whether it did. Each folder is
     // listed once, by Listed, which the threads may ask at once.
@@ -139,8 +150,8 @@ private:
     // Where the old file at a path is kept, or would be: the first free NAME~ or NAME.~N~.
     static std::string BackupOf(const std::string& strPath);
     // Records an output as the job's, as the file at its path is now, with its bytes' digest.
-    void Record(const std::string& strFolder, const tagJOB& job, const CPresetSource& source,
-                const tagOUTPUT& output, const CDigest& digest);
+    static void Record(tagPIECE& piece, std::size_t i, const tagOUTPUT& output,
+                       const CDigest& digest);
     // Writes the records of the folders whose last preset is before nEnd.
     void FinishFolders(std::size_t nEnd, CProgressBar& progress);
     void SayRecordProblems(CProgressBar& progress);

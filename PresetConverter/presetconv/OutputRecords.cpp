@@ -45,19 +45,6 @@ Reading ReadFile(const std::string& strPath, std::string& strBytes, std::string&
 }
 } // namespace
 
-COutputRecords::tagFOLDER& COutputRecords::Folder(const std::string& strFolder,
-                                                  const std::string& strShown) {
-    const auto [found, bNew] = m_folders.try_emplace(strFolder);
-    tagFOLDER& folder = found->second;
-    if (bNew) {
-        folder.strShown = strShown;
-    }
-    if (!folder.bRead && !folder.bKept) {
-        folder.bRead = Read(strFolder, folder, folder.record);
-    }
-    return folder;
-}
-
 bool COutputRecords::Read(const std::string& strFolder, tagFOLDER& folder, COutputRecord& record) {
     const std::string strPath = RecordPath(strFolder);
     const std::string strShown = TextOf(PathOf(folder.strShown) / COutputRecord::kFileName);
@@ -68,7 +55,7 @@ bool COutputRecords::Read(const std::string& strFolder, tagFOLDER& folder, COutp
     std::string strFailure;
     const Reading nReading = ReadFile(strPath, strText, strFailure);
     if (nReading == kUnreadable) {
-        m_problems.push_back(strShown + ": " + strFailure + "; it is left as it is");
+        Say(strShown + ": " + strFailure + "; it is left as it is");
         folder.bKept = true;
         return false;
     }
@@ -81,17 +68,31 @@ bool COutputRecords::Read(const std::string& strFolder, tagFOLDER& folder, COutp
         return true;
     }
     folder.bKept = nState != COutputRecord::kDamaged;
-    m_problems.push_back(
-        strShown + ": " + record.Problem() +
+    Say(strShown + ": " + record.Problem() +
         (folder.bKept ? ", so it is left as it is" : ", so it is taken for none and written anew") +
         "; its outputs count as files presetconv did not make");
     record = COutputRecord();
     return !folder.bKept;
 }
 
-const COutputRecord& COutputRecords::Of(const std::string& strFolder, const std::string& strShown) {
+void COutputRecords::Say(std::string strProblem) {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    return Folder(strFolder, strShown).record;
+    m_problems.push_back(std::move(strProblem));
+}
+
+const COutputRecord& COutputRecords::Of(const std::string& strFolder, const std::string& strShown) {
+    tagFOLDER* pFolder = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto [found, bNew] = m_folders.try_emplace(strFolder);
+        pFolder = &found->second;
+        if (bNew) {
+            pFolder->strShown = strShown;
+        }
+    }
+    // Read outside the lock, so that the threads read the records of several folders at once.
+    std::call_once(pFolder->read, [&] { Read(strFolder, *pFolder, pFolder->record); });
+    return pFolder->record;
 }
 
 std::vector<std::string> COutputRecords::TakeProblems() {
@@ -99,11 +100,17 @@ std::vector<std::string> COutputRecords::TakeProblems() {
     return std::move(m_problems);
 }
 
-void COutputRecords::Set(const std::string& strFolder, COutputRecord::tagENTRY entry) {
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    tagFOLDER& folder = m_folders[strFolder];
-    folder.added.Set(std::move(entry));
-    folder.bAdded = true;
+void COutputRecords::Add(const std::string& strFolder,
+                         std::vector<COutputRecord::tagENTRY> entries) {
+    tagFOLDER* pFolder = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        pFolder = &m_folders.try_emplace(strFolder).first->second;
+    }
+    for (COutputRecord::tagENTRY& entry : entries) {
+        pFolder->added.Set(std::move(entry));
+        pFolder->bAdded = true;
+    }
 }
 
 std::string COutputRecords::Write(const std::string& strFolder, tagFOLDER& folder,
@@ -133,12 +140,17 @@ std::string COutputRecords::Write(const std::string& strFolder, tagFOLDER& folde
 }
 
 std::string COutputRecords::Finish(const std::string& strFolder) {
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    const auto found = m_folders.find(strFolder);
-    if (found == m_folders.end()) {
-        return std::string();
+    tagFOLDER* pFolder = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_folders.find(strFolder);
+        if (found == m_folders.end()) {
+            return std::string();
+        }
+        pFolder = &found->second;
     }
-    tagFOLDER& folder = found->second;
+    // No thread asks the folder's record any more: it is written and let go of.
+    tagFOLDER& folder = *pFolder;
     std::string strFailure;
     if (folder.bAdded && !folder.bKept) {
         strFailure = Write(strFolder, folder, std::move(folder.added));

@@ -21,11 +21,12 @@ public:
     const COutputRecord& Of(const std::string& strFolder, const std::string& strShown);
     // What was found wrong with the records since the last call, in the tool's words.
     std::vector<std::string> TakeProblems();
-    // Names an output in its folder's record, from the folder's finishing on. Safe from any
-    // thread.
-    void Set(const std::string& strFolder, COutputRecord::tagENTRY entry);
+    // Names outputs in their folder's record, from the folder's finishing on. Safe from any
+    // thread, with the outputs of one folder given by one thread at a time.
+    void Add(const std::string& strFolder, std::vector<COutputRecord::tagENTRY> entries);
     // Writes the folder's record, when the run added to it, and lets go of what was read: the
-    // run reads and writes no more there. A failure's text, or empty.
+    // run reads and writes no more there, and no other thread asks of it meanwhile. A failure's
+    // text, or empty. Safe from any thread, for one folder at a time.
     std::string Finish(const std::string& strFolder);
     // The original of the preset at strPath, which holds those bytes, as the user names it,
     // where the record of its folder (by the path strFolder) names it as the tool's own output;
@@ -41,18 +42,18 @@ public:
 private:
     struct tagFOLDER {
         std::string strShown;
+        std::once_flag read;  // record read from the file, by the first to ask
         COutputRecord record; // as read at the start
-        bool bRead = false;   // record holds what the file held
         bool bKept = false;   // another program's, or a newer tool's: left as it is
         COutputRecord added;  // by this run, not yet written
         bool bAdded = false;
     };
-    tagFOLDER& Folder(const std::string& strFolder, const std::string& strShown);
     // Reads the record's file into record; false, with the problem said, when it cannot be used.
     bool Read(const std::string& strFolder, tagFOLDER& folder, COutputRecord& record);
     std::string Write(const std::string& strFolder, tagFOLDER& folder, COutputRecord record);
+    void Say(std::string strProblem);
 
-    std::mutex m_mutex;
+    std::mutex m_mutex; // the folders' list and the problems, not the records read
     std::map<std::string, tagFOLDER> m_folders;
     std::vector<std::string> m_problems;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main paths of presetconv.exe under Wine, one row each: the plain form (its copies the
 # host library's, byte for byte), a folder tree converted with -o and again, names that differ
-# only in case, the progress bar in a console, info, info --json, check, explain and the exit
+# only in case, the record of the outputs (a copy no source, a file not made here kept), the
+# progress bar in a console, info, info --json, check, explain and the exit
 # statuses, ports and send with no MIDI port, with drive-letter and backslash paths, names in
 # and outside the ANSI code page, and runs ended by Ctrl-C and from outside, which leave no
 # temporary file.
@@ -78,6 +79,21 @@ row tree-ansi-name 0 'lib\\Café\.vxc -> Z:\\nowhere\\Café\.vxb: would be writt
 
 row tree-one-sound 0 'skipped: its source could be case\\[Pp]ad\.vx[ac] or case\\[Pp]ad\.vx[ac]' \
     convert --to vxb 'case'
+
+# The record of the outputs, on Windows: a second run in place is up to date, a copy the tool
+# made is never a source, and a file it did not make is kept, as NAME~ when replaced.
+row in-place 0 '9 outputs of 3 presets: 9 written' convert --to all 'lib'
+row in-place-again 0 'up to date: every output exists \(9 outputs of 3 presets\)' convert --to all 'lib'
+row copy-is-no-source 0 "lib\\\\live\\\\song\.vxa: skipped: it is presetconv's copy of lib\\\\live\\\\song\.vxb" \
+    convert --to vxc 'lib\live\song.vxa'
+mkdir -p "$work/keep"
+cp "$root/examples/studio-hall.vxa" "$work/keep/k.vxa"
+printf 'mine' >"$work/keep/k.vxb"
+row not-made-here 0 'it exists, and presetconv did not make it' convert --to vxb 'keep'
+row replace-others 0 'keep\\k\.vxb: replaced, for 0x57 \(\.vxb\); the old file is kept as keep\\k\.vxb~' \
+    convert --to vxb --replace-others 'keep'
+same replace-others-kept "$work/keep/k.vxb~" <(printf 'mine')
+same replace-others-bytes "$work/keep/k.vxb" "$host_copies/studio-hall.vxb"
 
 # The progress bar in a console: the tool run in a terminal of its own, script's, whose output
 # Wine draws with cursor movements, taken out here.
