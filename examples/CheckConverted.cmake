@@ -17,6 +17,8 @@ if(NOT result EQUAL 0)
 endif()
 
 file(GLOB copies RELATIVE ${OUTPUT} ${OUTPUT}/*)
+# The record the tool keeps of its outputs there is no copy.
+list(FILTER copies EXCLUDE REGEX "^\\.presetconv-record$")
 list(SORT copies)
 set(listing "")
 foreach(name IN LISTS copies)

@@ -34,7 +34,7 @@ public:
 
     const std::string& GetPath() const { return m_strPath; }
     const CPreset& GetPreset() const { return m_preset; }
-    // The digest of the bytes it was read from, by Load from bytes or LoadBytes.
+    // The digest of the bytes it was read from.
     const CDigest& GetDigest() const { return m_digest; }
     // The file the preset came from, however a path to it is spelled.
     const CFileIdentity& GetIdentity() const { return m_identity; }

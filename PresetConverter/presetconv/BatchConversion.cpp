@@ -517,7 +517,7 @@ void CBatchConversion::RunPiece(CBatchPlan& plan, std::size_t nFirst, std::size_
     RunParallel(nCount, [this, &piece](std::size_t i) {
         auto pSource = std::make_unique<CPresetSource>(piece.presets[i].strPath);
         try {
-            pSource->LoadBytes(); // for the digest of its bytes, which the record keeps
+            pSource->Load();
             piece.sources[i] = std::move(pSource);
         } catch (const CToolError& error) {
             piece.failures[i] = error.what();
