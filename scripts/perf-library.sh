@@ -134,7 +134,7 @@ for base in "${folders[@]}"; do
                 clean
                 first=$(first_line "$tool" convert --to all "${jobs_option[@]}" -o "$work/out" \
                     "$work/lib")
-                written=$(find "$work/out" -type f | wc -l)
+                written=$(find "$work/out" -type f ! -name .presetconv-record | wc -l)
                 read -r mb wall user sys <<<"$figures"
                 read -r _ floor _ <<<"$(least bash -c 'copy_floor "$0"' "$n")"
                 copied=$(find "$work/copy" -type f | wc -l)
@@ -168,7 +168,8 @@ for base in "${folders[@]}"; do
                 mv "$work/out" "$work/new"
                 "$baseline" convert --to all -o "$work/out" "$work/lib" >"$work/baseline.txt" \
                     2>&1 || true
-                if diff -r "$work/new" "$work/out" >/dev/null &&
+                # The record of the outputs, which a baseline may not keep, is no output.
+                if diff -r -x .presetconv-record "$work/new" "$work/out" >/dev/null &&
                     cmp -s "$work/report.txt" "$work/baseline.txt"; then
                     echo "  outputs and report identical to the baseline's"
                 else

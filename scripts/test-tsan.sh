@@ -41,10 +41,12 @@ status=0
     status=$?
 [ "$status" -eq 1 ] || { cat "$work/serial.txt"; echo "-j 1 ended with $status, not 1"; exit 1; }
 
-written=$(find "$work/parallel" -type f | wc -l)
+# The record of the outputs in each folder is no output, and its files' stamps differ by run.
+record=.presetconv-record
+written=$(find "$work/parallel" -type f ! -name "$record" | wc -l)
 expected=$((3 * (count - damaged)))
 [ "$written" -eq "$expected" ] || { echo "-j 8 wrote $written outputs, not $expected"; exit 1; }
-diff -r "$work/serial" "$work/parallel" >/dev/null ||
+diff -r -x "$record" "$work/serial" "$work/parallel" >/dev/null ||
     { echo "the outputs of -j 8 differ from those of -j 1"; exit 1; }
 tail -n 1 "$work/parallel.txt"
 echo "tsan: -j 8 wrote the $written outputs of -j 1, $damaged damaged presets failed, no race"

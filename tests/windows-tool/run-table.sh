@@ -82,16 +82,17 @@ row tree-one-sound 0 'skipped: its source could be case\\[Pp]ad\.vx[ac] or case\
 
 # The record of the outputs, on Windows: a second run in place is up to date, a copy the tool
 # made is never a source, and a file it did not make is kept, as NAME~ when replaced.
-row in-place 0 '9 outputs of 3 presets: 9 written' convert --to all 'lib'
-row in-place-again 0 'up to date: every output exists \(9 outputs of 3 presets\)' convert --to all 'lib'
-row copy-is-no-source 0 "lib\\\\live\\\\song\.vxa: skipped: it is presetconv's copy of lib\\\\live\\\\song\.vxb" \
-    convert --to vxc 'lib\live\song.vxa'
+cp -r "$work/lib" "$work/own"
+row in-place 0 '9 outputs of 3 presets: 9 written' convert --to all 'own'
+row in-place-again 0 'up to date: every output exists \(9 outputs of 3 presets\)' convert --to all 'own'
+row copy-is-no-source 0 "own\\\\live\\\\song\.vxa: skipped: it is presetconv's copy of own\\\\live\\\\song\.vxb" \
+    convert --to vxc 'own\live\song.vxa'
 mkdir -p "$work/keep"
 cp "$root/examples/studio-hall.vxa" "$work/keep/k.vxa"
 printf 'mine' >"$work/keep/k.vxb"
-row not-made-here 0 'it exists, and presetconv did not make it' convert --to vxb 'keep'
+row not-made-here 0 'it exists, and presetconv did not make it' convert --to vxb 'keep\k.vxa'
 row replace-others 0 'keep\\k\.vxb: replaced, for 0x57 \(\.vxb\); the old file is kept as keep\\k\.vxb~' \
-    convert --to vxb --replace-others 'keep'
+    convert --to vxb --replace-others 'keep\k.vxa'
 same replace-others-kept "$work/keep/k.vxb~" <(printf 'mine')
 same replace-others-bytes "$work/keep/k.vxb" "$host_copies/studio-hall.vxb"
 

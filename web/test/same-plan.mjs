@@ -19,11 +19,12 @@ if (!work) {
 }
 const example = (name) => join(examples, name);
 
-// Each case: the files of its folder, from the examples or converted from one by the tool.
+// Each case: the files of its folder, from the examples. The tool knows its own copies among the presets it reads (by its record, or by their bytes), which
+// the page's plan is not told: the presets of one sound here are each an original.
 const cases = {
-    'original-and-copy': [
+    'two-originals': [
         ['Pad.vxc', example('ambient-pad.vxc')],
-        ['Pad.vxb', { convert: example('ambient-pad.vxc') }],
+        ['Pad.vxb', example('stage-lead.vxb')],
     ],
     'one-stem-twice': [
         ['Lead.vxa', example('studio-hall.vxa')],
@@ -92,11 +93,7 @@ for (const [name, files] of Object.entries(cases)) {
     const folder = join(work, name);
     for (const [path, from] of files) {
         mkdirSync(join(folder, name, path, '..'), { recursive: true });
-        if (from.convert) {
-            execFileSync(tool, [from.convert, join(folder, name, path)], { stdio: 'ignore' });
-        } else {
-            copyFileSync(from, join(folder, name, path));
-        }
+        copyFileSync(from, join(folder, name, path));
         if (!existsSync(join(folder, name, path))) {
             throw new Error(`${name}/${path} could not be made`);
         }
