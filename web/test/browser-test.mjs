@@ -65,9 +65,13 @@ function native(args, cwd) {
     }
 }
 
+// The tool keeps a record of its outputs in each folder it writes them into: no output.
+const kRecord = '.presetconv-record';
+const outputsIn = (folder) => readdirSync(folder).filter((name) => name !== kRecord);
+
 function filesBelow(folder) {
     return readdirSync(folder, { recursive: true, withFileTypes: true })
-        .filter((entry) => entry.isFile())
+        .filter((entry) => entry.isFile() && entry.name !== kRecord)
         .map((entry) => relative(folder, join(entry.parentPath ?? entry.path, entry.name)))
         .sort();
 }
@@ -82,7 +86,7 @@ const presetNames = readdirSync(presetsDir).filter((name) => /\.vx[abcd]$/.test(
 const nativeDir = join(work, 'native');
 native(['convert', '--to', 'all', '-j', '1', '-o', nativeDir, ...presetNames], presetsDir);
 const nativeOutputs = new Map(
-    readdirSync(nativeDir).map((name) => [name, readFileSync(join(nativeDir, name))]),
+    outputsIn(nativeDir).map((name) => [name, readFileSync(join(nativeDir, name))]),
 );
 const infos = new Map(
     JSON.parse(native(['info', '--json', ...presetNames], presetsDir)).map((info) => [
@@ -177,7 +181,7 @@ for (const [folder, { name }] of [['A', longer], ['B', shorter]]) {
 const redropNative = join(work, 'native-redrop');
 native(['convert', '--to', 'all', '-j', '1', '-o', redropNative, redropName], dirname(redrop.B));
 const redropOutputs = new Map(
-    readdirSync(redropNative).map((name) => [name, readFileSync(join(redropNative, name))]),
+    outputsIn(redropNative).map((name) => [name, readFileSync(join(redropNative, name))]),
 );
 
 // A zip pack of presets in a folder, compressed as packs are, with what is no preset beside them:
@@ -195,7 +199,7 @@ writeFileSync(join(packDir, 'pack.zip'), zipSync(packFiles, { level: 6 }));
 writeFileSync(join(packDir, 'broken.zip'), randomBytes);
 native(['convert', '--to', 'all', '-j', '1', '-o', join(work, 'native-pack'), ...packPresets], presetsDir);
 const packOutputs = new Map(
-    readdirSync(join(work, 'native-pack')).map((name) => [
+    outputsIn(join(work, 'native-pack')).map((name) => [
         `pack/Live/${name}`,
         readFileSync(join(work, 'native-pack', name)),
     ]),
