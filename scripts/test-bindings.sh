@@ -70,7 +70,7 @@ sdist=$(ls "$root"/build/wheel/presetconv-*.tar.gz)
 python3 -c 'import sys, zipfile
 sys.exit(not any(n.endswith("dist-info/LICENSE") for n in zipfile.ZipFile(sys.argv[1]).namelist()))' \
     "$wheel" || { echo "the wheel has no LICENSE"; exit 1; }
-tar -tzf "$sdist" | grep -q '/LICENSE$' || { echo "the source archive has no LICENSE"; exit 1; }
+tar -tzf "$sdist" | grep '/LICENSE$' >/dev/null || { echo "the source archive has no LICENSE"; exit 1; }
 venv=$work/venv
 python3 -m venv "$venv"
 "$venv/bin/pip" install -q --no-index "$wheel"

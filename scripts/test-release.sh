@@ -172,7 +172,7 @@ else
             -o -path /var/tmp \) -prune -o -print | sort >"$work/files-$1.txt"
     }
     installed() {
-        dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+        dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep 'install ok installed' >/dev/null
     }
     purge() {
         "${sudo[@]}" apt-get remove --purge -y -qq "$@" >/dev/null
@@ -241,7 +241,7 @@ else
     install_alone libnativepresetconversionserver-dev
     check_development libnativepresetconversionserver-dev NativePresetConversionServer library.md \
         /usr/include/NativePresetConversionServer.h "$libdir/libNativePresetConversionServer.so"
-    MANPAGER=cat man 3 ConvertPreset 2>/dev/null | grep -q '^RETURN VALUE' ||
+    MANPAGER=cat man 3 ConvertPreset 2>/dev/null | grep '^RETURN VALUE' >/dev/null ||
         fail "man 3 ConvertPreset does not show the manual page"
     # A C program through pkg-config and one through find_package.
     # shellcheck disable=SC2046 # pkg-config's flags are words
@@ -260,7 +260,7 @@ else
     install_alone libpresetconv-dev
     check_development libpresetconv-dev presetconv embedding.md /usr/include/presetconv.h \
         "$libdir/libpresetconv.so"
-    MANPAGER=cat man 3 presetconv_convert 2>/dev/null | grep -q '^SYNOPSIS' ||
+    MANPAGER=cat man 3 presetconv_convert 2>/dev/null | grep '^SYNOPSIS' >/dev/null ||
         fail "man 3 presetconv_convert does not show the manual page"
     # The C API's example program, through pkg-config and through find_package, converts every
     # example to every other product, to the bytes ConvertPreset wrote.
@@ -290,7 +290,7 @@ else
     done
     zcat /usr/share/doc/presetconv/THIRD-PARTY-NOTICES.gz >"$work/text"
     same_text "$work/text" THIRD-PARTY-NOTICES "the tool's package's THIRD-PARTY-NOTICES"
-    MANPAGER=cat man 1 presetconv 2>/dev/null | grep -q '^SYNOPSIS' ||
+    MANPAGER=cat man 1 presetconv 2>/dev/null | grep '^SYNOPSIS' >/dev/null ||
         fail "man presetconv does not show the manual page"
     presetconv convert --to all -q -o "$work/tool" "${examples[@]}" >/dev/null ||
         fail "the installed presetconv could not convert the examples"
@@ -356,7 +356,7 @@ else
     done
     # The DLL's debug information beside it, which the stripped DLL names with its CRC.
     i686-w64-mingw32-objdump -h "$folder/NativePresetConversionServer.dll.dbg" |
-        grep -q ' \.debug_info ' || fail "NativePresetConversionServer.dll.dbg holds no debug information"
+        grep ' \.debug_info ' >/dev/null || fail "NativePresetConversionServer.dll.dbg holds no debug information"
     i686-w64-mingw32-objcopy --dump-section .gnu_debuglink="$work/debuglink" \
         "$folder/NativePresetConversionServer.dll"
     python3 - "$work/debuglink" "$folder/NativePresetConversionServer.dll.dbg" <<'EOF' ||
@@ -368,7 +368,7 @@ with open(sys.argv[2], "rb") as debug:
 sys.exit(named != "NativePresetConversionServer.dll.dbg" or int.from_bytes(link[-4:], "little") != crc)
 EOF
         fail "the DLL does not name NativePresetConversionServer.dll.dbg with its CRC"
-    i686-w64-mingw32-nm "$folder/NativePresetConversionServer.lib" | grep -q ' T _ConvertPreset@16$' ||
+    i686-w64-mingw32-nm "$folder/NativePresetConversionServer.lib" | grep ' T _ConvertPreset@16$' >/dev/null ||
         fail "NativePresetConversionServer.lib does not list _ConvertPreset@16"
     for binary in NativePresetConversionServer.dll presetconv.exe; do
         i686-w64-mingw32-windres -i "$folder/$binary" -O rc >"$work/$binary.rc"
