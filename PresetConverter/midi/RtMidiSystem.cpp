@@ -1,7 +1,5 @@
 #include "midi/RtMidiSystem.h"
 
-#include "midi/RtMidiInput.h"
-#include "midi/RtMidiOutput.h"
 #include "midi/RtMidiPorts.h"
 
 namespace {
@@ -25,10 +23,10 @@ std::vector<std::string> CRtMidiSystem::GetOutputPorts() {
     return PortsOf<RtMidiOut>(m_api, "listing the MIDI output ports");
 }
 
-std::unique_ptr<IMidiInput> CRtMidiSystem::OpenInput(const std::string& strPort) {
+std::unique_ptr<CRtMidiInput> CRtMidiSystem::OpenInput(const std::string& strPort) {
     return std::make_unique<CRtMidiInput>(m_api, strPort);
 }
 
-std::unique_ptr<IMidiOutput> CRtMidiSystem::OpenOutput(const std::string& strPort) {
+std::unique_ptr<CRtMidiOutput> CRtMidiSystem::OpenOutput(const std::string& strPort) {
     return std::make_unique<CRtMidiOutput>(m_api, strPort);
 }

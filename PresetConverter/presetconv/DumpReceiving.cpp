@@ -88,8 +88,8 @@ int CDumpReceiving::WaitEnded(const CDumpCollector& collector, int nStatus) cons
     return nStatus;
 }
 
-std::unique_ptr<IMidiInput> CDumpReceiving::AwaitReturn(IMidiSystem& system,
-                                                        const std::string& strName) const {
+std::unique_ptr<CRtMidiInput> CDumpReceiving::AwaitReturn(CRtMidiSystem& system,
+                                                          const std::string& strName) const {
     const Clock::time_point backBy = Clock::now() + std::chrono::seconds(m_options.nTimeoutS);
     for (;;) {
         if (Clock::now() >= backBy) {
@@ -127,7 +127,7 @@ int CDumpReceiving::Run() {
         return kExitFailure;
     }
     CRtMidiSystem system(m_options.api);
-    std::unique_ptr<IMidiInput> pInput = system.OpenInput(m_options.strPort);
+    std::unique_ptr<CRtMidiInput> pInput = system.OpenInput(m_options.strPort);
     const std::string strName = pInput->GetPortName();
     m_strPort = CPortMatch::Quote(strName);
     const std::chrono::seconds timeout(m_options.nTimeoutS);

@@ -3,7 +3,7 @@
 
 #include "midi/DumpCollector.h"
 #include "midi/MidiApi.h"
-#include "midi/MidiSystem.h"
+#include "midi/RtMidiSystem.h"
 
 #include <chrono>
 #include <memory>
@@ -41,7 +41,8 @@ private:
     // When the wait for a dump, or for more of one, ends: the run's status, or CMidiError.
     int WaitEnded(const CDumpCollector& collector, int nStatus) const;
     // The port of that name once it is back, within the timeout; CMidiError when it is not.
-    std::unique_ptr<IMidiInput> AwaitReturn(IMidiSystem& system, const std::string& strName) const;
+    std::unique_ptr<CRtMidiInput> AwaitReturn(CRtMidiSystem& system,
+                                              const std::string& strName) const;
     // Once a dump has begun, the pause that cuts it short.
     std::chrono::seconds Pause() const;
     std::string TimeoutText() const;

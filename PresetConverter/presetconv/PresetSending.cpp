@@ -126,7 +126,7 @@ int CPresetSending::Run() {
         return kExitFailure;
     }
     CRtMidiSystem system(m_options.api);
-    const std::unique_ptr<IMidiOutput> pOutput = system.OpenOutput(m_options.strPort);
+    const std::unique_ptr<CRtMidiOutput> pOutput = system.OpenOutput(m_options.strPort);
     const std::string strPort = CPortMatch::Quote(pOutput->GetPortName());
     const std::string strBroken =
         "MIDI output port " + strPort +

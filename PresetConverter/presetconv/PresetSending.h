@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-class IMidiOutput;
-
 // presetconv send: preset files, and the presets of folders, sent to a unit over an output port,
 // each message whole, at the pace a MIDI cable keeps; each file said to be sent once its last
 // message has left and the connection still holds.
