@@ -9,6 +9,7 @@
 
 #include "frontend/PresetExtent.h"
 #include "frontend/ProductTable.h"
+#include "frontend/Utf8Texts.h"
 
 #include "PresetConversionServerApp.h"
 #include "conversion/ModuleCodes.h"
@@ -34,12 +35,13 @@ static_assert(PRESETCONV_E_FILE == CPresetConversionServerApp::kResultFileError 
                   PRESETCONV_E_OTHER == CPresetConversionServerApp::kResultOtherError,
               "a failure has the code ConvertPreset returns for it");
 
-// Runs one call's work; a failure comes out as its code, and as a presetconv_error in *ppError
-// when ppError is given. Nothing raised leaves the library.
+// Runs one call's work, its texts in UTF-8 on every system; a failure comes out as its code, and
+// as a presetconv_error in *ppError when ppError is given. Nothing raised leaves the library.
 template <class TWork> int Call(presetconv_error** ppError, TWork work) noexcept {
     if (ppError != nullptr) {
         *ppError = nullptr;
     }
+    const CUtf8Texts utf8;
     try {
         try {
             work();

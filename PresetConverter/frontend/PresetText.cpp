@@ -1,5 +1,7 @@
 #include "PresetText.h"
 
+#include "Utf8Texts.h"
+
 #include "conversion/ModuleCodes.h"
 
 #include "platform/SystemText.h"
@@ -155,9 +157,10 @@ std::string CPresetText::ToUtf8(const std::string& strBytes) {
 }
 
 std::string CPresetText::Shown(const std::string& strText) {
-    return CSystemText::IsUtf8() ? Cleaned(strText, true) : CodePageShown(strText);
+    return CUtf8Texts::InForce() || CSystemText::IsUtf8() ? Cleaned(strText, true)
+                                                          : CodePageShown(strText);
 }
 
 std::string CPresetText::Utf8(const std::string& strText) {
-    return Cleaned(CSystemText::ToUtf8(strText), false);
+    return Cleaned(CUtf8Texts::InForce() ? strText : CSystemText::ToUtf8(strText), false);
 }

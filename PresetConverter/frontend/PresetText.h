@@ -25,11 +25,13 @@ public:
     // A preset's bytes taken as Latin-1 and written as UTF-8, so that any name can be shown.
     static std::string ToUtf8(const std::string& strBytes);
     // Text from outside (a path, a name made UTF-8, a failure that quotes them) as it may reach
-    // a terminal, in the system's narrow text (CSystemText): its characters as they are, but
-    // control characters, which could drive the terminal, and bytes that are not UTF-8 where
-    // text is UTF-8, written as "\x1B". Text shown once is shown the same again.
+    // a terminal, in the system's narrow text (CSystemText), or in UTF-8 where CUtf8Texts is in
+    // force: its characters as they are, but control characters, which could drive the
+    // terminal, and bytes that are not UTF-8 where text is UTF-8, written as "\x1B". Text shown
+    // once is shown the same again.
     static std::string Shown(const std::string& strText);
-    // A path for a program that reads it, in JSON: in UTF-8, bytes that are not UTF-8 written
-    // as "\xFF"; the control characters are JSON's to escape.
+    // A path for a program that reads it, in JSON: in UTF-8 (from the system's narrow text, or
+    // as it is where CUtf8Texts is in force), bytes that are not UTF-8 written as "\xFF"; the
+    // control characters are JSON's to escape.
     static std::string Utf8(const std::string& strText);
 };
