@@ -38,19 +38,23 @@ function(presetconv_install_package NAME)
         COMPONENT ${package_COMPONENT})
 endfunction()
 
-install(TARGETS NativePresetConversionServer EXPORT NativePresetConversionServerTargets
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PRESETCONV_LIBRARY_DIR}/include/NativePresetConversionServer.h
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(FILES ${PRESETCONV_LIBRARY_DIR}/ConvertPreset.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/../LICENSE ${CMAKE_CURRENT_LIST_DIR}/../THIRD-PARTY-NOTICES
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/presetconv)
-presetconv_install_package(NativePresetConversionServer
-    TARGET NativePresetConversionServer LIBRARY NativePresetConversionServer
-    HEADER NativePresetConversionServer.h COMPONENT Unspecified
-    SUMMARY "Converts stored presets of the effects processor family between its models")
+# The shared library, which a 64-bit Windows build does not make.
+if(TARGET NativePresetConversionServer)
+    install(TARGETS NativePresetConversionServer EXPORT NativePresetConversionServerTargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES ${PRESETCONV_LIBRARY_DIR}/include/NativePresetConversionServer.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+    install(FILES ${PRESETCONV_LIBRARY_DIR}/ConvertPreset.3
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
+    presetconv_install_package(NativePresetConversionServer
+        TARGET NativePresetConversionServer LIBRARY NativePresetConversionServer
+        HEADER NativePresetConversionServer.h COMPONENT Unspecified
+        SUMMARY "Converts stored presets of the effects processor family between its models")
+endif()
 
 if(TARGET presetconv_tool)
     install(TARGETS presetconv_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -1,22 +1,5 @@
-# Cross build for 32-bit Windows with Debian's MinGW-w64 (g++-mingw-w64-i686). The POSIX-thread
-# flavour of the compiler is used throughout, since the test framework needs its threads.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross build for 32-bit Windows with Debian's MinGW-w64 (g++-mingw-w64-i686): the DLL, the tool
+# and the C API's DLL.
 set(CMAKE_SYSTEM_PROCESSOR x86)
-
 set(PRESETCONV_MINGW_TRIPLET i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${PRESETCONV_MINGW_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${PRESETCONV_MINGW_TRIPLET}-g++-posix)
-set(CMAKE_RC_COMPILER ${PRESETCONV_MINGW_TRIPLET}-windres)
-set(CMAKE_OBJDUMP ${PRESETCONV_MINGW_TRIPLET}-objdump CACHE FILEPATH "objdump of the target")
-
-set(CMAKE_FIND_ROOT_PATH /usr/${PRESETCONV_MINGW_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# Test programs run under Wine when it is there.
-find_program(PRESETCONV_WINE NAMES wine wine-stable)
-if(PRESETCONV_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${PRESETCONV_WINE})
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/MinGW.cmake)

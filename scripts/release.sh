@@ -8,7 +8,8 @@
 #   program linking it needs), libpresetconv1 (the C API's library) and libpresetconv-dev,
 #   presetconv (the tool), python3-presetconv (the Python module), their debug symbols
 #   (-dbgsym), and the source package (.dsc and .tar.xz);
-# - the Windows zip presetconv-<version>-win32.zip (cross-built with MinGW-w64);
+# - the Windows zip presetconv-<version>-win32.zip (cross-built with MinGW-w64, the C API's DLL
+#   for 64-bit programs in its x64 folder);
 # - the page as one self-contained file, presetconv-<version>.html (WebAssembly, with Debian's
 #   emscripten), and the npm package presetconv-<version>.tgz;
 # with their SHA-256 sums in SHA256SUMS. The version is the project's, which the public header
@@ -56,8 +57,8 @@ timestamp=$(dpkg-parsechangelog -l "$work/changelog" -S Timestamp)
 # The entry's date, as a build of the source package by itself takes it.
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$timestamp}
 
-scripts/setup.sh test rtmidi-source g++-mingw-w64-i686 lld emscripten debhelper file dh-python \
-    pybuild-plugin-pyproject python3-all python3-setuptools python3-wheel
+scripts/setup.sh test rtmidi-source g++-mingw-w64-i686 g++-mingw-w64-x86-64 lld emscripten \
+    debhelper file dh-python pybuild-plugin-pyproject python3-all python3-setuptools python3-wheel
 name=presetconv-$version
 archive=$out/$name.tar.gz
 if [ "${RELEASE_TREE:-head}" = worktree ]; then
@@ -101,6 +102,9 @@ cp "$debian"/*.deb "$debian"/*.dsc "$debian"/*.tar.xz "$out/"
 # The Windows and the page's builds by their presets, in the exported tree's build/.
 cd "$src"
 echo "== release: Windows zip"
+# The 64-bit C API first: the 32-bit build's zip takes it from the windows64 preset's folder.
+cmake --preset windows64 "${only_shipped[@]}" >/dev/null
+cmake --build --preset windows64 -j "$jobs" >/dev/null
 cmake --preset windows "${only_shipped[@]}" -DPRESETCONV_RTMIDI_SOURCE="$root/build/rtmidi-source" \
     >/dev/null
 cmake --build --preset windows -j "$jobs" >/dev/null

@@ -21,8 +21,9 @@
 #   they were before it came;
 # - the Windows zip, unpacked, converts the examples under Wine to the bytes of the Linux
 #   library: through its DLL loaded by name (the zip's own example program), through a C
-#   program linked with each import library, and with its presetconv.exe; its .lib lists the
-#   DLL's export; the DLL's and the .exe's version resources hold the version;
+#   program linked with each import library, through the C API's example linked with each of
+#   the C API's import libraries, 32-bit and 64-bit, and with its presetconv.exe; its .lib files
+#   list the DLLs' exports; the DLLs' and the .exe's version resources hold the version;
 # - the page is one file that loads nothing from beside it;
 # - the source package, unpacked in a clean folder and built by itself (dpkg-buildpackage -us -uc
 #   -b, its date from its changelog) with no network, gives the release's .debs byte for byte;
@@ -333,7 +334,8 @@ fi
 zips=("$release"/presetconv-*-win32.zip)
 if [ ${#zips[@]} -eq 0 ]; then
     echo "release: skipped: build/release holds no Windows zip"
-elif ! command -v wine >/dev/null || ! command -v i686-w64-mingw32-gcc >/dev/null; then
+elif ! command -v wine >/dev/null || ! command -v i686-w64-mingw32-gcc >/dev/null ||
+    ! command -v x86_64-w64-mingw32-gcc >/dev/null; then
     fail "Wine and MinGW-w64 are needed for the zip: scripts/test-windows.sh installs them"
 elif [ ! -d "$linux" ]; then
     echo "release: skipped: the zip under Wine, which is compared with the Debian package's library"
@@ -346,7 +348,9 @@ else
     for shipped in NativePresetConversionServer.dll presetconv.exe NativePresetConversionServer.h \
         libNativePresetConversionServer.dll.a NativePresetConversionServer.lib \
         NativePresetConversionServer.def NativePresetConversionServer.dll.dbg README.txt \
-        convert-example.c CHANGELOG.txt SECURITY.txt; do
+        convert-example.c CHANGELOG.txt SECURITY.txt \
+        presetconv.dll presetconv.h libpresetconv.dll.a presetconv.lib presetconv.def \
+        x64/presetconv.dll x64/libpresetconv.dll.a x64/presetconv.lib; do
         [ -f "$folder/$shipped" ] || fail "the zip has no $shipped"
     done
     same_text "$folder/LICENSE.txt" LICENSE "the zip's LICENSE.txt"
@@ -370,11 +374,23 @@ EOF
         fail "the DLL does not name NativePresetConversionServer.dll.dbg with its CRC"
     i686-w64-mingw32-nm "$folder/NativePresetConversionServer.lib" | grep ' T _ConvertPreset@16$' >/dev/null ||
         fail "NativePresetConversionServer.lib does not list _ConvertPreset@16"
-    for binary in NativePresetConversionServer.dll presetconv.exe; do
-        i686-w64-mingw32-windres -i "$folder/$binary" -O rc >"$work/$binary.rc"
+    # The C API's functions, as the header declares them, each in both of its .lib files.
+    capi_functions=$(tr '\n' ' ' <"$folder/presetconv.h" |
+        grep -o 'PRESETCONV_CAPI_CALL *presetconv_[a-z_]*(' | grep -o 'presetconv_[a-z_]*')
+    [ -n "$capi_functions" ] || fail "the zip's presetconv.h declares no function"
+    listed_x86=$(i686-w64-mingw32-nm "$folder/presetconv.lib")
+    listed_x64=$(x86_64-w64-mingw32-nm "$folder/x64/presetconv.lib")
+    for function in $capi_functions; do
+        grep -q " T _$function$" <<<"$listed_x86" || fail "presetconv.lib does not list $function"
+        grep -q " T $function$" <<<"$listed_x64" || fail "x64/presetconv.lib does not list $function"
+    done
+    for binary in NativePresetConversionServer.dll presetconv.exe presetconv.dll x64/presetconv.dll; do
+        windres=i686-w64-mingw32-windres
+        [[ "$binary" != x64/* ]] || windres=x86_64-w64-mingw32-windres
+        "$windres" -i "$folder/$binary" -O rc >"$work/resource.rc"
         for held in "FILEVERSION ${version//./, }, 0" "PRODUCTVERSION ${version//./, }, 0" \
             "\"FileVersion\", \"$version\"" "\"ProductVersion\", \"$version\""; do
-            grep -qF "$held" "$work/$binary.rc" || fail "$binary's version resource lacks $held"
+            grep -qF "$held" "$work/resource.rc" || fail "$binary's version resource lacks $held"
         done
     done
 
@@ -394,14 +410,35 @@ EOF
         same_folders "$linux" "$work/wine-$caller" ||
             fail "$caller.exe under Wine wrote other results or bytes than the Linux library"
     done
+    # The C API's example, built with COMPILER against an import library into FOLDER, beside
+    # the DLL of its width, converts every example to every product the Linux library did.
+    capi_through() {
+        local compiler=$1 dll_folder=$2 copy stem
+        shift 2
+        "$compiler" -Wall -Wextra -Werror -I "$folder" PresetConverter/capi/example/convert.c \
+            "$@" -o "$dll_folder/capi-convert.exe"
+        for copy in "$linux"/*.vx?; do
+            stem=$(basename "${copy%.*}")
+            wine "$dll_folder/capi-convert.exe" "Z:$root/$(echo examples/"$stem".vx?)" \
+                "${products[${copy##*.}]}" "Z:$work/capi.vx" </dev/null >/dev/null ||
+                fail "$compiler's program on $* did not convert $stem to ${copy##*.} under Wine"
+            cmp -s "$copy" "$work/capi.vx" ||
+                fail "$compiler's program on $* wrote other bytes for $(basename "$copy")"
+        done
+    }
+    capi_through i686-w64-mingw32-gcc "$folder" -L "$folder" -lpresetconv
+    capi_through i686-w64-mingw32-gcc "$folder" "$folder/presetconv.lib"
+    capi_through x86_64-w64-mingw32-gcc "$folder/x64" -L "$folder/x64" -lpresetconv
+    capi_through x86_64-w64-mingw32-gcc "$folder/x64" "$folder/x64/presetconv.lib"
     [ "$(wine "$folder/presetconv.exe" --version </dev/null | tr -d '\r' | head -n 1)" = \
         "presetconv $version" ] || fail "presetconv.exe --version does not begin with presetconv $version"
     tool_exe=(wine "$folder/presetconv.exe")
     convert_examples tool_exe "$work/wine-tool" "Z:"
     same_copies "$linux" "$work/wine-tool" "presetconv.exe under Wine"
     wineserver -w
-    echo "release: the zip's DLL, loaded by name and through either import library, and its" \
-        "presetconv.exe converted the examples under Wine to the Linux library's bytes"
+    echo "release: the zip's DLL, loaded by name and through either import library, its" \
+        "C API's DLLs, 32-bit and 64-bit, through either import library, and its presetconv.exe" \
+        "converted the examples under Wine to the Linux library's bytes"
 fi
 
 pages=("$release"/presetconv-*.html)

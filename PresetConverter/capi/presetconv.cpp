@@ -92,15 +92,15 @@ struct tagPRODUCT_TEXTS {
 } // namespace
 
 extern "C" {
-const char* presetconv_version(void) {
+const char* PRESETCONV_CAPI_CALL presetconv_version(void) {
     return PRESETCONV_VERSION;
 }
 
-unsigned presetconv_version_number(void) {
+unsigned PRESETCONV_CAPI_CALL presetconv_version_number(void) {
     return PRESETCONV_VERSION_NUMBER;
 }
 
-const presetconv_product_row* presetconv_products(size_t* count) {
+const presetconv_product_row* PRESETCONV_CAPI_CALL presetconv_products(size_t* count) {
     const std::vector<presetconv_product_row>* pRows = nullptr;
     try {
         static const tagPRODUCT_TEXTS table;
@@ -114,8 +114,8 @@ const presetconv_product_row* presetconv_products(size_t* count) {
     return pRows != nullptr ? pRows->data() : nullptr;
 }
 
-int presetconv_open(const void* bytes, size_t size, const char* name, presetconv_preset** preset,
-                    presetconv_error** error) {
+int PRESETCONV_CAPI_CALL presetconv_open(const void* bytes, size_t size, const char* name,
+                                         presetconv_preset** preset, presetconv_error** error) {
     if (preset != nullptr) {
         *preset = nullptr;
     }
@@ -126,12 +126,12 @@ int presetconv_open(const void* bytes, size_t size, const char* name, presetconv
     });
 }
 
-int presetconv_product(const presetconv_preset* preset) {
+int PRESETCONV_CAPI_CALL presetconv_product(const presetconv_preset* preset) {
     return preset != nullptr ? preset->GetProduct() : PRESETCONV_NO_PRESET;
 }
 
-int presetconv_describe(const presetconv_preset* preset, int form, char** text,
-                        presetconv_error** error) {
+int PRESETCONV_CAPI_CALL presetconv_describe(const presetconv_preset* preset, int form, char** text,
+                                             presetconv_error** error) {
     if (text != nullptr) {
         *text = nullptr;
     }
@@ -146,7 +146,8 @@ int presetconv_describe(const presetconv_preset* preset, int form, char** text,
     });
 }
 
-int presetconv_converts(const presetconv_preset* preset, int product, presetconv_error** error) {
+int PRESETCONV_CAPI_CALL presetconv_converts(const presetconv_preset* preset, int product,
+                                             presetconv_error** error) {
     return Call(error, [&] {
         Require(preset != nullptr, "preset");
         RequireProduct(product);
@@ -154,8 +155,9 @@ int presetconv_converts(const presetconv_preset* preset, int product, presetconv
     });
 }
 
-int presetconv_convert(const presetconv_preset* preset, int product, uint8_t** bytes, size_t* size,
-                       presetconv_error** error) {
+int PRESETCONV_CAPI_CALL presetconv_convert(const presetconv_preset* preset, int product,
+                                            uint8_t** bytes, size_t* size,
+                                            presetconv_error** error) {
     if (bytes != nullptr) {
         *bytes = nullptr;
     }
@@ -173,8 +175,9 @@ int presetconv_convert(const presetconv_preset* preset, int product, uint8_t** b
     });
 }
 
-int presetconv_convert_into(const presetconv_preset* preset, int product, void* buffer,
-                            size_t capacity, size_t* size, presetconv_error** error) {
+int PRESETCONV_CAPI_CALL presetconv_convert_into(const presetconv_preset* preset, int product,
+                                                 void* buffer, size_t capacity, size_t* size,
+                                                 presetconv_error** error) {
     if (size != nullptr) {
         *size = 0;
     }
@@ -195,8 +198,8 @@ int presetconv_convert_into(const presetconv_preset* preset, int product, void* 
     });
 }
 
-int presetconv_explain(const presetconv_preset* preset, int product, char** text,
-                       presetconv_error** error) {
+int PRESETCONV_CAPI_CALL presetconv_explain(const presetconv_preset* preset, int product,
+                                            char** text, presetconv_error** error) {
     if (text != nullptr) {
         *text = nullptr;
     }
@@ -208,7 +211,7 @@ int presetconv_explain(const presetconv_preset* preset, int product, char** text
     });
 }
 
-int presetconv_plan_new(presetconv_plan** plan, presetconv_error** error) {
+int PRESETCONV_CAPI_CALL presetconv_plan_new(presetconv_plan** plan, presetconv_error** error) {
     if (plan != nullptr) {
         *plan = nullptr;
     }
@@ -218,8 +221,9 @@ int presetconv_plan_new(presetconv_plan** plan, presetconv_error** error) {
     });
 }
 
-int presetconv_plan_add(presetconv_plan* plan, const char* name, const void* bytes, size_t size,
-                        const char* products, presetconv_error** error) {
+int PRESETCONV_CAPI_CALL presetconv_plan_add(presetconv_plan* plan, const char* name,
+                                             const void* bytes, size_t size, const char* products,
+                                             presetconv_error** error) {
     return Call(error, [&] {
         Require(plan != nullptr, "plan");
         Require(name != nullptr, "name");
@@ -228,7 +232,8 @@ int presetconv_plan_add(presetconv_plan* plan, const char* name, const void* byt
     });
 }
 
-int presetconv_plan_exists(presetconv_plan* plan, const char* name, presetconv_error** error) {
+int PRESETCONV_CAPI_CALL presetconv_plan_exists(presetconv_plan* plan, const char* name,
+                                                presetconv_error** error) {
     return Call(error, [&] {
         Require(plan != nullptr, "plan");
         Require(name != nullptr, "name");
@@ -236,7 +241,8 @@ int presetconv_plan_exists(presetconv_plan* plan, const char* name, presetconv_e
     });
 }
 
-int presetconv_plan_decide(const presetconv_plan* plan, char** json, presetconv_error** error) {
+int PRESETCONV_CAPI_CALL presetconv_plan_decide(const presetconv_plan* plan, char** json,
+                                                presetconv_error** error) {
     if (json != nullptr) {
         *json = nullptr;
     }
@@ -247,7 +253,7 @@ int presetconv_plan_decide(const presetconv_plan* plan, char** json, presetconv_
     });
 }
 
-void presetconv_free(void* memory) {
+void PRESETCONV_CAPI_CALL presetconv_free(void* memory) {
     CHandedOut::Free(memory);
 }
 }

@@ -2,7 +2,8 @@
 // and damaged, every byte a conversion gives and every failure's code and text equal what
 // ConvertPreset writes and reports for the same file and product.
 
-#include "reliability/BadFiles.h"
+#include "ApiSources.h"
+
 #include "support/DriverFixture.h"
 #include "support/FailingCalls.h"
 
@@ -20,37 +21,8 @@
 #include <string>
 
 namespace {
-constexpr std::uint32_t kGenerated = 100;
 const std::map<int, const char*> kExtensions = {
     {0x56, ".vxa"}, {0x57, ".vxb"}, {0x58, ".vxd"}, {0x5A, ".vxc"}};
-
-struct tagSOURCE {
-    std::string strName;
-    Bytes bytes;
-};
-
-// The examples; generated presets, of which the varied examples convert and most of the others
-// do not; and every kind of damage to both.
-std::vector<tagSOURCE> Sources() {
-    std::vector<tagSOURCE> sources;
-    for (const char* lpszName :
-         {"studio-hall.vxa", "stage-lead.vxb", "ambient-pad.vxc", "clean-chorus.vxd"}) {
-        sources.push_back({lpszName, ReadFileBytes(ExamplePath(lpszName))});
-    }
-    for (std::uint32_t nSeed = 1; nSeed <= kGenerated; ++nSeed) {
-        sources.push_back({"varied" + std::to_string(nSeed), EncodePreset(VariedExample(nSeed))});
-        sources.push_back({"random" + std::to_string(nSeed), EncodePreset(RandomPreset(nSeed))});
-    }
-    std::uint32_t nSeed = 0;
-    for (const tagBAD_FILE& bad : BadFiles()) {
-        ++nSeed;
-        sources.push_back(
-            {std::string("varied-") + bad.lpszName, bad.pfnMake(VariedExample(nSeed))});
-        sources.push_back(
-            {std::string("random-") + bad.lpszName, bad.pfnMake(RandomPreset(nSeed))});
-    }
-    return sources;
-}
 
 // What one call gives: its code, its bytes and its failure's text; the error is released.
 struct tagANSWER {
@@ -93,7 +65,7 @@ TEST(CApiTest, ConvertsAndFailsAsConvertPresetDoes) {
     const CTempDir dir;
     // How often each kind of answer came, to show that the sources reach every one.
     std::map<std::string, int> kinds;
-    for (const tagSOURCE& source : Sources()) {
+    for (const tagAPI_SOURCE& source : ApiSources()) {
         SCOPED_TRACE(source.strName);
         const std::string strSource = dir.Path("source.syx");
         WriteFileBytes(strSource, source.bytes);

@@ -24,13 +24,9 @@ foreach(installed include/presetconv.h ${LIBDIR}/libpresetconv.so
 endforeach()
 
 # A page for the library, and one for each function the header declares.
-file(STRINGS ${HEADER} declarations REGEX "^PRESETCONV_CAPI .*[ *]presetconv_[a-z_]+\\(")
-set(pages presetconv)
-foreach(declaration IN LISTS declarations)
-    string(REGEX MATCH "presetconv_[a-z_]+\\(" function "${declaration}")
-    string(REPLACE "(" "" function "${function}")
-    list(APPEND pages ${function})
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/CApiFunctions.cmake)
+presetconv_capi_functions(${HEADER} functions)
+set(pages presetconv ${functions})
 list(LENGTH pages count)
 if(count LESS 10)
     message(FATAL_ERROR "only ${count} functions found in ${HEADER}: its form changed")

@@ -1,8 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
-# Fails unless the DLL exports exactly one function, _ConvertPreset@16 at ordinal 1, imports
-# only DLLs of the system itself, and a program linked with its import library imports the
-# function under that name.
-# Usage: cmake -DOBJDUMP=... -DDLL=... -DCALLER=... -P CheckExports.cmake
+# Fails unless the DLL exports exactly the functions NAMES (sorted, as the export table keeps
+# them), under those names at ordinals 1 and on, imports only DLLs of the system itself, and a
+# program linked with its import library imports exactly those names from it.
+# Usage: cmake -DOBJDUMP=... -DDLL=... -DNAMES=name;... -DCALLER=... -P CheckExports.cmake
 
 set(system_dlls KERNEL32.dll USER32.dll msvcrt.dll)
 
@@ -15,26 +15,38 @@ function(dump file out)
 endfunction()
 
 dump(${DLL} dll)
+list(SORT NAMES)
+list(LENGTH NAMES expected_count)
 
-# The export address table with its ordinal base, then the name table.
+# The export address table with its ordinal base, then the name table: name i at ordinal i + 1.
 string(REGEX MATCH "Export Address Table -- Ordinal Base ([0-9]+)" _ "${dll}")
 if(NOT CMAKE_MATCH_1 STREQUAL "1")
     message(FATAL_ERROR "ordinal base '${CMAKE_MATCH_1}', not 1")
 endif()
 string(REGEX MATCHALL "\\[ *[0-9]+\\] \\+base\\[ *[0-9]+\\] [0-9a-f]+ Export RVA" entries "${dll}")
 list(LENGTH entries count)
-if(NOT count EQUAL 1)
-    message(FATAL_ERROR "${count} exported addresses, not 1: ${entries}")
+if(NOT count EQUAL expected_count)
+    message(FATAL_ERROR "${count} exported addresses, not ${expected_count}: ${entries}")
 endif()
 string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n(([^\n]+\n)*)" _ "${dll}")
 string(STRIP "${CMAKE_MATCH_1}" names)
 string(REGEX REPLACE "[ \t]*\n[ \t]*" ";" names "${names}")
-if(NOT names STREQUAL "[   0] _ConvertPreset@16")
-    message(FATAL_ERROR "exported names: '${names}', not one _ConvertPreset@16 at index 0")
-endif()
-string(REGEX MATCH "\\[   0\\] \\+base\\[   1\\]" ordinal_one "${dll}")
-if(NOT ordinal_one)
-    message(FATAL_ERROR "the export is not at ordinal 1")
+set(expected "")
+set(index 0)
+foreach(name IN LISTS NAMES)
+    string(LENGTH "${index}" digits)
+    math(EXPR padding "4 - ${digits}")
+    string(REPEAT " " ${padding} spaces)
+    list(APPEND expected "[${spaces}${index}] ${name}")
+    string(REGEX MATCH "\\[${spaces}${index}\\] \\+base\\[ *([0-9]+)\\]" _ "${dll}")
+    math(EXPR ordinal "${index} + 1")
+    if(NOT CMAKE_MATCH_1 STREQUAL "${ordinal}")
+        message(FATAL_ERROR "${name} is not at ordinal ${ordinal}")
+    endif()
+    math(EXPR index "${index} + 1")
+endforeach()
+if(NOT names STREQUAL expected)
+    message(FATAL_ERROR "exported names: '${names}', not '${expected}'")
 endif()
 
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dll}")
@@ -46,9 +58,20 @@ foreach(import IN LISTS imports)
 endforeach()
 message(STATUS "exports: ${names}; imports: ${imports}")
 
+# What the caller imports from the DLL, by name: the lines under its name up to the next blank.
 dump(${CALLER} caller)
-string(REGEX MATCH "DLL Name: NativePresetConversionServer.dll\n([^\n]+\n)*[^\n]*_ConvertPreset@16"
-    imported "${caller}")
-if(NOT imported)
-    message(FATAL_ERROR "${CALLER} does not import _ConvertPreset@16 from NativePresetConversionServer.dll")
+get_filename_component(dll_name ${DLL} NAME)
+string(REGEX MATCH "DLL Name: ${dll_name}\n[^\n]*\n(([^\n]+\n)*)" block "${caller}")
+if(NOT block)
+    message(FATAL_ERROR "${CALLER} imports nothing from ${dll_name}")
+endif()
+string(REGEX MATCHALL "[ \t][0-9]+  [^\n]+" members "${CMAKE_MATCH_1}")
+set(imported "")
+foreach(member IN LISTS members)
+    string(REGEX REPLACE "^[ \t][0-9]+  " "" member "${member}")
+    list(APPEND imported "${member}")
+endforeach()
+list(SORT imported)
+if(NOT imported STREQUAL NAMES)
+    message(FATAL_ERROR "${CALLER} imports '${imported}' from ${dll_name}, not '${NAMES}'")
 endif()

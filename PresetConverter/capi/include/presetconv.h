@@ -46,6 +46,10 @@
 #define PRESETCONV_VERSION_NUMBER                                                                  \
     (PRESETCONV_VERSION_MAJOR * 10000 + PRESETCONV_VERSION_MINOR * 100 + PRESETCONV_VERSION_PATCH)
 
+/* On Windows the functions are presetconv.dll's exports, by their own names, and take the C
+ * calling convention (__cdecl) whatever a caller's compiler takes by default; 64-bit Windows has
+ * one convention. A program loading the DLL at run time declares its function pointers with
+ * PRESETCONV_CAPI_CALL. */
 #if defined(_WIN32)
 #if defined(PRESETCONV_BUILDING_CAPI)
 #define PRESETCONV_CAPI __declspec(dllexport)
@@ -56,6 +60,11 @@
 #define PRESETCONV_CAPI __attribute__((visibility("default")))
 #else
 #define PRESETCONV_CAPI
+#endif
+#if defined(_WIN32) && !defined(_WIN64)
+#define PRESETCONV_CAPI_CALL __cdecl
+#else
+#define PRESETCONV_CAPI_CALL
 #endif
 
 #ifdef __cplusplus
@@ -121,59 +130,66 @@ typedef struct presetconv_product_row {
 typedef struct presetconv_preset presetconv_preset;
 
 /* The library's version, "1.0.0"; not to be freed. */
-PRESETCONV_CAPI const char* presetconv_version(void);
+PRESETCONV_CAPI const char* PRESETCONV_CAPI_CALL presetconv_version(void);
 
 /* The library's version as a number, as PRESETCONV_VERSION_NUMBER gives the header's: 10000 for
  * 1.0.0, 10203 for 1.2.3. */
-PRESETCONV_CAPI unsigned presetconv_version_number(void);
+PRESETCONV_CAPI unsigned PRESETCONV_CAPI_CALL presetconv_version_number(void);
 
 /* The products of the family, 0x56 first: *count rows; the table is the library's, not to be
  * freed (NULL, and a count of 0, when memory ran out making it). count may be NULL. */
-PRESETCONV_CAPI const presetconv_product_row* presetconv_products(size_t* count);
+PRESETCONV_CAPI const presetconv_product_row* PRESETCONV_CAPI_CALL
+presetconv_products(size_t* count);
 
 /* Reads a preset from size bytes, as the converter reads a preset file. name stands for the
- * file in texts (the description's, and a failure naming the file); NULL is taken as "". No more
- * of the bytes is read than a preset can have: past the first byte where no message can begin
- * they fail as they would with it, and more than PRESETCONV_LARGEST_PRESET bytes fail with
- * PRESETCONV_E_PRESET unread. */
-PRESETCONV_CAPI int presetconv_open(const void* bytes, size_t size, const char* name,
-                                    presetconv_preset** preset, presetconv_error** error);
+ * file in texts (the description's, and a failure naming the file), in UTF-8 on every system;
+ * NULL is taken as "". No more of the bytes is read than a preset can have: past the first byte
+ * where no message can begin they fail as they would with it, and more than
+ * PRESETCONV_LARGEST_PRESET bytes fail with PRESETCONV_E_PRESET unread. */
+PRESETCONV_CAPI int PRESETCONV_CAPI_CALL presetconv_open(const void* bytes, size_t size,
+                                                         const char* name,
+                                                         presetconv_preset** preset,
+                                                         presetconv_error** error);
 
 /* The product the preset is for: the product ID its header message carries, 0 to 255. It is 0x56,
  * 0x57, 0x58 or 0x5A for a preset of the family; a preset of another product reads all the same,
  * and converts to none. PRESETCONV_NO_PRESET for a NULL preset. */
-PRESETCONV_CAPI int presetconv_product(const presetconv_preset* preset);
+PRESETCONV_CAPI int PRESETCONV_CAPI_CALL presetconv_product(const presetconv_preset* preset);
 
 /* What the preset holds, in the form asked for (PRESETCONV_TEXT or PRESETCONV_JSON), as a
  * zero-terminated UTF-8 text. */
-PRESETCONV_CAPI int presetconv_describe(const presetconv_preset* preset, int form, char** text,
-                                        presetconv_error** error);
+PRESETCONV_CAPI int PRESETCONV_CAPI_CALL presetconv_describe(const presetconv_preset* preset,
+                                                             int form, char** text,
+                                                             presetconv_error** error);
 
 /* Whether presetconv_convert of the preset to product succeeds: PRESETCONV_OK when it does;
  * otherwise the code and the error it fails with, PRESETCONV_E_REFUSED when the rules do not
  * convert the preset, PRESETCONV_E_OTHER for a copy that converts but cannot be made or written.
  * The copy is converted and built to tell, and let go. */
-PRESETCONV_CAPI int presetconv_converts(const presetconv_preset* preset, int product,
-                                        presetconv_error** error);
+PRESETCONV_CAPI int PRESETCONV_CAPI_CALL presetconv_converts(const presetconv_preset* preset,
+                                                             int product, presetconv_error** error);
 
 /* The preset converted to product, as the bytes of a preset file: *size bytes at *bytes. The
  * preset itself stays as it was. */
-PRESETCONV_CAPI int presetconv_convert(const presetconv_preset* preset, int product,
-                                       uint8_t** bytes, size_t* size, presetconv_error** error);
+PRESETCONV_CAPI int PRESETCONV_CAPI_CALL presetconv_convert(const presetconv_preset* preset,
+                                                            int product, uint8_t** bytes,
+                                                            size_t* size, presetconv_error** error);
 
 /* The same, written into the caller's buffer of capacity bytes: *size bytes at buffer. When the
  * converted preset needs more, nothing is written and PRESETCONV_E_ARGUMENT is returned with the
  * size it needs at *size (a NULL buffer of capacity 0 asks for that size alone). */
-PRESETCONV_CAPI int presetconv_convert_into(const presetconv_preset* preset, int product,
-                                            void* buffer, size_t capacity, size_t* size,
-                                            presetconv_error** error);
+PRESETCONV_CAPI int PRESETCONV_CAPI_CALL presetconv_convert_into(const presetconv_preset* preset,
+                                                                 int product, void* buffer,
+                                                                 size_t capacity, size_t* size,
+                                                                 presetconv_error** error);
 
 /* What converting the preset to product changes, as `presetconv explain` tells it: section
  * headings at the left, one line per change below them, each line ending in a newline. A copy
  * that converts but is too large to be written is explained all the same, while
  * presetconv_convert fails on it. */
-PRESETCONV_CAPI int presetconv_explain(const presetconv_preset* preset, int product, char** text,
-                                       presetconv_error** error);
+PRESETCONV_CAPI int PRESETCONV_CAPI_CALL presetconv_explain(const presetconv_preset* preset,
+                                                            int product, char** text,
+                                                            presetconv_error** error);
 
 /* The plan of a run over many presets, as `presetconv convert` makes it for the same files in
  * a folder tree without an output folder: each output beside its source, named by its stem and
@@ -193,20 +209,23 @@ PRESETCONV_CAPI int presetconv_explain(const presetconv_preset* preset, int prod
 typedef struct presetconv_plan presetconv_plan;
 
 /* A plan of no presets. */
-PRESETCONV_CAPI int presetconv_plan_new(presetconv_plan** plan, presetconv_error** error);
+PRESETCONV_CAPI int PRESETCONV_CAPI_CALL presetconv_plan_new(presetconv_plan** plan,
+                                                             presetconv_error** error);
 
 /* Adds a preset, in the order the run takes them: the file at name, read from its size bytes as
  * presetconv_open reads them (the bytes are not kept), converted to the products `presetconv
  * convert --to` takes ("all": every product but the preset's own; "vxb,0x58"; NULL or "": none).
  * A preset that cannot be read, or products not known, are decisions of the plan, not failures
  * of this call. */
-PRESETCONV_CAPI int presetconv_plan_add(presetconv_plan* plan, const char* name, const void* bytes,
-                                        size_t size, const char* products,
-                                        presetconv_error** error);
+PRESETCONV_CAPI int PRESETCONV_CAPI_CALL presetconv_plan_add(presetconv_plan* plan,
+                                                             const char* name, const void* bytes,
+                                                             size_t size, const char* products,
+                                                             presetconv_error** error);
 
 /* Says that a file other than the plan's presets is at name. */
-PRESETCONV_CAPI int presetconv_plan_exists(presetconv_plan* plan, const char* name,
-                                           presetconv_error** error);
+PRESETCONV_CAPI int PRESETCONV_CAPI_CALL presetconv_plan_exists(presetconv_plan* plan,
+                                                                const char* name,
+                                                                presetconv_error** error);
 
 /* The plan's decisions as a JSON document, one entry per preset in order: {"path", "error"}
  * when it cannot be read or its products are not known; else {"path", "preset": {"name",
@@ -214,12 +233,13 @@ PRESETCONV_CAPI int presetconv_plan_exists(presetconv_plan* plan, const char* na
  * "outputs": [{"path", "product", "status": "written" | "skipped" | "failed", "text"}]}, the
  * text of a written output "for 0x57 (.vxb)", of the others the reason or the failure, as
  * `presetconv convert` tells them. */
-PRESETCONV_CAPI int presetconv_plan_decide(const presetconv_plan* plan, char** json,
-                                           presetconv_error** error);
+PRESETCONV_CAPI int PRESETCONV_CAPI_CALL presetconv_plan_decide(const presetconv_plan* plan,
+                                                                char** json,
+                                                                presetconv_error** error);
 
 /* Releases a preset, a plan, an error, bytes or a text the library handed out; NULL is
  * allowed. */
-PRESETCONV_CAPI void presetconv_free(void* memory);
+PRESETCONV_CAPI void PRESETCONV_CAPI_CALL presetconv_free(void* memory);
 
 #ifdef __cplusplus
 }
