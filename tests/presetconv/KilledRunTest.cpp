@@ -114,6 +114,10 @@ std::map<std::string, Bytes> Files(const std::string& strFolder) {
 }
 
 TEST(KilledRun, LeavesNothingALaterRunTakesWrongly) {
+#ifndef PRESETCONV_STOP_SEAM
+    GTEST_SKIP() << "the tool is built without the seam that stops a run "
+                    "(PRESETCONV_STOP_SEAM=OFF, as in a build that ships)";
+#endif
     const std::vector<std::string> killed = {"convert",          "--to", "all", "-j", "1",
                                              "--replace-others", "-o",   "out", "lib"};
     const std::vector<std::string> next = {"convert", "--to", "all", "-j", "1", "-o", "out", "lib"};
