@@ -295,7 +295,8 @@ else
         fail "man presetconv does not show the manual page"
     presetconv convert --to all -q -o "$work/tool" "${examples[@]}" >/dev/null ||
         fail "the installed presetconv could not convert the examples"
-    [ "$(find "$work/tool" -type f | wc -l)" -eq $((3 * ${#examples[@]})) ] ||
+    # The copies alone: the record the tool keeps beside them is no copy.
+    [ "$(find "$work/tool" -type f -name '*.vx?' | wc -l)" -eq $((3 * ${#examples[@]})) ] ||
         fail "the installed presetconv did not write three copies of every example"
     same_copies "$work/tool" "$linux" "the installed tool"
 
