@@ -60,9 +60,11 @@ public:
         CPathStatus status;
         std::string strKey;
         const COutputRecord::tagENTRY* pRecorded = nullptr; // the record's entry for the path
-        bool bVouched = false;     // the record vouches by its stamp for the file's bytes
-        bool bFromSource = false;  // the entry names the preset located for as its source
-        std::string strMadeFrom;   // the entry's source as the user names it
+        bool bVouched = false; // the record vouches by its stamp for the file's bytes
+        // Where the entry's source digest is not the preset's: whether the entry names the
+        // preset located for as its source, and the entry's source as the user names it.
+        bool bFromSource = false;
+        std::string strMadeFrom;
         bool bDigestKnown = false; // the file there was read, and its bytes have this digest
         CDigest digest;
     };

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 const char* const COutputRecord::kFileName = ".presetconv-record";
@@ -48,19 +50,23 @@ template <class TNumber> void AppendNumber(std::string& strText, TNumber nValue)
     strText.append(szNumber, result.ptr);
 }
 
-bool Unescaped(const std::string& strText, std::string& strName) {
+bool Unescaped(std::string_view text, std::string& strName) {
+    if (text.find(kEscape) == std::string_view::npos) {
+        strName.assign(text.data(), text.size());
+        return !strName.empty();
+    }
     strName.clear();
-    for (std::size_t i = 0; i < strText.size(); ++i) {
-        if (strText[i] != kEscape) {
-            strName += strText[i];
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != kEscape) {
+            strName += text[i];
             continue;
         }
-        if (++i == strText.size()) {
+        if (++i == text.size()) {
             return false;
         }
         bool bKnown = false;
         for (const tagESCAPE& escape : kEscapes) {
-            if (strText[i] == escape.cLetter) {
+            if (text[i] == escape.cLetter) {
                 strName += escape.c;
                 bKnown = true;
             }
@@ -72,36 +78,38 @@ bool Unescaped(const std::string& strText, std::string& strName) {
     return !strName.empty();
 }
 
-std::vector<std::string> Fields(const std::string& strLine) {
-    std::vector<std::string> fields;
-    std::size_t nStart = 0;
-    for (std::size_t nTab; (nTab = strLine.find(kField, nStart)) != std::string::npos;) {
-        fields.push_back(strLine.substr(nStart, nTab - nStart));
+// The fields of a line, as many as there are up to nMost; the count.
+std::size_t Fields(std::string_view line, std::string_view* pFields, std::size_t nMost) {
+    std::size_t nCount = 0;
+    for (std::size_t nStart = 0; nCount < nMost; ++nCount) {
+        const std::size_t nTab = line.find(kField, nStart);
+        pFields[nCount] =
+            line.substr(nStart, nTab == std::string_view::npos ? nTab : nTab - nStart);
+        if (nTab == std::string_view::npos) {
+            return nCount + 1;
+        }
         nStart = nTab + 1;
     }
-    fields.push_back(strLine.substr(nStart));
-    return fields;
+    return nCount + 1; // more than nMost: too many
 }
 
-// A decimal number, all of the text; a negative one where bSigned.
-template <class TNumber> bool Number(const std::string& strText, bool bSigned, TNumber& nValue) {
-    if (strText.empty() || (!bSigned && strText[0] == '-')) {
-        return false;
-    }
-    char* pEnd = nullptr;
-    nValue = static_cast<TNumber>(bSigned ? std::strtoll(strText.c_str(), &pEnd, kDecimal)
-                                          : std::strtoull(strText.c_str(), &pEnd, kDecimal));
-    return pEnd == strText.c_str() + strText.size();
+// A decimal number, all of the text.
+template <class TNumber> bool Number(std::string_view text, TNumber& nValue) {
+    const char* pEnd = text.data() + text.size();
+    const std::from_chars_result result = std::from_chars(text.data(), pEnd, nValue, kDecimal);
+    return !text.empty() && result.ec == std::errc() && result.ptr == pEnd;
 }
 
-bool ReadEntry(const std::vector<std::string>& fields, COutputRecord::tagENTRY& entry) {
-    return fields.size() == kOutputFields && Unescaped(fields[1], entry.strOutput) &&
-           Number(fields[2], false, entry.stamp.nSize) &&
-           Number(fields[3], true, entry.stamp.nModified) &&
-           Number(fields[4], false, entry.stamp.identity.m_nVolume) &&
-           Number(fields[5], false, entry.stamp.identity.m_nIndex) &&
-           CDigest::FromText(fields[6], entry.output) && Unescaped(fields[7], entry.strSource) &&
-           CDigest::FromText(fields[8], entry.source);
+bool Digest(std::string_view text, CDigest& digest) {
+    return CDigest::FromText(std::string(text), digest);
+}
+
+bool ReadEntry(const std::string_view* fields, COutputRecord::tagENTRY& entry) {
+    return Unescaped(fields[1], entry.strOutput) && Number(fields[2], entry.stamp.nSize) &&
+           Number(fields[3], entry.stamp.nModified) &&
+           Number(fields[4], entry.stamp.identity.m_nVolume) &&
+           Number(fields[5], entry.stamp.identity.m_nIndex) && Digest(fields[6], entry.output) &&
+           Unescaped(fields[7], entry.strSource) && Digest(fields[8], entry.source);
 }
 } // namespace
 
@@ -129,25 +137,27 @@ COutputRecord::State COutputRecord::Read(const std::string& strText, LONGLONG nW
     m_strFormat = strFirst.substr(strLead.size());
     unsigned long nFormat = 0;
     if (m_strFormat != kFormat) {
-        const bool bNumber = Number(m_strFormat, false, nFormat);
+        const bool bNumber = Number(std::string_view(m_strFormat), nFormat);
         m_nState =
             bNumber && nFormat > std::strtoul(kFormat, nullptr, kDecimal) ? kNewer : kForeign;
         return m_nState;
     }
     m_nState = kDamaged;
-    std::size_t nAt = nFirstEnd == std::string::npos ? strText.size() : nFirstEnd + 1;
+    const std::string_view text(strText);
+    std::size_t nAt = nFirstEnd == std::string::npos ? text.size() : nFirstEnd + 1;
     for (int nLine = 2;; ++nLine) {
-        const std::size_t nEnd = strText.find(kLine, nAt);
-        if (nEnd == std::string::npos) {
+        const std::size_t nEnd = text.find(kLine, nAt);
+        if (nEnd == std::string_view::npos) {
             m_strDamage = "it ends before its last line";
             m_entries.clear();
             return m_nState;
         }
-        const std::vector<std::string> fields = Fields(strText.substr(nAt, nEnd - nAt));
+        std::string_view fields[kOutputFields];
+        const std::size_t nFields = Fields(text.substr(nAt, nEnd - nAt), fields, kOutputFields);
         if (fields[0] == kEndWord) {
             CDigest check;
-            if (fields.size() != kEndFields || !CDigest::FromText(fields[1], check) ||
-                check != CDigest(strText.data(), nAt) || nEnd + 1 != strText.size()) {
+            if (nFields != kEndFields || !Digest(fields[1], check) ||
+                check != CDigest(strText.data(), nAt) || nEnd + 1 != text.size()) {
                 m_strDamage = "its check on line " + std::to_string(nLine) + " does not match";
                 m_entries.clear();
                 return m_nState;
@@ -156,12 +166,13 @@ COutputRecord::State COutputRecord::Read(const std::string& strText, LONGLONG nW
             return m_nState;
         }
         tagENTRY entry;
-        if (fields[0] != kOutputWord || !ReadEntry(fields, entry)) {
+        if (fields[0] != kOutputWord || nFields != kOutputFields || !ReadEntry(fields, entry)) {
             m_strDamage = "line " + std::to_string(nLine) + " is not an output's";
             m_entries.clear();
             return m_nState;
         }
-        m_entries[entry.strOutput] = std::move(entry);
+        std::string strName = entry.strOutput;
+        m_entries.emplace_hint(m_entries.end(), std::move(strName), std::move(entry));
         nAt = nEnd + 1;
     }
 }

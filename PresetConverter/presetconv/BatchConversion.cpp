@@ -391,8 +391,12 @@ void CBatchConversion::ReadRecord(tagPIECE& piece, std::size_t i, int nProduct,
     place.pRecorded = pEntry;
     if (pEntry != nullptr) {
         place.bVouched = record.Vouches(*pEntry, status);
-        place.bFromSource = NameKey(pEntry->strSource) == NameKey(piece.sourcesAsRecorded[i]);
-        place.strMadeFrom = COutputRecords::PathIn(strShown, pEntry->strSource);
+        // Which source it was made from matters only once its source's bytes are not those
+        // it was made from.
+        if (pEntry->source != source.GetDigest()) {
+            place.bFromSource = NameKey(pEntry->strSource) == NameKey(piece.sourcesAsRecorded[i]);
+            place.strMadeFrom = COutputRecords::PathIn(strShown, pEntry->strSource);
+        }
     }
     if (status.m_lOsError != 0 || !status.m_bExists || status.m_bDirectory || place.bVouched) {
         return;
