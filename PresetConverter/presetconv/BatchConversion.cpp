@@ -1,6 +1,7 @@
 #include "BatchConversion.h"
 
 #include "ExitStatus.h"
+#include "NamePattern.h"
 #include "PresetSearch.h"
 #include "ProgressBar.h"
 #include "WriteQueue.h"
@@ -17,8 +18,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
 #include <iterator>
 #include <system_error>
 #include <thread>
@@ -29,6 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 const char* const kDetailIndent = "    ";
+const char* const kStandardInput = "-";
 constexpr std::size_t kReportBufferBytes = 64 * 1024;
 // Presets read, decided and written together: enough to keep every thread busy, few enough
 // that a library of any size takes little memory and shows its first outputs at once.
@@ -57,7 +63,11 @@ std::string LowerCase(const std::string& strText) {
 } // namespace
 
 CBatchConversion::CBatchConversion(tagBATCH_OPTIONS options)
-    : m_options(std::move(options)), m_nPieceSize(PieceSize()) {}
+    : m_options(std::move(options)), m_nPieceSize(PieceSize()) {
+    for (const std::string& strPattern : m_options.excludes) {
+        m_excludes.emplace_back(strPattern);
+    }
+}
 
 int CBatchConversion::Run() {
     if (!PrepareOutputFolder()) {
@@ -224,18 +234,10 @@ bool CBatchConversion::PrepareOutputFolder() {
 
 void CBatchConversion::CollectInputs(CProgressBar& progress) {
     for (const std::string& strInput : m_options.inputs) {
-        std::error_code error;
-        const fs::file_status status = fs::status(PathOf(strInput), error);
-        if (fs::is_directory(status)) {
-            CollectFolder(PathOf(strInput), progress);
-        } else if (fs::exists(status)) {
-            AddNamedFile(strInput, progress);
-        } else {
-            m_inputFailures.push_back(
-                CToolError(strInput, "no such file or folder", error ? error.message() : "")
-                    .what());
-        }
-        progress.SetFound(static_cast<int>(m_jobs.size()));
+        CollectInput(strInput, fs::path(), progress);
+    }
+    if (!m_options.strFilesFrom.empty()) {
+        CollectListed(progress);
     }
     const std::string strNote = CPresetNames::MacMetadataNote(m_nMacFiles, m_nMacFolders);
     if (!strNote.empty() && !m_options.bQuiet) {
@@ -243,7 +245,82 @@ void CBatchConversion::CollectInputs(CProgressBar& progress) {
     }
 }
 
-void CBatchConversion::AddNamedFile(const std::string& strInput, CProgressBar& progress) {
+void CBatchConversion::CollectInput(const std::string& strInput, const fs::path& relativeFolder,
+                                    CProgressBar& progress) {
+    const fs::path input = PathOf(strInput);
+    // A file or folder named, or listed, is left out by the name of any folder on its path.
+    for (const fs::path& part : input) {
+        if (part != "." && part != ".." && part != input.root_path() &&
+            CNamePattern::AnyExcludes(m_excludes, TextOf(part), TextOf(input))) {
+            return;
+        }
+    }
+    std::error_code error;
+    const fs::file_status status = fs::status(input, error);
+    if (fs::is_directory(status)) {
+        CollectFolder(input, relativeFolder, progress);
+    } else if (fs::exists(status)) {
+        AddNamedFile(strInput, relativeFolder, progress);
+    } else {
+        m_inputFailures.push_back(
+            CToolError(strInput, "no such file or folder", error ? error.message() : "").what());
+    }
+    progress.SetFound(static_cast<int>(m_jobs.size()));
+}
+
+void CBatchConversion::CollectListed(CProgressBar& progress) {
+    const std::string& strList = m_options.strFilesFrom;
+    std::string strNames;
+    if (strList == kStandardInput) {
+        strNames.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+        std::ifstream list(PathOf(strList), std::ios::binary);
+        if (!list) {
+            m_inputFailures.push_back(
+                CToolError(strList, "the list of files cannot be read", std::strerror(errno))
+                    .what());
+            return;
+        }
+        strNames.assign(std::istreambuf_iterator<char>(list), std::istreambuf_iterator<char>());
+    }
+    const char cEnd = m_options.bNull ? '\0' : '\n';
+    const fs::path base = fs::absolute(PathOf(m_options.strBase.empty() ? "." : m_options.strBase))
+                              .lexically_normal();
+    for (std::size_t nStart = 0; nStart < strNames.size();) {
+        std::size_t nEnd = strNames.find(cEnd, nStart);
+        nEnd = nEnd == std::string::npos ? strNames.size() : nEnd;
+        std::string strName = strNames.substr(nStart, nEnd - nStart);
+        nStart = nEnd + 1;
+        if (!m_options.bNull && !strName.empty() && strName.back() == '\r') {
+            strName.pop_back(); // a list written on Windows
+        }
+        if (strName.empty()) {
+            continue;
+        }
+        // Below the output folder, a listed file keeps its folder path, and a listed folder its
+        // own, relative to the base.
+        std::error_code error;
+        const fs::path name = PathOf(strName);
+        const fs::path place = fs::is_directory(name, error) ? name : name.parent_path();
+        const fs::path relative = fs::absolute(place).lexically_normal().lexically_relative(base);
+        if (!m_options.strOutputDir.empty() &&
+            (relative.empty() || *relative.begin() == fs::path(".."))) {
+            m_inputFailures.push_back(
+                CToolError(strName,
+                           "it is not inside the base folder " + TextOf(base) + " (--base)", "")
+                    .what());
+            continue;
+        }
+        CollectInput(strName, relative == fs::path(".") ? fs::path() : relative, progress);
+    }
+}
+
+bool CBatchConversion::IsExcluded(const fs::path& path) const {
+    return CNamePattern::AnyExcludes(m_excludes, TextOf(path.filename()), TextOf(path));
+}
+
+void CBatchConversion::AddNamedFile(const std::string& strInput, const fs::path& relativeFolder,
+                                    CProgressBar& progress) {
     const fs::path file = PathOf(strInput);
     const std::string strName = TextOf(file.filename());
     if (CPresetNames::IsMacMetadataFile(strName)) {
@@ -255,16 +332,18 @@ void CBatchConversion::AddNamedFile(const std::string& strInput, CProgressBar& p
     } else if (!IsSourceProduct(file)) {
         progress.Print(stdout, strInput + ": skipped: --from names other products");
     } else {
-        AddInput(file, true, FolderOf(file.parent_path(), fs::path()));
+        AddInput(file, true, FolderOf(file.parent_path(), relativeFolder));
     }
 }
 
 // The presets in the folder and the folders inside it; the output folder, when it lies inside,
-// is not searched.
-void CBatchConversion::CollectFolder(const fs::path& folder, CProgressBar& progress) {
-    const CPresetSearch::tagRESULT found =
-        CPresetSearch::Find(folder, PathOf(m_options.strOutputDir),
-                            [this](const fs::path& file) { return IsSourceProduct(file); });
+// and what --exclude leaves out, are not searched.
+void CBatchConversion::CollectFolder(const fs::path& folder, const fs::path& relativeFolder,
+                                     CProgressBar& progress) {
+    const CPresetSearch::tagRESULT found = CPresetSearch::Find(
+        folder, PathOf(m_options.strOutputDir),
+        [this](const fs::path& file) { return !IsExcluded(file) && IsSourceProduct(file); },
+        [this](const fs::path& subfolder) { return !IsExcluded(subfolder); });
     m_inputFailures.insert(m_inputFailures.end(), found.failures.begin(), found.failures.end());
     m_nMacFiles += found.nMacFiles;
     m_nMacFolders += found.nMacFolders;
@@ -279,7 +358,8 @@ void CBatchConversion::CollectFolder(const fs::path& folder, CProgressBar& progr
         tagFOLDER& where = folders[file.nFolder];
         if (where.pFolder == nullptr) {
             const fs::path& parent = found.folders[file.nFolder];
-            where = FolderOf(parent, parent.lexically_relative(folder));
+            where = FolderOf(
+                parent, (relativeFolder / parent.lexically_relative(folder)).lexically_normal());
         }
         AddInput(found.FileOf(file), file.bMaybeLink, where);
     }

@@ -2,6 +2,7 @@
 #include "frontend/BatchPlan.h"
 #include "frontend/PresetSource.h"
 
+#include "NamePattern.h"
 #include "OutputRecords.h"
 #include "ProgressBar.h"
 
@@ -30,6 +31,10 @@ struct tagBATCH_OPTIONS {
     bool bDryRun = false;
     bool bExplain = false;
     bool bQuiet = false;
+    std::string strFilesFrom; // a list of more files and folders; "-": standard input
+    bool bNull = false;       // its names end with a NUL byte, not a line's end
+    std::string strBase;      // what listed names keep their folders relative to (default: .)
+    std::vector<std::string> excludes; // --exclude: the patterns of what is left out
 };
 
 // presetconv convert: many presets to many products. The presets are found first; then, piece
@@ -92,9 +97,19 @@ private:
     };
 
     void CollectInputs(CProgressBar& progress);
-    void CollectFolder(const std::filesystem::path& folder, CProgressBar& progress);
-    // A file named on the command line, taken as a preset unless its name says it is none.
-    void AddNamedFile(const std::string& strInput, CProgressBar& progress);
+    // A file or folder named, whose outputs go below the output folder in the relative folder.
+    void CollectInput(const std::string& strInput, const std::filesystem::path& relativeFolder,
+                      CProgressBar& progress);
+    // The files and folders of --files-from's list.
+    void CollectListed(CProgressBar& progress);
+    void CollectFolder(const std::filesystem::path& folder,
+                       const std::filesystem::path& relativeFolder, CProgressBar& progress);
+    // A file named on the command line or listed, taken as a preset unless its name says it is
+    // none.
+    void AddNamedFile(const std::string& strInput, const std::filesystem::path& relativeFolder,
+                      CProgressBar& progress);
+    // Whether --exclude leaves out the file or folder.
+    bool IsExcluded(const std::filesystem::path& path) const;
     // A folder of presets, whose outputs go into the output folder, below it the relative
     // folder.
     tagFOLDER FolderOf(const std::filesystem::path& folder,
@@ -171,6 +186,7 @@ private:
     const std::string& CanonicalFolder(const std::filesystem::path& folder);
 
     tagBATCH_OPTIONS m_options;
+    std::vector<CNamePattern> m_excludes;
     std::size_t m_nPieceSize;
     std::vector<tagJOB> m_jobs;
     std::vector<std::string> m_inputFailures; // inputs that are neither a file nor a folder

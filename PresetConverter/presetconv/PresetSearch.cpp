@@ -19,8 +19,9 @@ namespace {
 // One search: the folders searched, by the file each is, and what was found.
 class CSearch {
 public:
-    CSearch(const fs::path& skip, const std::function<bool(const fs::path&)>& takes)
-        : m_takes(takes) {
+    CSearch(const fs::path& skip, const std::function<bool(const fs::path&)>& takes,
+            const std::function<bool(const fs::path&)>& enters)
+        : m_takes(takes), m_enters(enters) {
         CPathStatus status;
         if (!skip.empty() && Status(skip, status) && status.m_bDirectory) {
             m_skip = status.m_identity;
@@ -78,7 +79,7 @@ private:
                 Take(where, entry.name, false);
             } else if (entry.bFolder && CPresetNames::IsMacMetadataFolder(TextOf(entry.name))) {
                 ++m_result.nMacFolders;
-            } else if (entry.bFolder) {
+            } else if (entry.bFolder && (!m_enters || m_enters(folder / entry.name))) {
                 Enter(folder / entry.name, false);
             } else if (entry.bLink) {
                 FollowLink(where, entry.name);
@@ -98,7 +99,9 @@ private:
         } else if (!status.m_bExists) {
             Skip(link, "the link leads to nothing");
         } else if (status.m_bDirectory) {
-            Enter(link, true);
+            if (!m_enters || m_enters(link)) {
+                Enter(link, true);
+            }
         } else {
             Take(where, name, true);
         }
@@ -130,7 +133,7 @@ private:
             ++m_result.nMacFiles;
             return;
         }
-        if (CPresetNames::IsPresetName(strName) && (!m_takes || m_takes(name))) {
+        if (CPresetNames::IsPresetName(strName) && (!m_takes || m_takes(where.path / name))) {
             if (where.nIndex == kNotYet) {
                 where.nIndex = m_result.folders.size();
                 m_result.folders.push_back(where.path);
@@ -174,6 +177,7 @@ private:
     }
 
     std::function<bool(const fs::path&)> m_takes;
+    std::function<bool(const fs::path&)> m_enters;
     CFileIdentity m_skip;
     bool m_bSkip = false;
     bool m_bLinkedFile = false; // a file was reached by a link
@@ -183,8 +187,9 @@ private:
 } // namespace
 
 CPresetSearch::tagRESULT CPresetSearch::Find(const fs::path& folder, const fs::path& skip,
-                                             const std::function<bool(const fs::path&)>& takes) {
-    CSearch search(skip, takes);
+                                             const std::function<bool(const fs::path&)>& takes,
+                                             const std::function<bool(const fs::path&)>& enters) {
+    CSearch search(skip, takes, enters);
     search.Search(folder);
     return std::move(search.Result());
 }

@@ -33,8 +33,11 @@ public:
         }
     };
 
-    // The files that takes accepts by their names (every one when it is empty); the folder
-    // skip, when it lies inside, is not searched.
-    static tagRESULT Find(const std::filesystem::path& folder, const std::filesystem::path& skip,
-                          const std::function<bool(const std::filesystem::path&)>& takes);
+    // The files that takes accepts by their paths (every one when it is empty), in the folders
+    // inside that enters accepts (every one when it is empty); the folder skip, when it lies
+    // inside, is not searched.
+    static tagRESULT
+    Find(const std::filesystem::path& folder, const std::filesystem::path& skip,
+         const std::function<bool(const std::filesystem::path&)>& takes,
+         const std::function<bool(const std::filesystem::path&)>& enters = nullptr);
 };

@@ -200,7 +200,28 @@ void AddConvert(tagCOMMANDS& commands) {
         ->add_flag("-q,--quiet", batch.bQuiet,
                    "no progress bar and no line per output; failures and the summary only")
         ->excludes(pExplain);
-    pConvert->add_option("FILE_OR_FOLDER", batch.inputs, kInputsText)->required();
+    pConvert
+        ->add_option("--files-from", batch.strFilesFrom,
+                     "convert too the files and folders listed in FILE, one to a line ('-': "
+                     "standard input); under -o each keeps its folder path relative to --base")
+        ->type_name("FILE");
+    pConvert->add_flag("-0,--null", batch.bNull,
+                       "the names of --files-from's list end with a NUL byte, as find's print0 "
+                       "writes them, not with a line's end");
+    pConvert
+        ->add_option("--base", batch.strBase,
+                     "the folder whose paths listed files keep below the output folder "
+                     "(default: the current folder)")
+        ->type_name("DIR");
+    pConvert
+        ->add_option("--exclude", batch.excludes,
+                     "leave out the files and folders whose names match PATTERN (* ? [...]; a "
+                     "pattern with / matches the path), as often as given")
+        ->type_name("PATTERN")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->take_all();
+    pConvert->add_option("FILE_OR_FOLDER", batch.inputs, kInputsText);
 }
 
 void AddInfo(tagCOMMANDS& commands) {
@@ -238,6 +259,14 @@ int RunConvert(tagCOMMANDS& commands) {
     tagBATCH_OPTIONS& batch = commands.batch;
     if (NamesStandardInput(batch.inputs)) {
         return StandardInputRefused("convert");
+    }
+    if (batch.inputs.empty() && batch.strFilesFrom.empty()) {
+        return UsageError("FILE_OR_FOLDER is required, or --files-from FILE", "convert");
+    }
+    if (batch.strFilesFrom.empty() && (batch.bNull || !batch.strBase.empty())) {
+        return UsageError(std::string(batch.bNull ? "-0 (--null)" : "--base") +
+                              " tells of the list of --files-from, which is not given",
+                          "convert");
     }
     if (!commands.strJobs.empty() &&
         (!CLI::detail::lexical_cast(commands.strJobs, batch.nJobs) || batch.nJobs < 1)) {

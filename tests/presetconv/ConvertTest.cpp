@@ -442,3 +442,75 @@ TEST(Convert, ParallelGivesTheSameFilesAndReportAsSerial) {
     EXPECT_GT(nFiles, 3 * kCopies);
 }
 } // namespace
+
+namespace {
+// A list of files, as find writes it, keeps their folders below the output folder, relative to
+// the current folder or to --base; --exclude leaves out what the user knows is no preset of
+// theirs, so that a run over the rest can be up to date.
+TEST(Convert, ListedFilesKeepTheirFoldersAndExcludedOnesAreLeftOut) {
+    CTempDir dir;
+    fs::create_directories(dir.Path("lib/live/old"));
+    fs::create_directories(dir.Path("lib/studio"));
+    WritePreset(dir.Path("lib/live/a.vxa"), Preset56());
+    WritePreset(dir.Path("lib/studio/a.vxb"), Preset57());
+    WritePreset(dir.Path("lib/live/old/b.vxd"), Preset58());
+    WriteFileBytes(dir.Path("lib/live/broken.vxc"), {0x01});
+    const std::string strFind = "find lib -name '*.vx?' -print0 | sort -z | '" +
+                                std::string(ToolPath()) +
+                                "' convert --to vxb --files-from - -0 -o out --exclude old";
+    const CToolResult listed = RunProgram("/bin/sh", {"-c", strFind}, dir.Path());
+    EXPECT_EQ(kFailure, listed.m_nStatus) << "the broken file listed";
+    EXPECT_TRUE(HasLine(listed.m_strErr,
+                        "presetconv: lib/live/broken.vxc: is not a preset file: it "
+                        "does not begin with a SysEx message: A SysEx message "
+                        "was not formatted correctly"));
+    EXPECT_TRUE(HasLinesInOrder(listed.m_strOut,
+                                {"lib/live/a.vxa -> out/lib/live/a.vxb: written, for 0x57 (.vxb)",
+                                 "2 outputs of 2 presets: 2 written, 0 skipped, 0 failed; 1 input "
+                                 "could not be read"}))
+        << listed.m_strOut;
+    EXPECT_TRUE(SameBytes(LibraryCopy(dir.Path("lib/live/a.vxa"), ".vxb"),
+                          ReadFileBytes(dir.Path("out/lib/live/a.vxb"))));
+    EXPECT_FALSE(fs::exists(dir.Path("out/lib/live/old")));
+
+    // A list a line each, one ending as Windows ends lines, the folders kept relative to lib.
+    WriteFileBytes(dir.Path("list.txt"),
+                   Bytes{'l',  'i',  'b',  '/', 'l', 'i', 'v', 'e', '/', 'a', '.', 'v', 'x', 'a',
+                         '\r', '\n', '\n', 'l', 'i', 'b', '/', 's', 't', 'u', 'd', 'i', 'o', '\n'});
+    const CToolResult based = RunTool(
+        {"convert", "--to", "vxc", "--files-from", "list.txt", "--base", "lib", "-o", "out2"},
+        dir.Path());
+    EXPECT_EQ(kSuccess, based.m_nStatus) << based.m_strErr;
+    for (const char* lpszOutput : {"out2/live/a.vxc", "out2/studio/a.vxc"}) {
+        EXPECT_TRUE(fs::exists(dir.Path(lpszOutput))) << lpszOutput << based.m_strOut;
+    }
+    WriteFileBytes(dir.Path("outside.txt"), Bytes{'l', 'i', 'b', '/', 'l', 'i', 'v', 'e', '/', 'a',
+                                                  '.', 'v', 'x', 'a', '\n'});
+    const CToolResult outside = RunTool({"convert", "--to", "vxc", "--files-from", "outside.txt",
+                                         "--base", "lib/studio", "-o", "out3"},
+                                        dir.Path());
+    EXPECT_EQ(kFailure, outside.m_nStatus);
+    EXPECT_TRUE(
+        HasLine(outside.m_strErr, "presetconv: lib/live/a.vxa: it is not inside the base folder " +
+                                      dir.Path("lib/studio") + " (--base)"))
+        << outside.m_strErr;
+
+    // What is excluded is no input: the run over the rest is up to date.
+    const std::vector<std::string> excluded = {"convert", "--to",      "vxb",          "--exclude",
+                                               "broken*", "--exclude", "lib/live/old", "lib"};
+    EXPECT_EQ(kSuccess, RunTool(excluded, dir.Path()).m_nStatus);
+    const CToolResult again = RunTool(excluded, dir.Path());
+    EXPECT_EQ(kSuccess, again.m_nStatus) << again.m_strErr;
+    EXPECT_EQ("", again.m_strErr);
+    EXPECT_EQ(
+        "up to date: every output that can be made exists (2 outputs of 2 presets; 1 cannot be "
+        "made, as said above)",
+        Lines(again.m_strOut).back());
+    EXPECT_FALSE(fs::exists(dir.Path("lib/live/old/b.vxb")));
+
+    const CToolResult lone = RunTool({"convert", "--to", "vxb", "-0", "lib"}, dir.Path());
+    EXPECT_EQ(2, lone.m_nStatus);
+    EXPECT_TRUE(HasLine(lone.m_strErr, "presetconv: -0 (--null) tells of the list of "
+                                       "--files-from, which is not given"));
+}
+} // namespace
