@@ -406,6 +406,8 @@ void CBatchPlan::tagOUTPUT::Fail(const CToolError& error) {
     strFailedFile = error.GetFile();
     strText = error.WhatIsWrong();
     bDiskFull = error.IsDiskFull();
+    bReadOnly = error.IsReadOnlyMedium();
+    bDenied = error.IsAccessDenied();
 }
 
 CBatchPlan::CBatchPlan(const tagRULES& rules, const CDigestSet& keys, Recall recall,
@@ -448,6 +450,9 @@ CDigest CBatchPlan::Write(const CPresetSource& source, tagOUTPUT& output, bool b
         }
         if (bExplain) {
             output.explanation = source.ExplainConversion(output.nProduct, output.strPath);
+        }
+        if (!bWrite) {
+            source.CheckWriting(output.nProduct, output.status);
         }
     } catch (const CToolError& failure) {
         output.Fail(failure);

@@ -84,11 +84,18 @@ public:
         bool bUpToDate = false;    // skipped because it exists, made from its source
         bool bSettled = false;     // skipped for good: no run can make it
         bool bDiskFull = false;    // failed for the disk's being full
+        bool bReadOnly = false;    // failed for a disk or file system that takes no writing
+        bool bDenied = false;      // failed for the system's refusing access
         bool bNotTried = false;    // to be written, but writing stopped before it
-        bool bUpdates = false;     // to be written: the source changed since the tool made it
-        bool bKeepsOld = false;    // to be written over a file not the tool's, which is kept
-        std::string strKeptAs;     // where the writer keeps it
-        bool bRecords = false;     // skipped, and the file there is to be recorded as its own
+        // To be written, but its folder or file system took no writing, said of another output.
+        bool bNotWritable = false;
+        // Failed for its folder or file system taking no writing, by the writer's word on where:
+        // said once, of the first output it failed.
+        std::string strRefusedBy;
+        bool bUpdates = false;  // to be written: the source changed since the tool made it
+        bool bKeepsOld = false; // to be written over a file not the tool's, which is kept
+        std::string strKeptAs;  // where the writer keeps it
+        bool bRecords = false;  // skipped, and the file there is to be recorded as its own
         // The one output of a preset that is the tool's copy, at its own path: no source; its
         // text is empty where the presets of its sound say what it is.
         bool bCopy = false;
@@ -132,7 +139,9 @@ public:
     // writer takes as it is, and gives the digest of what it wrote, the output's status then the
     // status of the file written as it was put in place; when bExplain, converts a
     // copy and builds its file's bytes in memory as the writer would, and keeps what it changes,
-    // so that a dry run fails where writing would. A failure makes the output failed.
+    // so that a dry run fails where writing would; a dry run also checks what the system tells
+    // of the path without anything written (CFile::CheckReplacement). A failure makes the output
+    // failed.
     static CDigest Write(const CPresetSource& source, tagOUTPUT& output, bool bWrite,
                          bool bExplain);
 

@@ -212,6 +212,19 @@ CDigest CPresetSource::ConvertedDigest(int nProduct, const std::string& strDesti
     return CDigest(bytes.data(), bytes.size());
 }
 
+std::string CPresetSource::WritingProblem(int nProduct) {
+    return "the converted copy for " + CProductTable::Describe(nProduct) + " cannot be written";
+}
+
+void CPresetSource::CheckWriting(int nProduct, const CPathStatus& destination) const {
+    CToolError::Translate(destination.m_strPath.GetString(), WritingProblem(nProduct), [&] {
+        CFileException error(CFileException::none, CFileException::kNoOsError, nullptr);
+        if (!CFile::CheckReplacement(destination, &error)) {
+            CFileException::Throw(error.m_cause, error.m_lOsError, error.m_strFileName);
+        }
+    });
+}
+
 CDigest CPresetSource::WriteConvertedCopy(int nProduct, const CPathStatus& destination,
                                           CPathStatus* pWritten) const {
     const std::string strPath = destination.m_strPath.GetString();
@@ -229,22 +242,19 @@ CDigest CPresetSource::WriteConvertedCopy(int nProduct, const CPathStatus& desti
         pBytes = &built;
     }
     const std::vector<std::uint8_t>& bytes = *pBytes;
-    CToolError::Translate(
-        strPath,
-        "the converted copy for " + CProductTable::Describe(nProduct) + " cannot be written", [&] {
-            CFile file;
-            CFileException error(CFileException::none, CFileException::kNoOsError, nullptr);
-            file.SetKnownStatus(destination);
-            const UINT nFlags =
-                kWriteFlags | (pWritten != nullptr ? UINT{CFile::osKeepStatus} : 0U);
-            if (!file.Open(strPath.c_str(), nFlags, &error)) {
-                CFileException::Throw(error.m_cause, error.m_lOsError, error.m_strFileName);
-            }
-            file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-            file.Close();
-            if (pWritten != nullptr) {
-                *pWritten = file.GetWrittenStatus();
-            }
-        });
+    CToolError::Translate(strPath, WritingProblem(nProduct), [&] {
+        CFile file;
+        CFileException error(CFileException::none, CFileException::kNoOsError, nullptr);
+        file.SetKnownStatus(destination);
+        const UINT nFlags = kWriteFlags | (pWritten != nullptr ? UINT{CFile::osKeepStatus} : 0U);
+        if (!file.Open(strPath.c_str(), nFlags, &error)) {
+            CFileException::Throw(error.m_cause, error.m_lOsError, error.m_strFileName);
+        }
+        file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        file.Close();
+        if (pWritten != nullptr) {
+            *pWritten = file.GetWrittenStatus();
+        }
+    });
     return CDigest(bytes.data(), bytes.size());
 }

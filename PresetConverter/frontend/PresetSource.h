@@ -66,8 +66,12 @@ public:
     // file written, as it was put in place, to pWritten.
     CDigest WriteConvertedCopy(int nProduct, const CPathStatus& destination,
                                CPathStatus* pWritten = nullptr) const;
+    // Raises what WriteConvertedCopy would raise, of the destination, where the system tells
+    // without anything being written that the copy could not be put there.
+    void CheckWriting(int nProduct, const CPathStatus& destination) const;
 
 private:
+    static std::string WritingProblem(int nProduct);
     // The bytes of a converted copy's file, built anew.
     std::vector<std::uint8_t> Convert(int nProduct, const std::string& strDestination) const;
 

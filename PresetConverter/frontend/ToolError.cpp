@@ -27,8 +27,13 @@ CToolError::CToolError(std::string strFile, std::string strProblem, std::string 
 CToolError CToolError::FromException(std::string strFile, std::string strProblem, CException* e) {
     const auto* pFileError = dynamic_cast<const CFileException*>(e);
     const bool bDiskFull = pFileError != nullptr && pFileError->m_cause == CFileException::diskFull;
+    const bool bReadOnly = pFileError != nullptr && pFileError->IsReadOnlyMedium();
+    const bool bDenied =
+        pFileError != nullptr && pFileError->m_cause == CFileException::accessDenied;
     CToolError error(std::move(strFile), std::move(strProblem), TakeText(e));
     error.m_bDiskFull = bDiskFull;
+    error.m_bReadOnlyMedium = bReadOnly;
+    error.m_bAccessDenied = bDenied;
     return error;
 }
 

@@ -40,10 +40,16 @@ public:
     const std::string& GetDetail() const { return m_strDetail; }
     // Whether it is the system's file error of a full disk, after which writing more is no use.
     bool IsDiskFull() const { return m_bDiskFull; }
+    // Whether it is the system's file error of a disk or file system that takes no writing.
+    bool IsReadOnlyMedium() const { return m_bReadOnlyMedium; }
+    // Whether it is the system's refusal of access to a file or its folder.
+    bool IsAccessDenied() const { return m_bAccessDenied; }
 
 private:
     std::string m_strFile;
     std::string m_strProblem;
     std::string m_strDetail;
     bool m_bDiskFull = false;
+    bool m_bReadOnlyMedium = false;
+    bool m_bAccessDenied = false;
 };

@@ -233,6 +233,57 @@ void CFile::GetStatus(const char* lpszPath, CPathStatus& status) {
     }
 }
 
+BOOL CFile::CheckFolderWritable(const char* lpszFolder, CFileException* pError) {
+    if (lpszFolder == nullptr) {
+        CInvalidArgException::Throw();
+    }
+    const LONG lError =
+        OsCallThroughSeam(kOsPathStatus, [&] { return OsCheckFolderWritable(lpszFolder); });
+    if (lError != 0) {
+        Report(pError, lError, lpszFolder);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CFile::CheckReplacement(const CPathStatus& status, CFileException* pError) {
+    const CString& strPath = status.m_strPath;
+    const CString& strFinal = status.m_strFinalPath;
+    LONG lError = status.m_lOsError;
+    if (lError == 0 && status.m_bDirectory) {
+        OsHandle hFolder = kNoOsHandle;
+        lError = SeamOpen(strPath, modeWrite, hFolder, nullptr); // the system's own refusal
+        if (lError == 0) {
+            SeamClose(hFolder);
+        }
+    }
+    if (lError == 0 && status.m_bExists) {
+        lError = OsCallThroughSeam(kOsPathStatus, [&] { return OsCheckWritable(strFinal); });
+    }
+    if (lError == 0) {
+        // The new bytes go to a file made beside the final path, in its folder.
+        const char* lpszFinal = strFinal;
+        const char* pSlash = std::strrchr(lpszFinal, '/');
+        const char* pBackslash = std::strrchr(lpszFinal, '\\');
+        const char* pLast = pBackslash != nullptr && (pSlash == nullptr || pBackslash > pSlash)
+                                ? pBackslash
+                                : pSlash;
+        const CString strFolder = pLast == nullptr
+                                      ? CString(".")
+                                      : CString(lpszFinal, static_cast<int>(pLast - lpszFinal + 1));
+        lError = OsCallThroughSeam(kOsPathStatus, [&] { return OsCheckFolderWritable(strFolder); });
+        OsFileStatus folder;
+        if (lError != 0 && OsPathStatus(strFolder, TRUE, folder) == 0 && !folder.bExists) {
+            lError = 0; // a folder still to be made, which its maker tells of
+        }
+    }
+    if (lError != 0) {
+        Report(pError, lError, strPath);
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL CFile::KeepAs(const char* lpszPath, const char* lpszKept, CFileException* pError) {
     if (lpszPath == nullptr || lpszKept == nullptr) {
         CInvalidArgException::Throw();

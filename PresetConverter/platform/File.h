@@ -59,6 +59,14 @@ public:
     // path is no link. Raises nothing but the invalid-argument error for a NULL path; a failure
     // of the system's is kept in the status.
     static void GetStatus(const char* lpszPath, CPathStatus& status);
+    // Whether an Open of the status's path with osReplaceAtomically would be refused before
+    // anything is written, as far as the system tells without trying: the path's own failure, a
+    // folder, a file that may not be written, a folder in which no file may be made (one that is
+    // not there yet, its maker tells of). FALSE with pError holding the cause, as Open's would,
+    // when it would be.
+    static BOOL CheckReplacement(const CPathStatus& status, CFileException* pError);
+    // Whether files may be made in the folder, as far as the system tells without trying.
+    static BOOL CheckFolderWritable(const char* lpszFolder, CFileException* pError);
     // Keeps the file at lpszPath under the free name lpszKept too (OsKeepAs), before the path is
     // replaced; FALSE when it cannot, pError then holding the cause.
     static BOOL KeepAs(const char* lpszPath, const char* lpszKept, CFileException* pError);

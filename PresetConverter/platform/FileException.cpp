@@ -61,3 +61,7 @@ void CFileException::Throw(int cause, LONG lOsError, const char* lpszFileName) {
 void CFileException::ThrowOsError(LONG lOsError, const char* lpszFileName) {
     Throw(OsErrorToCause(lOsError), lOsError, lpszFileName);
 }
+
+bool CFileException::IsReadOnlyMedium() const {
+    return m_lOsError != kNoOsError && OsIsReadOnlyMedium(m_lOsError);
+}

@@ -33,6 +33,8 @@ public:
     BOOL GetErrorMessage(char* lpszError, UINT nMaxError,
                          UINT* pnHelpContext = nullptr) const override;
 
+    // Whether the system's error says the disk or the file system takes no writing at all.
+    bool IsReadOnlyMedium() const;
     [[noreturn]] static void Throw(int cause, LONG lOsError, const char* lpszFileName);
     // Raises the file error that the system's error number lOsError stands for.
     [[noreturn]] static void ThrowOsError(LONG lOsError, const char* lpszFileName);

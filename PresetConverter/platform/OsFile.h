@@ -49,6 +49,11 @@ LONG OsPathStatus(const char* lpszPath, BOOL bFollowLinks, OsFileStatus& status)
 LONG OsHandleStatus(OsHandle hFile, OsFileStatus& status);
 // 0 when the file at a path may be written by this process; the system's refusal otherwise.
 LONG OsCheckWritable(const char* lpszPath);
+// 0 when this process may make files in the folder, as far as the system tells before it is
+// tried (on Windows, whose folders' rights only an attempt tells, always 0).
+LONG OsCheckFolderWritable(const char* lpszFolder);
+// Whether the error number says the disk or the file system takes no writing at all.
+bool OsIsReadOnlyMedium(LONG lOsError);
 // The path a link finally points at.
 LONG OsResolveLinks(const char* lpszPath, CString& strResolved);
 // A path in the same folder as lpszPath for a temporary file; attempt makes each one different.

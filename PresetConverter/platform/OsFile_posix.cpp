@@ -245,6 +245,14 @@ LONG OsCheckWritable(const char* lpszPath) {
     return ::access(lpszPath, W_OK) == 0 ? 0 : errno;
 }
 
+LONG OsCheckFolderWritable(const char* lpszFolder) {
+    return ::access(lpszFolder, W_OK | X_OK) == 0 ? 0 : errno;
+}
+
+bool OsIsReadOnlyMedium(LONG lOsError) {
+    return lOsError == EROFS;
+}
+
 LONG OsResolveLinks(const char* lpszPath, CString& strResolved) {
     char* pResolved = ::realpath(lpszPath, nullptr);
     if (pResolved == nullptr) {

@@ -178,6 +178,17 @@ LONG OsCheckWritable(const char* lpszPath) {
     return (dwAttributes & FILE_ATTRIBUTE_READONLY) ? ERROR_ACCESS_DENIED : 0;
 }
 
+LONG OsCheckFolderWritable(const char* lpszFolder) {
+    // A folder's read-only attribute keeps no file from being made in it; its rights only an
+    // attempt tells.
+    (void)lpszFolder;
+    return 0;
+}
+
+bool OsIsReadOnlyMedium(LONG lOsError) {
+    return lOsError == ERROR_WRITE_PROTECT;
+}
+
 LONG OsResolveLinks(const char* lpszPath, CString& strResolved) {
     const HANDLE h = ::CreateFileA(lpszPath, FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);

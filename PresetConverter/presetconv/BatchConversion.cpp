@@ -130,19 +130,18 @@ void CBatchConversion::FinishFolders(std::size_t nEnd, CProgressBar& progress) {
     RunParallel(failures.size(), [this, nFirst, &failures](std::size_t n) {
         failures[n] = m_records.Finish(m_recordFolders[nFirst + n].second);
     });
-    for (const std::string& strFailure : failures) {
-        if (!strFailure.empty()) {
-            SayRecordFailure(strFailure, progress);
+    for (std::size_t n = 0; n < failures.size(); ++n) {
+        if (failures[n].empty()) {
+            continue;
+        }
+        ++m_nRecordFailures;
+        // The full disk, a folder or a file system that takes no writing is said once, of the
+        // first output it failed.
+        if (!m_bDiskFullSaid && !IsUnwritable(m_recordFolders[nFirst + n].second)) {
+            progress.Print(stderr, "presetconv: " + failures[n]);
         }
     }
     SayRecordProblems(progress);
-}
-
-void CBatchConversion::SayRecordFailure(const std::string& strFailure, CProgressBar& progress) {
-    ++m_nRecordFailures;
-    if (!m_bDiskFullSaid) { // the full disk is said once, of the first output it failed
-        progress.Print(stderr, "presetconv: " + strFailure);
-    }
 }
 
 void CBatchConversion::SayRecordProblems(CProgressBar& progress) {
@@ -656,7 +655,7 @@ void CBatchConversion::RunPiece(CBatchPlan& plan, std::size_t nFirst, std::size_
                 for (tagOUTPUT& output : outputs) {
                     // Once the disk is full, no output is tried and no folder made for one.
                     if (output.nStatus == CBatchPlan::kWritten && !m_bDiskFull) {
-                        MakeFolder(output);
+                        MakeFolder(output, *piece.recordFolders[i]);
                     }
                 }
                 piece.outputs[i] = std::move(outputs);
@@ -687,21 +686,93 @@ void CBatchConversion::RunPiece(CBatchPlan& plan, std::size_t nFirst, std::size_
     });
 }
 
-// The output's folder, below the output folder, when the run writes.
-void CBatchConversion::MakeFolder(tagOUTPUT& output) {
+void CBatchConversion::MakeFolder(tagOUTPUT& output, const std::string& strFolder) {
     const fs::path folder = PathOf(output.strPath).parent_path();
-    if (m_options.bDryRun || m_options.strOutputDir.empty() || folder.empty() ||
+    if (m_options.strOutputDir.empty() || folder.empty() ||
         m_madeFolders.count(TextOf(folder)) != 0) {
         return;
     }
+    if (IsUnwritable(strFolder)) {
+        output.bNotWritable = true;
+        return;
+    }
     std::error_code error;
-    fs::create_directories(folder, error);
+    if (m_options.bDryRun && !fs::is_directory(folder, error)) {
+        // The nearest folder that is there, where it would be made.
+        fs::path there = folder;
+        while (!fs::exists(there, error) && there.has_parent_path() &&
+               there != there.parent_path()) {
+            there = there.parent_path();
+        }
+        CFileException refusal(CFileException::none, CFileException::kNoOsError, nullptr);
+        if (!CFile::CheckFolderWritable(TextOf(there.empty() ? fs::path(".") : there).c_str(),
+                                        &refusal)) {
+            error = std::error_code(static_cast<int>(refusal.m_lOsError), std::system_category());
+        }
+    } else if (!m_options.bDryRun) {
+        fs::create_directories(folder, error);
+    }
     if (!error) {
         m_madeFolders.insert(TextOf(folder));
     } else {
         output.Fail(
             CToolError(TextOf(folder), "the output folder cannot be made", error.message()));
+        // Said once, of this output: no other is tried in the folder.
+        output.strRefusedBy = strFolder;
+        const std::lock_guard<std::mutex> lock(m_unwritableMutex);
+        m_unwritableFolders.insert(strFolder);
+        m_bAnyUnwritable = true;
     }
+}
+
+bool CBatchConversion::IsUnwritable(const std::string& strFolder) {
+    if (!m_bAnyUnwritable) {
+        return false;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(m_unwritableMutex);
+        if (m_unwritableFolders.count(strFolder) != 0) {
+            return true;
+        }
+        if (m_readOnlyVolumes.empty()) {
+            return false;
+        }
+    }
+    const ULONGLONG nVolume = VolumeOf(strFolder);
+    const std::lock_guard<std::mutex> lock(m_unwritableMutex);
+    return m_readOnlyVolumes.count(nVolume) != 0;
+}
+
+ULONGLONG CBatchConversion::VolumeOf(const std::string& strFolder) {
+    {
+        const std::lock_guard<std::mutex> lock(m_unwritableMutex);
+        const auto found = m_folderVolumes.find(strFolder);
+        if (found != m_folderVolumes.end()) {
+            return found->second;
+        }
+    }
+    CPathStatus status;
+    CFile::GetStatus(strFolder.c_str(), status);
+    const std::lock_guard<std::mutex> lock(m_unwritableMutex);
+    return m_folderVolumes.emplace(strFolder, status.m_identity.m_nVolume).first->second;
+}
+
+void CBatchConversion::NoteUnwritable(tagOUTPUT& output, const std::string& strFolder) {
+    const bool bReadOnly = output.bReadOnly;
+    CFileException refusal(CFileException::none, CFileException::kNoOsError, nullptr);
+    if (!bReadOnly &&
+        (!output.bDenied || CFile::CheckFolderWritable(strFolder.c_str(), &refusal))) {
+        return; // the file's own failure, not its folder's
+    }
+    const ULONGLONG nVolume = bReadOnly ? VolumeOf(strFolder) : 0;
+    output.strRefusedBy = bReadOnly ? "the file system " + std::to_string(nVolume) : strFolder;
+    const std::lock_guard<std::mutex> lock(m_unwritableMutex);
+    if (bReadOnly) {
+        m_readOnlyVolumes.insert(nVolume);
+    } else {
+        m_unwritableFolders.insert(strFolder);
+    }
+    m_bAnyUnwritable = true;
 }
 
 void CBatchConversion::WriteOutputs(tagPIECE& piece, std::size_t i) {
@@ -717,11 +788,19 @@ void CBatchConversion::WriteOutputs(tagPIECE& piece, std::size_t i) {
             output.bNotTried = true; // a full disk takes no more, and each try would say so
             continue;
         }
+        const std::string& strFolder = *piece.recordFolders[i];
+        if (output.bNotWritable || IsUnwritable(strFolder)) {
+            output.bNotWritable = true; // nor does a folder or a file system that refused once
+            continue;
+        }
         if (output.bKeepsOld && !KeepOld(output)) {
             continue;
         }
         const CDigest written = CBatchPlan::Write(source, output, !m_options.bDryRun,
                                                   m_options.bDryRun || m_options.bExplain);
+        if (output.nStatus == CBatchPlan::kFailed) {
+            NoteUnwritable(output, strFolder);
+        }
         if (output.nStatus == CBatchPlan::kWritten && !m_options.bDryRun) {
             Record(piece, i, output, written);
         }
@@ -801,6 +880,10 @@ std::vector<CBatchConversion::tagLINE> CBatchConversion::Report(const tagPIECE& 
                 ++m_nNotTried;
                 break;
             }
+            if (output.bNotWritable) {
+                ++m_nNotWritable;
+                break;
+            }
             ++m_nWritten;
             m_nUpdated += output.bUpdates ? 1 : 0;
             m_nReplaced += output.bReplaces && !output.bUpdates ? 1 : 0;
@@ -833,22 +916,43 @@ std::vector<CBatchConversion::tagLINE> CBatchConversion::Report(const tagPIECE& 
                 lines.push_back({stdout, strWhere + "skipped: " + output.strText});
             }
             break;
-        case CBatchPlan::kFailed:
+        case CBatchPlan::kFailed: {
+            // A folder or a file system that takes no writing is said once, of the first output
+            // in order that it failed; those after it count as not tried, as those left untried.
+            const bool bRefused = !output.strRefusedBy.empty();
+            if (bRefused && !m_saidRefusals.insert(output.strRefusedBy).second) {
+                ++m_nNotWritable;
+                break;
+            }
             ++m_nFailed;
             if (output.bDiskFull && m_bDiskFullSaid) {
                 break; // the full disk is said once, of the first output it failed
             }
+            std::string strFile = output.strFailedFile;
+            std::string strText = output.strText;
+            if (bRefused && (output.bReadOnly || output.bDenied)) {
+                const std::string strFolder = TextOf(PathOf(output.strPath).parent_path());
+                strText = std::string(output.bReadOnly
+                                          ? "the file system is read-only, so no more outputs "
+                                            "are written to it"
+                                          : "the folder cannot be written to, so no more of its "
+                                            "outputs are written") +
+                          ": " + strFile + ": " + strText;
+                strFile = strFolder.empty() ? "." : strFolder;
+            }
+            m_bReadOnlySaid = m_bReadOnlySaid || (bRefused && output.bReadOnly);
+            m_bFolderSaid = m_bFolderSaid || (bRefused && !output.bReadOnly);
             m_bDiskFullSaid = m_bDiskFullSaid || output.bDiskFull;
-            lines.push_back(
-                {stderr, "presetconv: " + output.strFailedFile + ": " + output.strText});
+            lines.push_back({stderr, "presetconv: " + strFile + ": " + strText});
             break;
+        }
         }
     }
     return lines;
 }
 
 int CBatchConversion::Summarise() const {
-    const int nOutputs = m_nWritten + m_nSkipped + m_nFailed + m_nNotTried;
+    const int nOutputs = m_nWritten + m_nSkipped + m_nFailed + m_nNotTried + m_nNotWritable;
     const std::string strReadFailures =
         m_nReadFailures == 0 ? std::string()
                              : "; " + CountText(m_nReadFailures, "input") + " could not be read";
@@ -882,10 +986,17 @@ int CBatchConversion::Summarise() const {
         if (!strOfThem.empty()) {
             strWritten += " (" + strOfThem + ")";
         }
-        const std::string strCounts = CountText(nOutputs, "output") + " of " +
-                                      CountText(m_nPresets, "preset") + ": " + strWritten + ", " +
-                                      std::to_string(m_nSkipped) + " skipped, " +
-                                      std::to_string(m_nFailed) + " failed" + strReadFailures;
+        const char* lpszWhy = m_bReadOnlySaid && !m_bFolderSaid ? "the file system is read-only"
+                              : !m_bReadOnlySaid ? "their folder cannot be written to"
+                                                 : "their folder or file system takes no writing";
+        const std::string strNotWritable =
+            m_nNotWritable == 0
+                ? std::string()
+                : "; " + CountText(m_nNotWritable, "output") + " not tried: " + lpszWhy;
+        const std::string strCounts =
+            CountText(nOutputs, "output") + " of " + CountText(m_nPresets, "preset") + ": " +
+            strWritten + ", " + std::to_string(m_nSkipped) + " skipped, " +
+            std::to_string(m_nFailed) + " failed" + strNotWritable + strReadFailures;
         if (m_bDiskFullSaid) {
             std::printf("stopped: the disk is full; %s not tried (%s)\n",
                         CountText(m_nNotTried, "output").c_str(), strCounts.c_str());

@@ -155,7 +155,15 @@ private:
     bool PrepareOutputFolder();
     // Reads, decides, writes and reports the presets of the run from nFirst to nEnd.
     void RunPiece(CBatchPlan& plan, std::size_t nFirst, std::size_t nEnd, CProgressBar& progress);
-    void MakeFolder(tagOUTPUT& output);
+    // The output's folder, below the output folder, when the run writes; the dry run tells
+    // whether it could be made. A folder that cannot be made is written no more into.
+    void MakeFolder(tagOUTPUT& output, const std::string& strFolder);
+    // Whether the folder, or its file system, took no writing before.
+    bool IsUnwritable(const std::string& strFolder);
+    // Takes note of an output's failure that says its folder or its file system takes no
+    // writing, which is then said once, of it, and no more output is tried there.
+    void NoteUnwritable(tagOUTPUT& output, const std::string& strFolder);
+    ULONGLONG VolumeOf(const std::string& strFolder);
     // Writes the piece's preset i's outputs decided to be written, none once the disk is full,
     // and names in the record each output written, and each that it is to learn.
     void WriteOutputs(tagPIECE& piece, std::size_t i);
@@ -170,7 +178,6 @@ private:
     // Writes the records of the folders whose last preset is before nEnd.
     void FinishFolders(std::size_t nEnd, CProgressBar& progress);
     void SayRecordProblems(CProgressBar& progress);
-    void SayRecordFailure(const std::string& strFailure, CProgressBar& progress);
     // Counts the outcomes of the piece's preset i and says them.
     std::vector<tagLINE> Report(const tagPIECE& piece, std::size_t i);
     int Summarise() const;
@@ -222,6 +229,16 @@ private:
     int m_nFailed = 0;
     int m_nNotTried = 0;                  // to be written when the disk was full
     std::atomic<bool> m_bDiskFull{false}; // a write failed for it: no more are tried
+    // Folders (canonical) and file systems (by volume) that took no writing: no more is tried.
+    std::mutex m_unwritableMutex;
+    std::set<std::string> m_unwritableFolders;
+    std::set<ULONGLONG> m_readOnlyVolumes;
+    std::map<std::string, ULONGLONG> m_folderVolumes;
+    std::atomic<bool> m_bAnyUnwritable{false};
+    int m_nNotWritable = 0;               // not tried there, or after the first said failed
+    std::set<std::string> m_saidRefusals; // where no writing is taken, said
+    bool m_bReadOnlySaid = false;
+    bool m_bFolderSaid = false;
     bool m_bDiskFullSaid = false;
     int m_nDone = 0; // presets through their piece
 };

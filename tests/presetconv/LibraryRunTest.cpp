@@ -188,11 +188,34 @@ TEST(LibraryRun, EndingsInAnyCaseAreOneFile) {
                           ReadFileBytes(dir.Path("out/Bright.Vxd"))));
 }
 
-// A folder that cannot be read is named, and the others are searched, by convert and check.
+// A folder that cannot be read is named, and the others are searched, by convert and check; a
+// folder that cannot be written to is said once, the dry run saying it as the run does, and none
+// of its other outputs is tried.
 TEST(LibraryRun, AFolderThatCannotBeReadIsNamedAndTheOthersSearched) {
     const char* const kFolders[] = {"lib/A first", "lib/B locked", "lib/C last", "lib/D readonly"};
-    const std::vector<std::vector<std::string>> commands = {{"convert", "-n", "--to", "vxb", "lib"},
-                                                            {"check", "lib"}};
+    const std::string strLocked =
+        "presetconv: lib/B locked: the folder cannot be searched: Permission denied";
+    const std::string strReadOnly =
+        "presetconv: lib/D readonly: the folder cannot be written to, so no more of its outputs "
+        "are written: lib/D readonly/p.vxb: the converted copy for 0x57 (.vxb) cannot be written: "
+        "Access was denied to \"lib/D readonly/p.vxb\": Permission denied";
+    const std::string strCounts =
+        "5 outputs of 5 presets: 2 written, 0 skipped, 1 failed; 2 outputs "
+        "not tried: their folder cannot be written to; 1 input could "
+        "not be read";
+    struct Command {
+        std::vector<std::string> args;
+        std::vector<std::string> errors;
+        const char* lpszSummary;
+    };
+    const Command commands[] = {
+        {{"convert", "-n", "--to", "vxb", "lib"},
+         {strLocked, strReadOnly},
+         "dry run: 5 outputs of 5 presets: 2 would be written, 0 skipped, 1 failed; 2 outputs not "
+         "tried: their folder cannot be written to; 1 input could not be read"},
+        {{"check", "lib"}, {strLocked}, nullptr},
+        {{"convert", "--to", "vxb", "lib"}, {strLocked, strReadOnly}, strCounts.c_str()},
+    };
     // As a user whom permission bits hold, who makes the tree itself.
     const CUnprivilegedCopy tool(ToolPath());
     const std::string strNotRun = RunUnprivileged(
@@ -202,23 +225,26 @@ TEST(LibraryRun, AFolderThatCannotBeReadIsNamedAndTheOthersSearched) {
                 fs::create_directories(dir.Path(lpszFolder));
                 WritePreset(dir.Path(lpszFolder) + "/p.vxa", Preset56());
             }
+            for (const char* lpszMore : {"lib/D readonly/q.vxa", "lib/D readonly/r.vxa"}) {
+                WritePreset(dir.Path(lpszMore), Preset56());
+            }
             fs::permissions(dir.Path("lib/B locked"), fs::perms::none);
             fs::permissions(dir.Path("lib/D readonly"),
                             fs::perms::owner_read | fs::perms::owner_exec);
-            for (const std::vector<std::string>& args : commands) {
-                const CToolResult result = RunProgram(tool.Path(), args, dir.Path());
-                const std::string strRun = ::testing::PrintToString(args);
+            for (const Command& command : commands) {
+                const CToolResult result = RunProgram(tool.Path(), command.args, dir.Path());
+                const std::string strRun = ::testing::PrintToString(command.args);
                 EXPECT_EQ(kFailure, result.m_nStatus) << strRun;
-                EXPECT_EQ(
-                    "presetconv: lib/B locked: the folder cannot be searched: Permission denied\n",
-                    result.m_strErr)
-                    << strRun;
-                for (const char* lpszFound :
-                     {"lib/A first/p.vxa", "lib/C last/p.vxa", "lib/D readonly/p.vxa"}) {
+                EXPECT_EQ(command.errors, Lines(result.m_strErr)) << strRun;
+                for (const char* lpszFound : {"lib/A first/p.vxa", "lib/C last/p.vxa"}) {
                     EXPECT_NE(std::string::npos, result.m_strOut.find(lpszFound))
                         << strRun << result.m_strOut;
                 }
+                if (command.lpszSummary != nullptr) {
+                    EXPECT_EQ(command.lpszSummary, Lines(result.m_strOut).back()) << strRun;
+                }
             }
+            EXPECT_FALSE(fs::exists(dir.Path("lib/D readonly/q.vxb")));
             fs::permissions(dir.Path("lib/B locked"), fs::perms::owner_all);
             fs::permissions(dir.Path("lib/D readonly"), fs::perms::owner_all);
         },
@@ -299,6 +325,47 @@ TEST(LibraryRun, AFullDiskStopsWritingAtItsFirstFailure) {
         for (const fs::directory_entry& entry : fs::directory_iterator(strDisk)) {
             fs::remove(entry.path());
         }
+    }
+}
+} // namespace
+
+namespace {
+// A read-only file system, a tmpfs mounted so where one can be here: the first output it refuses
+// is said, in words that name the cause, and no other is tried there; the dry run says as much.
+TEST(LibraryRun, AReadOnlyFileSystemIsSaidOnce) {
+    constexpr int kPresets = 5;
+    CTempDir dir;
+    fs::create_directories(dir.Path("lib"));
+    for (int i = 0; i < kPresets; ++i) {
+        WritePreset(dir.Path("lib") + "/p" + std::to_string(10 + i) + ".vxa", Preset56());
+    }
+    const std::string strDisk = dir.Path("disk");
+    fs::create_directories(strDisk);
+    if (RunProgram("/usr/bin/mount", {"-t", "tmpfs", "-o", "ro,size=16k", "tmpfs", strDisk})
+            .m_nStatus != 0) {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    struct CMounted {
+        std::string strPath;
+        ~CMounted() { RunProgram("/usr/bin/umount", {strPath}); }
+    } mounted{strDisk};
+    const std::string strSaid =
+        "presetconv: disk: the file system is read-only, so no more outputs are written to it: "
+        "disk/p10.vxb: the converted copy for 0x57 (.vxb) cannot be written: Access was denied to "
+        "\"disk/p10.vxb\": Read-only file system";
+    for (const bool bDry : {true, false}) {
+        std::vector<std::string> args = {"convert", "--to", "all", "-o", "disk", "lib"};
+        if (bDry) {
+            args.insert(args.begin() + 1, "-n");
+        }
+        const CToolResult result = RunTool(args, dir.Path());
+        EXPECT_EQ(kFailure, result.m_nStatus) << bDry;
+        EXPECT_EQ(std::vector<std::string>{strSaid}, Lines(result.m_strErr)) << bDry;
+        ASSERT_FALSE(Lines(result.m_strOut).empty());
+        EXPECT_EQ(std::string(bDry ? "dry run: 15 outputs of 5 presets: 0 would be written"
+                                   : "nothing was written: 15 outputs of 5 presets: 0 written") +
+                      ", 0 skipped, 1 failed; 14 outputs not tried: the file system is read-only",
+                  Lines(result.m_strOut).back());
     }
 }
 } // namespace
