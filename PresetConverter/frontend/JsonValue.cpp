@@ -5,6 +5,13 @@
 
 namespace {
 constexpr unsigned char kFirstPrintable = 0x20;
+// UTF-8's three-byte form of U+D800 to U+DFFF: ED, then A0 to BF, then a continuation byte.
+constexpr unsigned char kSurrogateLead = 0xED;
+constexpr unsigned char kSurrogateMask = 0xE0;
+constexpr unsigned char kSurrogateMark = 0xA0;
+constexpr unsigned char kThreeByteBits = 0x0F;
+constexpr unsigned char kPayloadMask = 0x3F;
+constexpr int kPayloadBits = 6;
 } // namespace
 
 CJsonValue::CJsonValue(bool bValue) : m_nKind(kBool), m_nNumber(bValue ? 1 : 0) {}
@@ -86,11 +93,26 @@ void CJsonValue::Write(std::string& strText, int nIndent, int nLevel) const {
     strText += bObject ? '}' : ']';
 }
 
-// Quotes, backslashes and control characters escaped, the short forms where JSON has them;
-// other bytes (UTF-8) as they are.
+// Quotes, backslashes and control characters escaped, the short forms where JSON has them; a
+// lone surrogate in UTF-8's three-byte form (a byte of a name that is not UTF-8,
+// CPresetText::Utf8) as its escape; other bytes (UTF-8) as they are.
 void CJsonValue::WriteString(std::string& strText, const std::string& str) {
     strText += '"';
-    for (const char c : str) {
+    for (std::size_t i = 0; i < str.size(); ++i) {
+        const char c = str[i];
+        const auto nByte = static_cast<unsigned char>(c);
+        if (nByte == kSurrogateLead && i + 2 < str.size() &&
+            (static_cast<unsigned char>(str[i + 1]) & kSurrogateMask) == kSurrogateMark) {
+            const unsigned nCode =
+                ((nByte & kThreeByteBits) << (2 * kPayloadBits)) |
+                ((static_cast<unsigned char>(str[i + 1]) & kPayloadMask) << kPayloadBits) |
+                (static_cast<unsigned char>(str[i + 2]) & kPayloadMask);
+            char szEscape[8];
+            std::snprintf(szEscape, sizeof szEscape, "\\u%04x", nCode);
+            strText += szEscape;
+            i += 2;
+            continue;
+        }
         switch (c) {
         case '"':
             strText += "\\\"";

@@ -21,6 +21,9 @@ constexpr unsigned long kLastC1Control = 0x9F;
 constexpr unsigned long kFirstSurrogate = 0xD800;
 constexpr unsigned long kLastSurrogate = 0xDFFF;
 constexpr unsigned long kLastCodePoint = 0x10FFFF;
+// PEP 383's surrogates for the bytes that are not UTF-8: U+DC00 plus the byte.
+constexpr unsigned long kByteSurrogates = 0xDC00;
+constexpr unsigned char kUtf8ThreeByteLead = 0xE0;
 
 // A UTF-8 lead byte: the sequence's length and the smallest code point it may carry, or 0.
 struct tagLEAD {
@@ -162,5 +165,22 @@ std::string CPresetText::Shown(const std::string& strText) {
 }
 
 std::string CPresetText::Utf8(const std::string& strText) {
-    return Cleaned(CUtf8Texts::InForce() ? strText : CSystemText::ToUtf8(strText), false);
+    const std::string strUtf8 = CUtf8Texts::InForce() ? strText : CSystemText::ToUtf8(strText);
+    std::string strName;
+    for (std::size_t i = 0; i < strUtf8.size();) {
+        unsigned long nCode = 0;
+        const int nLength = Utf8Sequence(strUtf8, i, nCode);
+        if (nLength != 0) {
+            strName.append(strUtf8, i, nLength);
+            i += nLength;
+            continue;
+        }
+        // The byte as the lone surrogate U+DC80 to U+DCFF, in UTF-8's three-byte form.
+        const unsigned long nSurrogate = kByteSurrogates + static_cast<unsigned char>(strUtf8[i++]);
+        strName += static_cast<char>(kUtf8ThreeByteLead | (nSurrogate >> (2 * kUtf8PayloadBits)));
+        strName += static_cast<char>(kUtf8Continuation |
+                                     ((nSurrogate >> kUtf8PayloadBits) & kUtf8PayloadMask));
+        strName += static_cast<char>(kUtf8Continuation | (nSurrogate & kUtf8PayloadMask));
+    }
+    return strName;
 }

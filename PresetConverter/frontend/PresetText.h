@@ -31,7 +31,9 @@ public:
     // once is shown the same again.
     static std::string Shown(const std::string& strText);
     // A path for a program that reads it, in JSON: in UTF-8 (from the system's narrow text, or
-    // as it is where CUtf8Texts is in force), bytes that are not UTF-8 written as "\xFF"; the
-    // control characters are JSON's to escape.
+    // as it is where CUtf8Texts is in force), each byte that is not UTF-8 as the lone surrogate
+    // U+DC80 to U+DCFF (PEP 383, which Python's os.fsencode turns back into the byte), in UTF-8's
+    // three-byte form, which CJsonValue writes as "\udcff"; the control characters are JSON's to
+    // escape.
     static std::string Utf8(const std::string& strText);
 };

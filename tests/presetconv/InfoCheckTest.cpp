@@ -356,13 +356,17 @@ TEST(InfoCheck, TakeFoldersAsConvertDoes) {
 }
 
 // Paths are shown as the system names them, UTF-8 here: a script can open the file it reads of,
-// and a name's accents read as they are.
+// and a name's accents read as they are. A byte that is not UTF-8 is, in JSON, the lone
+// surrogate that Python's os.fsencode turns back into it (PEP 383), which no name written out
+// in characters can be taken for.
 TEST(Info, GivesPathsInTheirOwnUtf8) {
     CTempDir folder;
     const std::string strAccented = folder.Path("Caf\xC3\xA9 Pad.vxa");
     WritePreset(strAccented, Preset56());
     const std::string strNotUtf8 = folder.Path("Bank\xFF.vxa");
     WritePreset(strNotUtf8, Preset56());
+    const std::string strSpelledOut = folder.Path("Bank\\udcff.vxa");
+    WritePreset(strSpelledOut, Preset56());
     const std::string strShownNotUtf8 = folder.Path("Bank\\xFF.vxa");
 
     const CToolResult text = RunTool({"info", strAccented, strNotUtf8});
@@ -370,14 +374,27 @@ TEST(Info, GivesPathsInTheirOwnUtf8) {
     EXPECT_EQ(strAccented, Lines(text.m_strOut).at(0));
     EXPECT_TRUE(HasLine(text.m_strOut, strShownNotUtf8)) << text.m_strOut;
 
-    const CToolResult result = RunTool({"info", "--json", strAccented, strNotUtf8});
-    const json all = json::parse(result.m_strOut);
-    ASSERT_EQ(2u, all.size());
-    EXPECT_EQ(strAccented, all[0]["file"]);
-    EXPECT_TRUE(fs::exists(all[0]["file"].get<std::string>()));
-    EXPECT_EQ(strShownNotUtf8, all[1]["file"]) << "the byte that is not UTF-8, escaped";
+    const CToolResult result = RunTool({"info", "--json", strAccented, strNotUtf8, strSpelledOut});
+    EXPECT_NE(std::string::npos, result.m_strOut.find("\"" + folder.Path("Bank\\udcff.vxa") + "\""))
+        << result.m_strOut;
     std::string strComplaint;
     EXPECT_TRUE(MatchesSchema(InfoSchemaPath(), result.m_strOut, strComplaint)) << strComplaint;
+    // Each file opened again by the name the document gives it.
+    CTempDir work;
+    const std::string strDocument = work.Path("info.json");
+    WriteFileBytes(strDocument, Bytes(result.m_strOut.begin(), result.m_strOut.end()));
+    const CToolResult reopened = RunProgram(
+        PRESETCONV_PYTHON,
+        {"-c",
+         "import json, os, sys\n"
+         "for entry in json.load(open(sys.argv[1], encoding='utf-8')):\n"
+         "    with open(os.fsencode(entry['file']), 'rb') as f:\n"
+         "        print(len(f.read()), os.fsencode(entry['file']) == os.fsencode(sys.argv[2]))\n",
+         strDocument, strNotUtf8});
+    EXPECT_EQ(kSuccess, reopened.m_nStatus) << reopened.m_strErr;
+    const std::string strSize = std::to_string(EncodePreset(Preset56()).size());
+    EXPECT_EQ(Lines(strSize + " False\n" + strSize + " True\n" + strSize + " False\n"),
+              Lines(reopened.m_strOut));
 
     const CToolResult check = RunTool({"check", strAccented});
     EXPECT_EQ(strAccented + ": OK (0x56 (.vxa) preset \"Fixture\", 14 modules, 1 modifier)\n",
