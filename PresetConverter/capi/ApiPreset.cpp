@@ -40,7 +40,7 @@ template <class TCall> std::string ToldBy(const CApiFailure& failure, TCall call
     try {
         call();
     } catch (const CToolError& error) {
-        return error.WhatIsWrong();
+        return CPresetText::Shown(error.WhatIsWrong());
     }
     return Shown(failure);
 }
@@ -61,12 +61,12 @@ CApiPreset::CApiPreset(const void* pBytes, std::size_t nSize, std::string strNam
             CException* e = CaughtFailure();
             CApiFailure failure = CApiFailure::FromException(
                 e, CPresetConversionServerApp::ResultOfReading(e), place.nMessage, place.nOffset);
-            failure.SetTold(error.WhatIsWrong());
+            failure.SetTold(CPresetText::Shown(error.WhatIsWrong()));
             throw failure;
         }
         // Read the second time: what failed the first (memory) is no longer there to tell.
         CApiFailure failure(PRESETCONV_E_OTHER, error.GetDetail());
-        failure.SetTold(error.WhatIsWrong());
+        failure.SetTold(CPresetText::Shown(error.WhatIsWrong()));
         throw failure;
     }
 }
@@ -96,9 +96,10 @@ void CApiPreset::RequireRulesConvert(int nProduct) const {
 template <class TWork>
 auto CApiPreset::ConvertingCopy(int nProduct, TWork work) const -> decltype(work()) {
     return Converting(work, [&](const CApiFailure& failure) {
-        return CToolError(GetName(), CPresetSource::ConvertingProblem(GetName(), nProduct),
-                          failure.GetToolDetail())
-            .WhatIsWrong();
+        return CPresetText::Shown(CToolError(GetName(),
+                                             CPresetSource::ConvertingProblem(GetName(), nProduct),
+                                             failure.GetToolDetail())
+                                      .WhatIsWrong());
     });
 }
 

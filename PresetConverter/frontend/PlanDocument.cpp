@@ -36,8 +36,8 @@ CJsonValue Output(const CBatchPlan::tagOUTPUT& output) {
     const char* lpszStatus = bWritten                                 ? "written"
                              : output.nStatus == CBatchPlan::kSkipped ? "skipped"
                                                                       : "failed";
-    const std::string strText =
-        bWritten ? "for " + CProductTable::Describe(output.nProduct) : output.strText;
+    const std::string strText = bWritten ? "for " + CProductTable::Describe(output.nProduct)
+                                         : CPresetText::Shown(output.strText);
     return CJsonValue::Object()
         .Set("path", output.strPath)
         .Set("product", output.nProduct)
@@ -82,7 +82,7 @@ std::string CPlanDocument::Make(const std::vector<tagENTRY>& entries, const Stat
         const CBatchPlan::tagPRESET& preset = presets[i];
         CJsonValue item = CJsonValue::Object().Set("path", preset.strPath);
         if (preset.pSource == nullptr) {
-            item.Set("error", errors[i]);
+            item.Set("error", CPresetText::Shown(errors[i]));
         } else {
             CJsonValue planned = CJsonValue::Array();
             for (const CBatchPlan::tagOUTPUT& output : outputs[i]) {

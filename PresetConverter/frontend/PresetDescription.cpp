@@ -25,16 +25,16 @@ std::string ParamsText(const CArray<tagPARAM, tagPARAM>& params) {
     return strText.empty() ? "(none)" : strText;
 }
 
-// In quotes, its own quotes and backslashes escaped, then as any outside text is shown.
+// Shown as a name is, backslashes escaped, then in quotes, its own quotes escaped.
 std::string QuotedName(const std::string& strName) {
     std::string strQuoted;
-    for (const char c : strName) {
-        if (c == '"' || c == '\\') {
+    for (const char c : CPresetText::ShownName(strName)) {
+        if (c == '"') {
             strQuoted += '\\';
         }
         strQuoted += c;
     }
-    return '"' + CPresetText::Shown(strQuoted) + '"';
+    return '"' + strQuoted + '"';
 }
 
 CPresetDescription::tagCONVERSION Conversion(const CPreset& preset, int nProduct) {

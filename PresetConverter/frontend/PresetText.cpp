@@ -73,25 +73,33 @@ std::string Escaped(unsigned long nValue) {
     return szEscape;
 }
 
+// A backslash of the text, so that the four characters "\\x1B" and the escape "\x1B" differ.
+const char* const kEscapedBackslash = "\\\\";
+
 // Text in a code page that is not UTF-8: its own characters as they are, its control characters
 // (the same bytes in every such code page) escaped.
-std::string CodePageShown(const std::string& strText) {
+std::string CodePageShown(const std::string& strText, bool bBackslash) {
     std::string strClean;
     for (const char c : strText) {
         const auto nByte = static_cast<unsigned char>(c);
-        strClean += nByte < ' ' || nByte == kDelete ? Escaped(nByte) : std::string(1, c);
+        strClean += nByte < ' ' || nByte == kDelete ? Escaped(nByte)
+                    : bBackslash && c == '\\'       ? std::string(kEscapedBackslash)
+                                                    : std::string(1, c);
     }
     return strClean;
 }
 
-std::string Cleaned(const std::string& strText, bool bControls) {
+std::string Cleaned(const std::string& strText, bool bBackslash) {
     std::string strClean;
     for (std::size_t i = 0; i < strText.size();) {
         unsigned long nCode = 0;
         const int nLength = Utf8Sequence(strText, i, nCode);
         if (nLength == 0) {
             strClean += Escaped(static_cast<unsigned char>(strText[i++]));
-        } else if (bControls && IsControl(nCode)) {
+        } else if (bBackslash && nCode == '\\') {
+            strClean += kEscapedBackslash;
+            ++i;
+        } else if (IsControl(nCode)) {
             strClean += Escaped(nCode);
             i += nLength;
         } else {
@@ -100,6 +108,12 @@ std::string Cleaned(const std::string& strText, bool bControls) {
         }
     }
     return strClean;
+}
+
+// As Shown and ShownName show it.
+std::string ShownText(const std::string& strText, bool bBackslash) {
+    return CUtf8Texts::InForce() || CSystemText::IsUtf8() ? Cleaned(strText, bBackslash)
+                                                          : CodePageShown(strText, bBackslash);
 }
 } // namespace
 
@@ -160,8 +174,11 @@ std::string CPresetText::ToUtf8(const std::string& strBytes) {
 }
 
 std::string CPresetText::Shown(const std::string& strText) {
-    return CUtf8Texts::InForce() || CSystemText::IsUtf8() ? Cleaned(strText, true)
-                                                          : CodePageShown(strText);
+    return ShownText(strText, !CSystemText::BackslashSeparates());
+}
+
+std::string CPresetText::ShownName(const std::string& strText) {
+    return ShownText(strText, true);
 }
 
 std::string CPresetText::Utf8(const std::string& strText) {

@@ -27,9 +27,13 @@ public:
     // Text from outside (a path, a name made UTF-8, a failure that quotes them) as it may reach
     // a terminal, in the system's narrow text (CSystemText), or in UTF-8 where CUtf8Texts is in
     // force: its characters as they are, but control characters, which could drive the
-    // terminal, and bytes that are not UTF-8 where text is UTF-8, written as "\x1B". Text shown
-    // once is shown the same again.
+    // terminal, and bytes that are not UTF-8 where text is UTF-8, written as "\x1B", and a
+    // backslash as "\\", so that no text is shown as another is (but where a backslash
+    // separates a path's names, as on Windows: there no name holds one, nor a control
+    // character). Each text is shown once, where it is written out.
     static std::string Shown(const std::string& strText);
+    // The same for a text that is no path, a preset's name: its backslashes escaped everywhere.
+    static std::string ShownName(const std::string& strText);
     // A path for a program that reads it, in JSON: in UTF-8 (from the system's narrow text, or
     // as it is where CUtf8Texts is in force), each byte that is not UTF-8 as the lone surrogate
     // U+DC80 to U+DCFF (PEP 383, which Python's os.fsencode turns back into the byte), in UTF-8's

@@ -16,7 +16,7 @@ std::string Compose(const std::string& strFile, const std::string& strProblem,
     if (!strDetail.empty()) {
         strText += ": " + strDetail;
     }
-    return CPresetText::Shown(strText);
+    return strText;
 }
 } // namespace
 
@@ -53,6 +53,5 @@ std::string CToolError::TakeText(CException* e) {
 }
 
 std::string CToolError::WhatIsWrong() const {
-    return CPresetText::Shown(m_strDetail.empty() ? m_strProblem
-                                                  : m_strProblem + ": " + m_strDetail);
+    return m_strDetail.empty() ? m_strProblem : m_strProblem + ": " + m_strDetail;
 }

@@ -6,7 +6,8 @@
 #include <string>
 
 // A failure as the tool reports it: the file it concerns, what is wrong in the user's words, and
-// the system's own text. Its texts are as they may be shown (CPresetText::Shown).
+// the system's own text. Its texts are as they are; what writes them out shows them
+// (CPresetText::Shown).
 class CToolError : public std::runtime_error {
 public:
     CToolError(std::string strFile, std::string strProblem, std::string strDetail);

@@ -80,5 +80,5 @@ std::size_t CPortMatch::Find(const std::vector<std::string>& ports, const std::s
 }
 
 std::string CPortMatch::Quote(const std::string& strName) {
-    return "'" + CPresetText::Shown(strName) + "'";
+    return "'" + strName + "'";
 }

@@ -8,6 +8,8 @@ class CSystemText {
 public:
     // Whether narrow text is UTF-8.
     static bool IsUtf8();
+    // Whether a backslash separates the names of a path, so that it is no character of a name.
+    static bool BackslashSeparates();
     // Narrow text in UTF-8: as it is where it is UTF-8 already.
     static std::string ToUtf8(const std::string& strText);
 };

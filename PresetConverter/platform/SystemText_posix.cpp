@@ -4,6 +4,10 @@ bool CSystemText::IsUtf8() {
     return true;
 }
 
+bool CSystemText::BackslashSeparates() {
+    return false;
+}
+
 std::string CSystemText::ToUtf8(const std::string& strText) {
     return strText;
 }

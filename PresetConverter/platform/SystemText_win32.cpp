@@ -6,6 +6,10 @@ bool CSystemText::IsUtf8() {
     return ::GetACP() == CP_UTF8;
 }
 
+bool CSystemText::BackslashSeparates() {
+    return true;
+}
+
 std::string CSystemText::ToUtf8(const std::string& strText) {
     if (IsUtf8() || strText.empty()) {
         return strText;

@@ -4,6 +4,7 @@
 #include "NamePattern.h"
 #include "PresetSearch.h"
 #include "ProgressBar.h"
+#include "ToolLines.h"
 #include "WriteQueue.h"
 
 #include "frontend/PresetNames.h"
@@ -222,8 +223,7 @@ bool CBatchConversion::PrepareOutputFolder() {
     if (error || !fs::is_directory(PathOf(m_options.strOutputDir))) {
         const std::string strDetail =
             error ? error.message() : std::string("a file of that name is in the way");
-        std::fprintf(
-            stderr, "presetconv: %s\n",
+        CToolLines::Fail(
             CToolError(m_options.strOutputDir, "the output folder cannot be made", strDetail)
                 .what());
         return false;

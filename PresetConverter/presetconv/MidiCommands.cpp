@@ -240,7 +240,7 @@ int CMidiCommands::RunPorts() {
                 std::printf("  none\n");
             }
             for (const std::string& strPort : names) {
-                std::printf("  %s\n", CPortMatch::Quote(strPort).c_str());
+                CToolLines::Say("  " + CPortMatch::Quote(strPort));
             }
         };
         list("Input ports (receive " + strApi + "--port):", ports.inputs);

@@ -18,7 +18,7 @@ void Tell(const std::string& strDestination, const std::string& strWhat) {
 
 void Fail(const CToolError& error) {
     std::fflush(stdout);
-    std::fprintf(stderr, "presetconv: %s\n", error.what());
+    std::fprintf(stderr, "presetconv: %s\n", CPresetText::Shown(error.what()).c_str());
 }
 
 // After a failure the converter stops; the destinations after it are left as they are.

@@ -1,6 +1,8 @@
 // Which port a name on the command line means, and the failures that name the ports there are.
 
 #include "midi/PortMatch.h"
+
+#include "frontend/PresetText.h"
 #include "midi/MidiError.h"
 
 #include <gtest/gtest.h>
@@ -66,8 +68,9 @@ TEST(PortMatch, NoPortsAtAll) {
     }
 }
 
-TEST(PortMatch, QuoteEscapesWhatATerminalWouldTakeAsCommands) {
+// A quoted name is shown, as all text from outside, where it is written out.
+TEST(PortMatch, QuotedNamesAreShownEscapedWhereWrittenOut) {
     EXPECT_EQ("'Synth:in'", CPortMatch::Quote("Synth:in"));
-    EXPECT_EQ("'a\\x1B[2Jb\\x7F'", CPortMatch::Quote("a\x1B[2Jb\x7F"));
+    EXPECT_EQ("'a\\x1B[2Jb\\x7F'", CPresetText::Shown(CPortMatch::Quote("a\x1B[2Jb\x7F")));
 }
 } // namespace

@@ -1,6 +1,7 @@
 // Text from outside the tool (file names, preset names, the failures that quote them) reaches
 // the terminal with its control characters escaped, whatever the command.
 
+#include "ToolExpect.h"
 #include "ToolFixtures.h"
 #include "ToolRunner.h"
 
@@ -88,4 +89,23 @@ INSTANTIATE_TEST_SUITE_P(Tool, Escape, ::testing::ValuesIn(kEscapeCases),
                          [](const ::testing::TestParamInfo<EscapeCase>& info) {
                              return std::string(info.param.lpszName);
                          });
+// A backslash of a name is escaped too: a name holding the four characters \x1B and one holding
+// the escape character are never shown alike, in a path or in a preset's name.
+TEST(Escape, ABackslashIsNoEscapesStart) {
+    CTempDir folder;
+    const std::string strLiteral = folder.Path("lit\\x1Bname.vxa");
+    const std::string strEscape = folder.Path("lit\x1Bname.vxa");
+    CPresetSpec spec = Preset56();
+    spec.m_strName = "a\\x1B\"b";
+    WritePreset(strLiteral, spec);
+    WritePreset(strEscape, Preset56());
+    const CToolResult check = RunTool({"check", strLiteral, strEscape});
+    EXPECT_EQ(Lines(folder.Path("lit\\\\x1Bname.vxa") +
+                    ": OK (0x56 (.vxa) preset \"a\\\\x1B\"b\", " + "14 modules, 1 modifier)\n" +
+                    folder.Path("lit\\x1Bname.vxa") +
+                    ": OK (0x56 (.vxa) preset \"Fixture\", 14 modules, 1 modifier)\n"),
+              Lines(check.m_strOut));
+    const CToolResult info = RunTool({"info", strLiteral});
+    EXPECT_TRUE(HasLine(info.m_strOut, "name:        \"a\\\\x1B\\\"b\"")) << info.m_strOut;
+}
 } // namespace
