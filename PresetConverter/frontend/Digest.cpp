@@ -38,10 +38,10 @@ void HashOf(const unsigned char* pBytes, std::size_t nSize, std::uint64_t& nHigh
     nLow = Mix(nLow);
 }
 
-bool HalfFromText(const std::string& strText, std::size_t nAt, std::uint64_t& nHalf) {
+bool HalfFromText(std::string_view text, std::size_t nAt, std::uint64_t& nHalf) {
     nHalf = 0;
     for (std::size_t i = nAt; i < nAt + kHalfDigits; ++i) {
-        const char c = strText[i];
+        const char c = text[i];
         const int nDigit = c >= '0' && c <= '9'   ? c - '0'
                            : c >= 'a' && c <= 'f' ? c - 'a' + 10
                                                   : -1;
@@ -78,7 +78,7 @@ void CDigest::AppendText(std::string& strText) const {
     }
 }
 
-bool CDigest::FromText(const std::string& strText, CDigest& digest) {
-    return strText.size() == 2 * kHalfDigits && HalfFromText(strText, 0, digest.m_nHigh) &&
-           HalfFromText(strText, kHalfDigits, digest.m_nLow);
+bool CDigest::FromText(std::string_view text, CDigest& digest) {
+    return text.size() == 2 * kHalfDigits && HalfFromText(text, 0, digest.m_nHigh) &&
+           HalfFromText(text, kHalfDigits, digest.m_nLow);
 }

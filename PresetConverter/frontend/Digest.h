@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 // A 128-bit digest of bytes: of a path as the run compares paths, which a run of a whole archive
@@ -18,7 +19,7 @@ public:
     // 32 hexadecimal digits, and back; false for a text that is no digest's.
     std::string Text() const;
     void AppendText(std::string& strText) const;
-    static bool FromText(const std::string& strText, CDigest& digest);
+    static bool FromText(std::string_view text, CDigest& digest);
 
     friend bool operator==(const CDigest& a, const CDigest& b) {
         return a.m_nHigh == b.m_nHigh && a.m_nLow == b.m_nLow;

@@ -101,7 +101,7 @@ template <class TNumber> bool Number(std::string_view text, TNumber& nValue) {
 }
 
 bool Digest(std::string_view text, CDigest& digest) {
-    return CDigest::FromText(std::string(text), digest);
+    return CDigest::FromText(text, digest);
 }
 
 bool ReadEntry(const std::string_view* fields, COutputRecord::tagENTRY& entry) {

@@ -445,8 +445,14 @@ void CBatchConversion::ReadRecords(tagPIECE& piece) {
     std::map<std::pair<const std::string*, const std::string*>, std::string> relative;
     for (std::size_t i = 0; i < nCount; ++i) {
         const tagJOB& job = m_jobs[piece.nFirst + i];
-        piece.outputRecords[i] = &m_records.Of(*piece.recordFolders[i], std::string());
-        piece.sourceRecords[i] = &m_records.Of(*job.pFolder, std::string());
+        // The presets of a folder come one after another: each folder's record is asked once.
+        const bool bSameFolders = i > 0 && piece.recordFolders[i] == piece.recordFolders[i - 1] &&
+                                  job.pFolder == m_jobs[piece.nFirst + i - 1].pFolder;
+        piece.outputRecords[i] = bSameFolders
+                                     ? piece.outputRecords[i - 1]
+                                     : &m_records.Of(*piece.recordFolders[i], std::string());
+        piece.sourceRecords[i] =
+            bSameFolders ? piece.sourceRecords[i - 1] : &m_records.Of(*job.pFolder, std::string());
         const auto [found, bNew] =
             relative.try_emplace(std::make_pair(job.pFolder, piece.recordFolders[i]));
         if (bNew) {
