@@ -279,27 +279,44 @@ TEST(LibraryRun, LinksAreFollowedOnce) {
                           ReadFileBytes(dir.Path("elsewhere/e.vxc"))));
 }
 
+// The folder's lib with presets p10.vxa on, and beside it disk, a small tmpfs with the options
+// given where one can be mounted here, unmounted however the test ends, before its folder is
+// removed.
+struct CSmallDisk {
+    std::string strPath;
+    bool bMounted;
+
+    CSmallDisk(const CTempDir& dir, int nPresets, const char* lpszOptions)
+        : strPath(dir.Path("disk")) {
+        fs::create_directories(dir.Path("lib"));
+        for (int i = 0; i < nPresets; ++i) {
+            WritePreset(dir.Path("lib") + "/p" + std::to_string(10 + i) + ".vxa", Preset56());
+        }
+        fs::create_directories(strPath);
+        bMounted =
+            RunProgram("/usr/bin/mount", {"-t", "tmpfs", "-o", lpszOptions, "tmpfs", strPath})
+                .m_nStatus == 0;
+    }
+    ~CSmallDisk() {
+        if (bMounted) {
+            RunProgram("/usr/bin/umount", {strPath});
+        }
+    }
+    CSmallDisk(const CSmallDisk&) = delete;
+    CSmallDisk& operator=(const CSmallDisk&) = delete;
+};
+
 // A full disk, a small tmpfs where one can be mounted here: writing stops at the first output
 // it fails, which is said once, and the summary tells how many were not tried, one job or many.
 TEST(LibraryRun, AFullDiskStopsWritingAtItsFirstFailure) {
     constexpr int kPresets = 20;
     constexpr int kOutputs = kPresets * 3;
     CTempDir dir;
-    fs::create_directories(dir.Path("lib"));
-    for (int i = 0; i < kPresets; ++i) {
-        WritePreset(dir.Path("lib") + "/p" + std::to_string(10 + i) + ".vxa", Preset56());
-    }
-    const std::string strDisk = dir.Path("disk");
-    fs::create_directories(strDisk);
-    if (RunProgram("/usr/bin/mount", {"-t", "tmpfs", "-o", "size=16k", "tmpfs", strDisk})
-            .m_nStatus != 0) {
+    const CSmallDisk disk(dir, kPresets, "size=16k");
+    if (!disk.bMounted) {
         GTEST_SKIP() << "no tmpfs can be mounted here";
     }
-    // Unmounted however the test ends, before its folder is removed.
-    struct CMounted {
-        std::string strPath;
-        ~CMounted() { RunProgram("/usr/bin/umount", {strPath}); }
-    } mounted{strDisk};
+    const std::string& strDisk = disk.strPath;
     for (const char* lpszJobs : {"1", "4"}) {
         const CToolResult result =
             RunTool({"convert", "--to", "all", "-j", lpszJobs, "-o", "disk", "lib"}, dir.Path());
@@ -335,20 +352,10 @@ namespace {
 TEST(LibraryRun, AReadOnlyFileSystemIsSaidOnce) {
     constexpr int kPresets = 5;
     CTempDir dir;
-    fs::create_directories(dir.Path("lib"));
-    for (int i = 0; i < kPresets; ++i) {
-        WritePreset(dir.Path("lib") + "/p" + std::to_string(10 + i) + ".vxa", Preset56());
-    }
-    const std::string strDisk = dir.Path("disk");
-    fs::create_directories(strDisk);
-    if (RunProgram("/usr/bin/mount", {"-t", "tmpfs", "-o", "ro,size=16k", "tmpfs", strDisk})
-            .m_nStatus != 0) {
+    const CSmallDisk disk(dir, kPresets, "ro,size=16k");
+    if (!disk.bMounted) {
         GTEST_SKIP() << "no tmpfs can be mounted here";
     }
-    struct CMounted {
-        std::string strPath;
-        ~CMounted() { RunProgram("/usr/bin/umount", {strPath}); }
-    } mounted{strDisk};
     const std::string strSaid =
         "presetconv: disk: the file system is read-only, so no more outputs are written to it: "
         "disk/p10.vxb: the converted copy for 0x57 (.vxb) cannot be written: Access was denied to "
