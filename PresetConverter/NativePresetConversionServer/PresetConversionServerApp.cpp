@@ -1,5 +1,6 @@
 #include "PresetConversionServerApp.h"
 
+#include "ConvertedCopy.h"
 #include "ExtensionTable.h"
 #include "PresetFileReader.h"
 #include "platform/CaughtFailure.h"
@@ -89,9 +90,8 @@ void CPresetConversionServerApp::WriteConvertedCopy(const CPreset& preset, int n
                                                     const CPathStatus& destination) {
     CSysExFile<CQuarnSysExMsg> file;
     try {
-        CPreset copy(preset);
         // Converted before the destination is touched: a failing conversion creates nothing.
-        copy.Convert(nProduct);
+        const CConvertedCopy copy(preset, nProduct);
         CFileException* pError =
             new CFileException(CFileException::none, CFileException::kNoOsError, nullptr);
         BOOL bOpened = FALSE;
@@ -106,7 +106,7 @@ void CPresetConversionServerApp::WriteConvertedCopy(const CPreset& preset, int n
             throw pError;
         }
         pError->Delete();
-        copy.WriteSysEx(file);
+        copy.Build(file);
         file.Close();
     } catch (...) {
         CException* e = CaughtFailure();

@@ -29,6 +29,20 @@ BOOL CPresetFileReader::Read(const char* lpszPath, CPreset& preset, CFileIdentit
     return TRUE;
 }
 
+void CPresetFileReader::ReadBytes(const BYTE* pBytes, std::size_t nSize, const char* lpszName,
+                                  CPreset& preset, tagPLACE& place) {
+    CSysExFile<CQuarnSysExMsg> file;
+    bool bSplit = false;
+    try {
+        file.LoadBytes(pBytes, nSize, lpszName);
+        bSplit = true;
+        preset.ReadSysEx(file);
+    } catch (...) {
+        NoteStop(file, bSplit, place);
+        throw;
+    }
+}
+
 void CPresetFileReader::NoteStop(const CSysExFile<CQuarnSysExMsg>& file, bool bSplit,
                                  tagPLACE& place) {
     place.bSplit = bSplit;

@@ -3,6 +3,8 @@
 #include "platform/FileIdentity.h"
 #include "preset/Preset.h"
 
+#include <cstddef>
+
 class CQuarnSysExMsg;
 template <class TMsg> class CSysExFile;
 
@@ -26,6 +28,13 @@ public:
     // instead and FALSE returned. The place, when asked for, is set before a failure is raised.
     static BOOL Read(const char* lpszPath, CPreset& preset, CFileIdentity& identity,
                      CFileException* pOpenError = nullptr, tagPLACE* pPlace = nullptr);
+    // The same from the nSize bytes of a whole preset file, which lpszName stands for in the
+    // failures' texts: split into messages as a file is when it is opened, and the preset read
+    // from them. Raises what reading raises, the place set first.
+    static void ReadBytes(const BYTE* pBytes, std::size_t nSize, const char* lpszName,
+                          CPreset& preset, tagPLACE& place);
+
+private:
     // How far reading the messages of file came, into place; bSplit says whether they were
     // split.
     static void NoteStop(const CSysExFile<CQuarnSysExMsg>& file, bool bSplit, tagPLACE& place);

@@ -4,7 +4,6 @@
 
 #include "frontend/ConversionExplanation.h"
 #include "frontend/ConversionVerdict.h"
-#include "frontend/ConvertedBytes.h"
 #include "frontend/PresetBytes.h"
 #include "frontend/PresetDescription.h"
 #include "frontend/PresetJson.h"
@@ -105,7 +104,7 @@ auto CApiPreset::ConvertingCopy(int nProduct, TWork work) const -> decltype(work
 
 void CApiPreset::RequireConverts(int nProduct) const {
     RequireRulesConvert(nProduct);
-    ConvertingCopy(nProduct, [&] { CConvertedBytes::Rehearse(GetPreset(), nProduct); });
+    ConvertingCopy(nProduct, [&] { (void)CPresetBytes::ConvertedFile(GetPreset(), nProduct); });
 }
 
 std::vector<std::uint8_t> CApiPreset::Convert(int nProduct) const {

@@ -1,13 +1,10 @@
 #include "ConversionExplanation.h"
 
-#include "ConvertedBytes.h"
 #include "ParamListDiff.h"
 #include "PresetText.h"
 #include "ProductTable.h"
 
 #include "platform/CaughtFailure.h"
-#include "sysex/QuarnSysExMsg.h"
-#include "sysex/SysExFile.h"
 
 namespace {
 constexpr int kNone = CConversionRecord::kNone;
@@ -29,10 +26,9 @@ bool SameLink(const tagPARAM_LINK& a, const tagPARAM_LINK& b) {
 } // namespace
 
 CConversionExplanation::CConversionExplanation(const CPreset& preset, int nProduct)
-    : m_source(preset), m_nProduct(nProduct), m_converted(preset) {
-    m_converted.Convert(nProduct, &m_record);
-    CSysExFile<CQuarnSysExMsg> file; // what the writer would refuse, refused before telling
-    CConvertedBytes::Build(m_converted, file);
+    : m_source(preset), m_nProduct(nProduct), m_copy(preset, nProduct, &m_record),
+      m_converted(m_copy.GetPreset()) {
+    (void)m_copy.GetBytes(); // what the writer would refuse, refused before telling
     FollowRecord();
     ExplainModules();
     ExplainModifiers();

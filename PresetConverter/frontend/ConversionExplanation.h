@@ -1,4 +1,5 @@
 #pragma once
+#include "ConvertedCopy.h"
 #include "conversion/ConversionRecord.h"
 #include "preset/Preset.h"
 
@@ -9,8 +10,9 @@
 // copy is converted, and the conversion's edits write into a record, as they make them, where
 // each module and modifier of the result comes from. Modules and modifiers still there moved or
 // changed in place; those gone were removed, or merged into another; those that were not there
-// before were inserted, or split from a source module. The converted copy's messages are built
-// in memory as the writer builds them, so that a copy that cannot be written is not explained.
+// before were inserted, or split from a source module. The copy is the writer's
+// (CConvertedCopy), its file built in memory, so that a copy that cannot be written is not
+// explained.
 class CConversionExplanation {
 public:
     // Raises what the conversion, or building the converted copy's messages, raises.
@@ -37,8 +39,9 @@ private:
 
     const CPreset& m_source;
     int m_nProduct;
-    CPreset m_converted;
     CConversionRecord m_record;
+    CConvertedCopy m_copy; // written into m_record as it is made
+    const CPreset& m_converted;
     std::vector<int> m_moduleTo;   // for each source module: its index after, or kNone
     std::vector<int> m_modifierTo; // the same for modifiers
     std::vector<std::string> m_lines;

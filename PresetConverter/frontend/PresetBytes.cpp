@@ -1,14 +1,12 @@
 #include "PresetBytes.h"
 
-#include "ConvertedBytes.h"
 #include "PresetExtent.h"
 #include "PresetSizeException.h"
 
-#include "sysex/SysExFile.h"
+#include "ConvertedCopy.h"
+#include "sysex/SysExMsg.h"
 
 namespace {
-using CPresetFile = CSysExFile<CQuarnSysExMsg>;
-
 // Where message nIndex (from 0) starts in the bytes: after the end byte of each before it.
 std::size_t MessageStart(const BYTE* pBytes, std::size_t nSize, int nIndex) {
     std::size_t nOffset = 0;
@@ -26,15 +24,10 @@ void CPresetBytes::Read(const BYTE* pBytes, std::size_t nSize, const char* lpszN
     }
     // Past the first byte that no preset holds there, the bytes fail as they fail without it.
     nSize = CPresetExtent::Of(pBytes, nSize);
-    CPresetFile file;
-    bool bSplit = false;
+    CPresetFileReader::tagPLACE reading;
     try {
-        file.LoadBytes(pBytes, nSize, lpszName);
-        bSplit = true;
-        preset.ReadSysEx(file);
+        CPresetFileReader::ReadBytes(pBytes, nSize, lpszName, preset, reading);
     } catch (...) {
-        CPresetFileReader::tagPLACE reading;
-        CPresetFileReader::NoteStop(file, bSplit, reading);
         place = Place(pBytes, nSize, reading);
         throw;
     }
@@ -55,20 +48,5 @@ CPresetBytes::tagPLACE CPresetBytes::Place(const BYTE* pBytes, std::size_t nSize
 }
 
 std::vector<std::uint8_t> CPresetBytes::ConvertedFile(const CPreset& preset, int nProduct) {
-    CPreset copy(preset);
-    copy.Convert(nProduct);
-    // The file is never opened: its messages are the bytes a converted copy's file holds.
-    CPresetFile file;
-    CConvertedBytes::Build(copy, file);
-    std::size_t nSize = 0;
-    for (int i = 0; i < file.m_messages.GetSize(); ++i) {
-        nSize += static_cast<std::size_t>(file.m_messages.GetAt(i)->m_pBytes->GetSize());
-    }
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(nSize);
-    for (int i = 0; i < file.m_messages.GetSize(); ++i) {
-        const CByteArray& message = *file.m_messages.GetAt(i)->m_pBytes;
-        bytes.insert(bytes.end(), message.GetData(), message.GetData() + message.GetSize());
-    }
-    return bytes;
+    return CConvertedCopy(preset, nProduct).GetBytes();
 }

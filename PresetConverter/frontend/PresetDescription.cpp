@@ -1,6 +1,6 @@
 #include "PresetDescription.h"
 
-#include "ConvertedBytes.h"
+#include "PresetBytes.h"
 #include "PresetText.h"
 #include "ProductTable.h"
 #include "ToolError.h"
@@ -54,7 +54,7 @@ CPresetDescription::tagCONVERSION Conversion(const CPreset& preset, int nProduct
     }
     // Converted and built as the writer would: a copy that cannot be written does not convert.
     try {
-        CConvertedBytes::Rehearse(preset, nProduct);
+        (void)CPresetBytes::ConvertedFile(preset, nProduct);
     } catch (...) {
         CException* e = CaughtFailure();
         if (dynamic_cast<CMemoryException*>(e) != nullptr) {

@@ -8,7 +8,9 @@
 #include "sysex/SysExMsg.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <vector>
 
 // A disk file seen as a list of SysEx messages. Opened for reading, it loads and decodes every
 // message at once and offers the current message's payload as a byte stream; opened for
@@ -165,6 +167,25 @@ public:
         if (nSize == 0 || pBytes[nSize - 1] != CSysExMsg::kEnd) {
             CSysExException::Throw(CSysExException::badFormat);
         }
+    }
+
+    // Writing to memory: the bytes Flush writes to a disk file, every message after the other,
+    // the pending bytes committed first. The file stays closed.
+    std::vector<BYTE> SaveBytes() {
+        if (m_bDirty) {
+            CommitBuffer();
+        }
+        std::size_t nSize = 0;
+        for (int i = 0; i < m_messages.GetSize(); ++i) {
+            nSize += static_cast<std::size_t>(Payload(m_messages.GetAt(i)).GetSize());
+        }
+        std::vector<BYTE> bytes;
+        bytes.reserve(nSize);
+        for (int i = 0; i < m_messages.GetSize(); ++i) {
+            const CByteArray& message = Payload(m_messages.GetAt(i));
+            bytes.insert(bytes.end(), message.GetData(), message.GetData() + message.GetSize());
+        }
+        return bytes;
     }
 
     TMsg* GetCurrentMessage() const { return m_messages.GetAt(m_nCurrent); }
