@@ -1,26 +1,24 @@
 #include "MidiDataCheck.h"
 
+#include "WireMessages.h"
+
 #include "conversion/ModuleCodes.h"
-#include "preset/Preset.h"
-#include "sysex/QuarnSysExMsg.h"
 
 namespace {
 constexpr BYTE kStatusBit = 0x80;
-constexpr std::size_t kExtendedIdLength = 3;
 
 // What the byte at nIndex of a message of nLength bytes is (0 is its start byte).
 std::string FieldOf(const BYTE* pMessage, std::size_t nIndex, std::size_t nLength) {
-    const std::size_t nIdLength =
-        nLength > 1 && pMessage[1] == CSysExMsg::kExtendedIdEscape ? kExtendedIdLength : 1;
-    const char* const kHeaderFields[CQuarnSysExMsg::kHeaderLength] = {"device ID", "product ID",
-                                                                      "procedure ID"};
+    const std::size_t nIdLength = CWireMessages::IdLength(pMessage, nLength);
+    const char* const kHeaderFields[CWireMessages::kHeaderIds] = {"device ID", "product ID",
+                                                                  "procedure ID"};
     if (nIndex <= nIdLength) {
         return "its manufacturer ID";
     }
-    if (nIndex - nIdLength <= CQuarnSysExMsg::kHeaderLength) {
+    if (nIndex - nIdLength <= CWireMessages::kHeaderIds) {
         return std::string("its ") + kHeaderFields[nIndex - nIdLength - 1];
     }
-    if (nIndex + 2 == nLength && pMessage[nLength - 1] == CSysExMsg::kEnd) {
+    if (nIndex + 2 == nLength && pMessage[nLength - 1] == CWireMessages::kEnd) {
         return "its checksum";
     }
     return "a data byte";
@@ -31,7 +29,7 @@ std::string CMidiDataCheck::WhyNot(const std::vector<BYTE>& bytes) {
     std::size_t nStart = 0;
     int nMessage = 1;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == CSysExMsg::kEnd) {
+        if (bytes[i] == CWireMessages::kEnd) {
             nStart = i + 1;
             ++nMessage;
             continue;
@@ -40,12 +38,12 @@ std::string CMidiDataCheck::WhyNot(const std::vector<BYTE>& bytes) {
             continue;
         }
         std::size_t nEnd = i;
-        while (nEnd < bytes.size() && bytes[nEnd] != CSysExMsg::kEnd) {
+        while (nEnd < bytes.size() && bytes[nEnd] != CWireMessages::kEnd) {
             ++nEnd;
         }
         const std::size_t nLength = nEnd + (nEnd < bytes.size() ? 1 : 0) - nStart;
         return "cannot travel over MIDI: message " + std::to_string(nMessage) + " of " +
-               std::to_string(CPreset::kMessageCount) + " holds " + CodeText(bytes[i]) +
+               std::to_string(CWireMessages::kPresetMessages) + " holds " + CodeText(bytes[i]) +
                " at byte " + std::to_string(i) + ", " +
                FieldOf(bytes.data() + nStart, i - nStart, nLength) +
                ", where MIDI carries bytes up to 0x7F alone";

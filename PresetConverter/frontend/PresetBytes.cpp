@@ -2,20 +2,9 @@
 
 #include "PresetExtent.h"
 #include "PresetSizeException.h"
+#include "WireMessages.h"
 
 #include "ConvertedCopy.h"
-#include "sysex/SysExMsg.h"
-
-namespace {
-// Where message nIndex (from 0) starts in the bytes: after the end byte of each before it.
-std::size_t MessageStart(const BYTE* pBytes, std::size_t nSize, int nIndex) {
-    std::size_t nOffset = 0;
-    for (int nEnds = 0; nEnds < nIndex && nOffset < nSize; ++nOffset) {
-        nEnds += pBytes[nOffset] == CSysExMsg::kEnd ? 1 : 0;
-    }
-    return nOffset;
-}
-} // namespace
 
 void CPresetBytes::Read(const BYTE* pBytes, std::size_t nSize, const char* lpszName,
                         CPreset& preset, tagPLACE& place) {
@@ -42,7 +31,7 @@ CPresetBytes::tagPLACE CPresetBytes::Place(const BYTE* pBytes, std::size_t nSize
         // content, at the message being read.
         const int nMessage = reading.bSplit ? reading.nCurrent : reading.nMessages;
         place.nMessage = nMessage + 1;
-        place.nOffset = MessageStart(pBytes, nSize, nMessage);
+        place.nOffset = CWireMessages::StartOf(pBytes, nSize, nMessage);
     }
     return place;
 }

@@ -1,6 +1,6 @@
 #include "PresetExtent.h"
 
-#include "sysex/SysExMsg.h"
+#include "WireMessages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,12 +17,12 @@ std::size_t CPresetExtent::Take(const BYTE* pBytes, std::size_t nSize) {
     std::size_t i = 0;
     while (i < nLooked && !m_bStopped) {
         if (!m_bInMessage) {
-            m_bInMessage = pBytes[i] == CSysExMsg::kStart;
+            m_bInMessage = pBytes[i] == CWireMessages::kStart;
             m_bStopped = !m_bInMessage;
             ++i;
             continue;
         }
-        const void* pEnd = std::memchr(pBytes + i, CSysExMsg::kEnd, nLooked - i);
+        const void* pEnd = std::memchr(pBytes + i, CWireMessages::kEnd, nLooked - i);
         m_bInMessage = pEnd == nullptr;
         i = pEnd != nullptr ? static_cast<std::size_t>(static_cast<const BYTE*>(pEnd) - pBytes) + 1
                             : nLooked;

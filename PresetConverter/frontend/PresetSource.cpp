@@ -6,6 +6,7 @@
 #include "PresetSizeException.h"
 #include "ProductTable.h"
 #include "ToolError.h"
+#include "WireMessages.h"
 
 #include "PresetFileReader.h"
 
@@ -14,7 +15,6 @@
 #include "platform/File.h"
 #include "platform/MemoryException.h"
 #include "sysex/PresetException.h"
-#include "sysex/SysExMsg.h"
 
 #include <utility>
 #include <vector>
@@ -117,7 +117,7 @@ CToolError ReadingFailure(const std::string& strPath, CException* e, const BYTE*
         return CToolError(strPath, "is not a preset file", CToolError::TakeText(e));
     }
     if (IsContentFailure(e) && !stop.reading.bSplit &&
-        (nSize == 0 || pBytes[0] != CSysExMsg::kStart)) {
+        (nSize == 0 || pBytes[0] != CWireMessages::kStart)) {
         return CToolError(strPath, "is not a preset file: it does not begin with a SysEx message",
                           CToolError::TakeText(e));
     }

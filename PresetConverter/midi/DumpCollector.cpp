@@ -3,10 +3,9 @@
 #include "midi/MidiError.h"
 
 #include "frontend/ProductTable.h"
+#include "frontend/WireMessages.h"
 
 #include "conversion/ModuleCodes.h"
-#include "preset/Preset.h"
-#include "sysex/SysExMsg.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,9 +14,6 @@ namespace {
 // Status bytes from here on are real-time messages, which may fall even inside a SysEx message.
 constexpr unsigned char kFirstRealTime = 0xF8;
 constexpr unsigned char kStatusBit = 0x80;
-// Bytes of a header that follow the manufacturer ID: device, product, procedure.
-constexpr std::size_t kIdBytes = 3;
-constexpr std::size_t kExtendedIdLength = 3;
 // How much of a message's start a failure shows.
 constexpr std::size_t kShownBytes = 7;
 
@@ -45,7 +41,8 @@ std::string HexBytes(const unsigned char* pBytes, std::size_t nCount) {
 }
 
 std::string Ordinal(int nMessage) {
-    return "message " + std::to_string(nMessage) + " of " + std::to_string(CPreset::kMessageCount);
+    return "message " + std::to_string(nMessage) + " of " +
+           std::to_string(CWireMessages::kPresetMessages);
 }
 } // namespace
 
@@ -70,7 +67,7 @@ std::vector<unsigned char> CDumpCollector::TakeDump() {
 }
 
 bool CDumpCollector::IsComplete() const {
-    return m_nMessages == CPreset::kMessageCount;
+    return m_nMessages == CWireMessages::kPresetMessages;
 }
 
 std::vector<std::string> CDumpCollector::TakeNotes() {
@@ -81,7 +78,7 @@ std::vector<std::string> CDumpCollector::TakeNotes() {
 
 std::string CDumpCollector::DescribeCutShort() const {
     const std::string strAfter = "after " + std::to_string(m_nMessages) + " of its " +
-                                 std::to_string(CPreset::kMessageCount) + " messages";
+                                 std::to_string(CWireMessages::kPresetMessages) + " messages";
     if (m_bInMessage) {
         return "the dump stopped inside " + Ordinal(m_nMessages + 1) + ", " + strAfter;
     }
@@ -92,7 +89,7 @@ void CDumpCollector::TakeByte(unsigned char nByte) {
     if (nByte >= kFirstRealTime) {
         return;
     }
-    if (m_bInMessage && nByte != CSysExMsg::kEnd && (nByte & kStatusBit) != 0) {
+    if (m_bInMessage && nByte != CWireMessages::kEnd && (nByte & kStatusBit) != 0) {
         if (m_nMessages > 0) {
             throw CMidiError(Ordinal(m_nMessages + 1) + " of the dump was broken off by other " +
                              "MIDI data (status byte " + HexBytes(&nByte, 1) + ") before its end");
@@ -103,7 +100,7 @@ void CDumpCollector::TakeByte(unsigned char nByte) {
     }
     if (!m_bInMessage) {
         // Outside SysEx, everything but its start is other traffic.
-        if (nByte == CSysExMsg::kStart) {
+        if (nByte == CWireMessages::kStart) {
             m_bInMessage = true;
             m_nMessageStart = m_bytes.size();
             m_bytes.push_back(nByte);
@@ -114,7 +111,7 @@ void CDumpCollector::TakeByte(unsigned char nByte) {
         throw CMidiError("more bytes arrived than any preset holds: this is no preset dump");
     }
     m_bytes.push_back(nByte);
-    if (nByte == CSysExMsg::kEnd) {
+    if (nByte == CWireMessages::kEnd) {
         EndMessage();
     }
 }
@@ -134,11 +131,11 @@ void CDumpCollector::EndMessage() {
     const std::string strStart = HexBytes(pStart, std::min(nLength, kShownBytes));
     const std::vector<unsigned char> sender = SenderOf(m_nMessageStart);
     const bool bPresetHeader = CProductTable::FindByProduct(sender.back()) != nullptr &&
-                               pStart[1 + sender.size()] == CPreset::kHeaderProcedure;
+                               pStart[1 + sender.size()] == CWireMessages::kHeaderProcedure;
     if (bPresetHeader) {
         if (m_nMessages > 0) {
             m_notes.push_back("the dump started again after " + std::to_string(m_nMessages) +
-                              " of its " + std::to_string(CPreset::kMessageCount) +
+                              " of its " + std::to_string(CWireMessages::kPresetMessages) +
                               " messages: a preset's header arrived");
             m_bytes.erase(m_bytes.begin(),
                           m_bytes.begin() + static_cast<std::ptrdiff_t>(m_nMessageStart));
@@ -166,19 +163,18 @@ void CDumpCollector::PassOver(const std::string& strWhy) {
 }
 
 std::size_t CDumpCollector::IdLength(std::size_t nStart) const {
-    const bool bExtended =
-        m_bytes.size() - nStart > 1 && m_bytes[nStart + 1] == CSysExMsg::kExtendedIdEscape;
-    return bExtended ? kExtendedIdLength : 1;
+    return CWireMessages::IdLength(m_bytes.data() + nStart, m_bytes.size() - nStart);
 }
 
 bool CDumpCollector::HasHeader(std::size_t nStart) const {
     // F0, the manufacturer ID, the three IDs, and at least the closing F7 after them.
-    return m_bytes.size() - nStart >= 1 + IdLength(nStart) + kIdBytes + 1;
+    return m_bytes.size() - nStart >= 1 + IdLength(nStart) + CWireMessages::kHeaderIds + 1;
 }
 
 std::vector<unsigned char> CDumpCollector::SenderOf(std::size_t nStart) const {
     // The manufacturer ID, the device and the product; the procedure varies.
     const auto first = m_bytes.begin() + static_cast<std::ptrdiff_t>(nStart + 1);
     return std::vector<unsigned char>(
-        first, first + static_cast<std::ptrdiff_t>(IdLength(nStart) + kIdBytes - 1));
+        first,
+        first + static_cast<std::ptrdiff_t>(IdLength(nStart) + CWireMessages::kHeaderIds - 1));
 }

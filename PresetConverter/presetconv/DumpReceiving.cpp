@@ -9,6 +9,7 @@
 #include "frontend/PresetText.h"
 #include "frontend/ProductTable.h"
 #include "frontend/ToolError.h"
+#include "frontend/WireMessages.h"
 #include "midi/DumpCollector.h"
 #include "midi/MidiError.h"
 #include "midi/PortMatch.h"
@@ -58,8 +59,8 @@ bool CDumpReceiving::Write(const std::vector<unsigned char>& bytes) {
         written.strPath + ": received " +
         CPortMatch::Quote(CPresetText::ToUtf8(preset.m_strName.GetString())) + " (" +
         CProductTable::Describe(preset.m_nProductId) + " preset, " +
-        std::to_string(CPreset::kMessageCount) + " messages, " + std::to_string(bytes.size()) +
-        " bytes) from " + m_strPort +
+        std::to_string(CWireMessages::kPresetMessages) + " messages, " +
+        std::to_string(bytes.size()) + " bytes) from " + m_strPort +
         (written.bAsAsked && !written.strWhy.empty() ? " (" + written.strWhy + ")" : ""));
     std::fflush(stdout);
     return written.bAsAsked;

@@ -11,11 +11,11 @@
 #include "frontend/PresetText.h"
 #include "frontend/ProductTable.h"
 #include "frontend/ToolError.h"
+#include "frontend/WireMessages.h"
 #include "midi/MidiError.h"
 #include "midi/MidiLibraries.h"
 #include "midi/PortMatch.h"
 #include "midi/RtMidiSystem.h"
-#include "sysex/SysExMsg.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -28,20 +28,6 @@ using Message = std::vector<unsigned char>;
 constexpr long long kMidiBitsPerSecond = 31250;
 constexpr long long kBitsPerMidiByte = 10;
 constexpr long long kMicrosecondsPerSecond = 1000000;
-
-// The bytes of a preset checked whole, cut after each end byte.
-std::vector<Message> CutIntoMessages(const std::vector<BYTE>& bytes) {
-    std::vector<Message> messages;
-    auto start = bytes.begin();
-    while (start != bytes.end()) {
-        const auto end = std::find(start, bytes.end(), CSysExMsg::kEnd);
-        const auto stop = end == bytes.end() ? end : end + 1;
-        messages.emplace_back(start, stop);
-        start = stop;
-    }
-    return messages;
-}
-
 } // namespace
 
 std::chrono::microseconds CPresetSending::WireTime(std::size_t nBytes) {
@@ -72,7 +58,7 @@ bool CPresetSending::ReadOutgoing() {
             bAllValid = false;
             continue;
         }
-        std::vector<Message> messages = CutIntoMessages(bytes);
+        std::vector<Message> messages = CWireMessages::Cut(bytes);
         bool bFits = true;
         for (std::size_t i = 0; i < messages.size() && nLongest > 0; ++i) {
             if (messages[i].size() > nLongest) {
