@@ -14,8 +14,14 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)"
 mkdir -p "$build/logs"
 
+# The tool's tests run some of it as an unprivileged user, whose valgrind must read the
+# suppressions too: a checkout may lie in a folder only its owner can enter.
+suppressions=$(mktemp -d)
+trap 'rm -rf "$suppressions"' EXIT
+chmod 0755 "$suppressions"
+install -m 0644 scripts/memcheck.supp "$suppressions/memcheck.supp"
 valgrind=(valgrind -q --error-exitcode=99 --leak-check=full --num-callers=30
-          --child-silent-after-fork=yes --suppressions="$PWD/scripts/memcheck.supp")
+          --child-silent-after-fork=yes --suppressions="$suppressions/memcheck.supp")
 export PRESETCONV_SOAK_PRESETS=200
 mapfile -t programs < <(find "$build/tests" -name '*_tests' -type f -executable | sort)
 pids=()
