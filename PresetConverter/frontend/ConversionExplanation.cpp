@@ -4,10 +4,8 @@
 #include "PresetText.h"
 #include "ProductTable.h"
 
-#include "platform/CaughtFailure.h"
-
 namespace {
-constexpr int kNone = CConversionRecord::kNone;
+constexpr int kNone = CConversionChanges::kNone;
 const char* const kIndent = "  ";
 
 std::string ParamList(const CArray<tagPARAM, tagPARAM>& params) {
@@ -17,19 +15,12 @@ std::string ParamList(const CArray<tagPARAM, tagPARAM>& params) {
     }
     return "(" + strText + ")";
 }
-
-bool SameLink(const tagPARAM_LINK& a, const tagPARAM_LINK& b) {
-    return a.nModule == b.nModule && a.nParam == b.nParam && a.value1.nValue == b.value1.nValue &&
-           a.value1.nSize == b.value1.nSize && a.value2.nValue == b.value2.nValue &&
-           a.value2.nSize == b.value2.nSize;
-}
 } // namespace
 
 CConversionExplanation::CConversionExplanation(const CPreset& preset, int nProduct)
-    : m_source(preset), m_nProduct(nProduct), m_copy(preset, nProduct, &m_record),
-      m_converted(m_copy.GetPreset()) {
+    : m_source(preset), m_copy(preset, nProduct, &m_record), m_converted(m_copy.GetPreset()) {
     (void)m_copy.GetBytes(); // what the writer would refuse, refused before telling
-    FollowRecord();
+    m_pChanges.reset(new CConversionChanges(m_source, m_converted, m_record, nProduct));
     ExplainModules();
     ExplainModifiers();
     ExplainBlocks();
@@ -37,73 +28,44 @@ CConversionExplanation::CConversionExplanation(const CPreset& preset, int nProdu
                       CProductTable::Describe(m_converted.m_nProductId));
 }
 
-// Where each source module and modifier that stays ends: the record names the source of each
-// one after.
-void CConversionExplanation::FollowRecord() {
-    m_moduleTo.assign(m_record.GetSourceModuleCount(), kNone);
-    for (int k = 0; k < m_record.GetModuleCount(); ++k) {
-        const int a = m_record.GetModuleSource(k);
-        if (a != kNone) {
-            m_moduleTo[a] = k;
-        }
-    }
-    m_modifierTo.assign(m_record.GetSourceModifierCount(), kNone);
-    for (int k = 0; k < m_record.GetModifierCount(); ++k) {
-        const int j = m_record.GetModifierSource(k);
-        if (j != kNone) {
-            m_modifierTo[j] = k;
-        }
-    }
-}
-
 void CConversionExplanation::ExplainModules() {
+    const CConversionChanges& changes = *m_pChanges;
     std::vector<std::string> lines;
-    const int nAfter = m_record.GetModuleCount();
-    // For each source module gone: the module after that it was merged into, or kNone.
-    std::vector<int> mergedInto(m_moduleTo.size(), kNone);
-    std::vector<std::vector<int>> mergedFrom(nAfter);
-    for (int a = 0; a < static_cast<int>(m_moduleTo.size()); ++a) {
-        const int b = m_record.GetMergeTarget(a);
-        if (m_moduleTo[a] == kNone && b != kNone && m_moduleTo[b] != kNone) {
-            mergedInto[a] = m_moduleTo[b];
-            mergedFrom[mergedInto[a]].push_back(a);
-        }
-    }
-    for (int a = 0; a < static_cast<int>(m_moduleTo.size()); ++a) {
-        if (m_moduleTo[a] != kNone) {
+    const std::vector<CConversionChanges::tagFATE>& fates = changes.GetModuleFates();
+    for (int a = 0; a < static_cast<int>(fates.size()); ++a) {
+        const CConversionChanges::tagFATE& fate = fates[a];
+        if (fate.nFate != CConversionChanges::kRemoved &&
+            fate.nFate != CConversionChanges::kMerged) {
             continue;
         }
         const std::string strSource =
             "source " + CPresetText::Module(a, *m_source.m_modules.GetAt(a));
-        lines.push_back(strSource + (mergedInto[a] == kNone
+        lines.push_back(strSource + (fate.nFate == CConversionChanges::kRemoved
                                          ? " removed"
-                                         : " merged into module " + std::to_string(mergedInto[a])));
+                                         : " merged into module " + std::to_string(fate.to[0])));
     }
-    for (int k = 0; k < nAfter; ++k) {
-        if (m_record.GetModuleSource(k) != kNone) {
-            continue;
-        }
+    const std::vector<CConversionChanges::tagORIGIN>& origins = changes.GetModuleOrigins();
+    for (int k = 0; k < static_cast<int>(origins.size()); ++k) {
         const CFxModule& module = *m_converted.m_modules.GetAt(k);
-        const int a = m_record.GetSplitSource(k);
-        if (a == kNone) {
+        if (origins[k].nOrigin == CConversionChanges::kFromNothing) {
             lines.push_back(CPresetText::Module(k, module) + " inserted, parameters " +
                             ParamList(module.m_params));
-            continue;
-        }
-        lines.push_back(CPresetText::Module(k, module) + " split from source module " +
-                        std::to_string(a) + ", parameters " + ParamList(module.m_params));
-        const CParamListDiff diff(m_source.m_modules.GetAt(a)->m_params, module.m_params);
-        for (const std::string& strLine : diff.Describe()) {
-            lines.push_back(kIndent + strLine);
+        } else if (origins[k].nOrigin == CConversionChanges::kFromSplit) {
+            lines.push_back(CPresetText::Module(k, module) + " split from source module " +
+                            std::to_string(origins[k].from[0]) + ", parameters " +
+                            ParamList(module.m_params));
+            for (const std::string& strLine : changes.GetParamDiff(k)->Describe()) {
+                lines.push_back(kIndent + strLine);
+            }
         }
     }
-    for (const std::string& strLine : Shifts("source module", m_moduleTo)) {
+    for (const std::string& strLine : Shifts("source module", changes.GetModulesAfter())) {
         lines.push_back(strLine);
     }
-    for (int k = 0; k < nAfter; ++k) {
-        const int a = m_record.GetModuleSource(k);
-        if (a != kNone) {
-            ExplainModule(a, k, mergedFrom[k], lines);
+    for (int k = 0; k < static_cast<int>(origins.size()); ++k) {
+        if (origins[k].nOrigin != CConversionChanges::kFromNothing &&
+            origins[k].nOrigin != CConversionChanges::kFromSplit) {
+            ExplainModule(k, lines);
         }
     }
     AddSection("modules", lines);
@@ -111,13 +73,13 @@ void CConversionExplanation::ExplainModules() {
 
 // A module that is still there: its type and effect, and its parameters against those it had,
 // or against those of the source module merged into it.
-void CConversionExplanation::ExplainModule(int a, int k, const std::vector<int>& mergedFrom,
-                                           std::vector<std::string>& lines) const {
+void CConversionExplanation::ExplainModule(int k, std::vector<std::string>& lines) const {
+    const CConversionChanges::tagORIGIN& origin = m_pChanges->GetModuleOrigins()[k];
+    const int a = origin.from[0];
     const CFxModule& before = *m_source.m_modules.GetAt(a);
     const CFxModule& after = *m_converted.m_modules.GetAt(k);
-    const int nBasis = mergedFrom.empty() ? a : mergedFrom.front();
-    const CFxModule& basis = *m_source.m_modules.GetAt(nBasis);
-    const CParamListDiff diff(basis.m_params, after.m_params);
+    const CFxModule& basis = *m_source.m_modules.GetAt(origin.nBasis);
+    const CParamListDiff& diff = *m_pChanges->GetParamDiff(k);
     std::vector<std::string> parts;
     if (before.m_nType != after.m_nType) {
         parts.push_back("type " + CPresetText::Type(before.m_nType) + " -> " +
@@ -127,8 +89,9 @@ void CConversionExplanation::ExplainModule(int a, int k, const std::vector<int>&
         parts.push_back("effect " + std::to_string(before.m_nEffectId) + " -> " +
                         std::to_string(after.m_nEffectId));
     }
-    if (nBasis != a) {
-        parts.push_back("now holds the parameters of source module " + std::to_string(nBasis));
+    if (origin.nBasis != a) {
+        parts.push_back("now holds the parameters of source module " +
+                        std::to_string(origin.nBasis));
     }
     const bool bReplaced =
         diff.KeepsNothing() && basis.m_params.GetSize() > 0 && after.m_params.GetSize() > 0;
@@ -156,31 +119,18 @@ void CConversionExplanation::ExplainModule(int a, int k, const std::vector<int>&
 }
 
 void CConversionExplanation::ExplainModifiers() {
+    const CConversionChanges& changes = *m_pChanges;
     std::vector<std::string> lines;
-    for (int j = 0; j < static_cast<int>(m_modifierTo.size()); ++j) {
-        if (m_modifierTo[j] != kNone) {
-            continue;
+    const std::vector<CConversionChanges::tagFATE>& fates = changes.GetModifierFates();
+    for (int j = 0; j < static_cast<int>(fates.size()); ++j) {
+        if (fates[j].nFate == CConversionChanges::kRemoved) {
+            lines.push_back("source " + CPresetText::Modifier(j, *m_source.m_modifiers.GetAt(j)) +
+                            " removed: " + fates[j].strWhy);
         }
-        const CModifier& modifier = *m_source.m_modifiers.GetAt(j);
-        std::string strWhy = "it cannot be converted to " + CProductTable::Describe(m_nProduct);
-        for (int l = 0; l < modifier.m_links.GetSize(); ++l) {
-            const tagPARAM_LINK& link = modifier.m_links.GetAt(l);
-            try {
-                if (link.nModule != tagPARAM_LINK::kUnassigned &&
-                    !m_source.CanConvertLink(link.nModule, link.nParam, m_nProduct)) {
-                    strWhy = "its link " + std::to_string(l) + " to " +
-                             CPresetText::LinkTarget(link) + " cannot follow to " +
-                             CProductTable::Describe(m_nProduct);
-                    break;
-                }
-            } catch (...) {
-                CaughtFailure()->Delete(); // no better reason to give than the refusal itself
-            }
-        }
-        lines.push_back("source " + CPresetText::Modifier(j, modifier) + " removed: " + strWhy);
     }
-    for (int k = 0; k < m_record.GetModifierCount(); ++k) {
-        if (m_record.GetModifierSource(k) != kNone) {
+    const std::vector<CConversionChanges::tagORIGIN>& origins = changes.GetModifierOrigins();
+    for (int k = 0; k < static_cast<int>(origins.size()); ++k) {
+        if (origins[k].nOrigin != CConversionChanges::kFromNothing) {
             continue;
         }
         const CModifier& modifier = *m_converted.m_modifiers.GetAt(k);
@@ -193,13 +143,12 @@ void CConversionExplanation::ExplainModifiers() {
                         std::to_string(modifier.m_links.GetSize()) + " links (" +
                         std::to_string(nUnassigned) + " unassigned)");
     }
-    for (const std::string& strLine : Shifts("source modifier", m_modifierTo)) {
+    for (const std::string& strLine : Shifts("source modifier", changes.GetModifiersAfter())) {
         lines.push_back(strLine);
     }
-    for (int k = 0; k < m_record.GetModifierCount(); ++k) {
-        const int j = m_record.GetModifierSource(k);
-        if (j != kNone) {
-            ExplainModifier(j, k, lines);
+    for (int k = 0; k < static_cast<int>(origins.size()); ++k) {
+        if (origins[k].nOrigin != CConversionChanges::kFromNothing) {
+            ExplainModifier(k, lines);
         }
     }
     AddSection("modifiers", lines);
@@ -207,25 +156,21 @@ void CConversionExplanation::ExplainModifiers() {
 
 // A modifier that is still there keeps its links' places in its list; each link either points
 // where it did, was re-pointed, or was cut.
-void CConversionExplanation::ExplainModifier(int j, int k, std::vector<std::string>& lines) const {
-    const CModifier& before = *m_source.m_modifiers.GetAt(j);
-    const CModifier& after = *m_converted.m_modifiers.GetAt(k);
+void CConversionExplanation::ExplainModifier(int k, std::vector<std::string>& lines) const {
+    const int j = m_pChanges->GetModifierOrigins()[k].from[0];
     std::string strLabel = "modifier " + std::to_string(k);
     if (j != k) {
         strLabel += " (source " + std::to_string(j) + ")";
     }
-    for (int l = 0; l < after.m_links.GetSize(); ++l) {
-        const tagPARAM_LINK& was = before.m_links.GetAt(l);
-        const tagPARAM_LINK& is = after.m_links.GetAt(l);
-        if (SameLink(was, is)) {
-            continue;
-        }
+    const std::vector<CConversionChanges::tagLINK>& links = m_pChanges->GetLinks(k);
+    for (int l = 0; l < static_cast<int>(links.size()); ++l) {
         const std::string strLink = strLabel + ": link " + std::to_string(l);
-        if (is.nModule == tagPARAM_LINK::kUnassigned) {
-            lines.push_back(strLink + " cut (was " + CPresetText::LinkTarget(was) + ")");
-        } else {
-            lines.push_back(strLink + " re-pointed " + CPresetText::LinkTarget(was) + " -> " +
-                            CPresetText::LinkTarget(is));
+        const CConversionChanges::tagLINK& link = links[l];
+        if (link.nChange == CConversionChanges::kLinkCut) {
+            lines.push_back(strLink + " cut (was " + CPresetText::LinkTarget(*link.pBefore) + ")");
+        } else if (link.nChange == CConversionChanges::kLinkRepointed) {
+            lines.push_back(strLink + " re-pointed " + CPresetText::LinkTarget(*link.pBefore) +
+                            " -> " + CPresetText::LinkTarget(*link.pAfter));
         }
     }
 }
@@ -233,19 +178,17 @@ void CConversionExplanation::ExplainModifier(int j, int k, std::vector<std::stri
 void CConversionExplanation::ExplainBlocks() {
     std::vector<std::string> lines;
     for (int b = 0; b < CPreset::kBlockCount; ++b) {
-        const CByteArray& was = m_source.m_blocks[b].m_bytes;
-        const CByteArray& is = m_converted.m_blocks[b].m_bytes;
         const std::string strBlock = "block " + std::to_string(b);
-        if (was.GetSize() != is.GetSize()) {
-            lines.push_back(strBlock + ": " + std::to_string(was.GetSize()) + " bytes -> " +
-                            std::to_string(is.GetSize()) + " bytes");
-            continue;
+        if (!m_pChanges->BlockKeepsItsSize(b)) {
+            lines.push_back(strBlock + ": " +
+                            std::to_string(m_source.m_blocks[b].m_bytes.GetSize()) + " bytes -> " +
+                            std::to_string(m_converted.m_blocks[b].m_bytes.GetSize()) + " bytes");
         }
-        for (int i = 0; i < was.GetSize(); ++i) {
-            if (was.GetAt(i) != is.GetAt(i)) {
-                lines.push_back(strBlock + " byte " + std::to_string(i) + ": " +
-                                std::to_string(was.GetAt(i)) + " -> " +
-                                std::to_string(is.GetAt(i)));
+        for (const CConversionChanges::tagBLOCK_BYTE& change : m_pChanges->GetBlockBytes()) {
+            if (change.nBlock == b) {
+                lines.push_back(strBlock + " byte " + std::to_string(change.nByte) + ": " +
+                                std::to_string(change.nBefore) + " -> " +
+                                std::to_string(change.nAfter));
             }
         }
     }

@@ -1,8 +1,11 @@
 #pragma once
+#include "ConversionChanges.h"
 #include "ConvertedCopy.h"
+
 #include "conversion/ConversionRecord.h"
 #include "preset/Preset.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 // before were inserted, or split from a source module. The copy is the writer's
 // (CConvertedCopy), its file built in memory, so that a copy that cannot be written is not
 // explained.
+// What it tells is read from the conversion's changes, which its document and picture show too.
 class CConversionExplanation {
 public:
     // Raises what the conversion, or building the converted copy's messages, raises.
@@ -22,15 +26,13 @@ public:
 
     // Section headings at the left, one line per change below them.
     const std::vector<std::string>& GetLines() const { return m_lines; }
+    const CConversionChanges& GetChanges() const { return *m_pChanges; }
 
 private:
-    void FollowRecord();
-
     void ExplainModules();
-    void ExplainModule(int a, int k, const std::vector<int>& mergedFrom,
-                       std::vector<std::string>& lines) const;
+    void ExplainModule(int k, std::vector<std::string>& lines) const;
     void ExplainModifiers();
-    void ExplainModifier(int j, int k, std::vector<std::string>& lines) const;
+    void ExplainModifier(int k, std::vector<std::string>& lines) const;
     void ExplainBlocks();
     void AddSection(const std::string& strTitle, const std::vector<std::string>& lines);
     // "source modules 5-10 now 6-11": runs of survivors that moved together.
@@ -38,11 +40,9 @@ private:
                                            const std::vector<int>& newIndexOf);
 
     const CPreset& m_source;
-    int m_nProduct;
     CConversionRecord m_record;
     CConvertedCopy m_copy; // written into m_record as it is made
     const CPreset& m_converted;
-    std::vector<int> m_moduleTo;   // for each source module: its index after, or kNone
-    std::vector<int> m_modifierTo; // the same for modifiers
+    std::unique_ptr<CConversionChanges> m_pChanges;
     std::vector<std::string> m_lines;
 };
