@@ -63,9 +63,11 @@ if(TARGET presetconv_tool)
     # Where bash-completion looks a command's completion up, by the command's name.
     install(FILES ${CMAKE_CURRENT_LIST_DIR}/../PresetConverter/presetconv/presetconv-completion.bash
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME presetconv)
-    # Where info --help points: the JSON form's schema, and the README that describes it: the
-    # tool's manual, which is the user's README (the sources' README is the developer's).
+    # Where info --help and explain --help point: the JSON forms' schemas, and the README that
+    # describes them: the tool's manual, which is the user's README (the sources' README is the
+    # developer's).
     install(FILES ${CMAKE_CURRENT_LIST_DIR}/../docs/presetconv-info.schema.json
+        ${CMAKE_CURRENT_LIST_DIR}/../docs/presetconv-explain.schema.json
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/presetconv)
     install(FILES ${CMAKE_CURRENT_LIST_DIR}/../docs/manual.md
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/presetconv RENAME README.md)

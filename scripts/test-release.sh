@@ -286,6 +286,7 @@ else
         fail "presetconv --version does not begin with 'presetconv $version'"
     for installed in /usr/share/doc/presetconv/README.md.gz \
         /usr/share/doc/presetconv/presetconv-info.schema.json \
+        /usr/share/doc/presetconv/presetconv-explain.schema.json \
         /usr/share/bash-completion/completions/presetconv; do
         [ -f "$installed" ] || fail "the tool's package did not install $installed"
     done

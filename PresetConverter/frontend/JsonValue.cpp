@@ -47,9 +47,9 @@ CJsonValue& CJsonValue::Set(std::string strName, CJsonValue value) {
     return *this;
 }
 
-std::string CJsonValue::Dump(int nIndent) const {
+std::string CJsonValue::Dump(int nIndent, int nLevel) const {
     std::string strText;
-    Write(strText, nIndent, 0);
+    Write(strText, nIndent, nLevel);
     return strText;
 }
 

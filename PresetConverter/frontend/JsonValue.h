@@ -22,8 +22,9 @@ public:
     CJsonValue& Set(std::string strName, CJsonValue value);
 
     // With nIndent spaces a level, a member or an item to a line; all on one line without
-    // spaces when nIndent is negative.
-    std::string Dump(int nIndent = -1) const;
+    // spaces when nIndent is negative. nLevel is the level it stands at in a document that is
+    // written a piece at a time.
+    std::string Dump(int nIndent = -1, int nLevel = 0) const;
 
 private:
     enum Kind { kNull, kBool, kNumber, kString, kArray, kObject };

@@ -7,7 +7,23 @@
 #include "conversion/ModuleCodes.h"
 
 namespace {
-CJsonValue ProductJson(int nProduct) {
+CJsonValue ParamJson(const tagPARAM& param) {
+    return CJsonValue::Object().Set("value", param.nValue).Set("width", param.nSize);
+}
+
+CJsonValue ConversionJson(const CPresetDescription::tagCONVERSION& conversion) {
+    const bool bAsked = conversion.strError.empty();
+    return CJsonValue::Object()
+        .Set("product", CPresetJson::Product(conversion.nProduct))
+        .Set("converts", bAsked && conversion.bConverts)
+        .Set("refused_by", bAsked && !conversion.bConverts
+                               ? CPresetJson::Refusal(conversion.refusal, conversion.strRefusal)
+                               : CJsonValue())
+        .Set("error", bAsked ? CJsonValue() : CJsonValue(conversion.strError));
+}
+} // namespace
+
+CJsonValue CPresetJson::Product(int nProduct) {
     const tagPRODUCT_ROW* pRow = CProductTable::FindByProduct(nProduct);
     return CJsonValue::Object()
         .Set("id", nProduct)
@@ -15,11 +31,7 @@ CJsonValue ProductJson(int nProduct) {
         .Set("extension", pRow != nullptr ? CJsonValue(pRow->lpszExtension) : CJsonValue());
 }
 
-CJsonValue ParamJson(const tagPARAM& param) {
-    return CJsonValue::Object().Set("value", param.nValue).Set("width", param.nSize);
-}
-
-CJsonValue ParamsJson(const CArray<tagPARAM, tagPARAM>& params) {
+CJsonValue CPresetJson::Params(const CArray<tagPARAM, tagPARAM>& params) {
     CJsonValue list = CJsonValue::Array();
     for (int i = 0; i < params.GetSize(); ++i) {
         list.Add(ParamJson(params.GetAt(i)));
@@ -27,7 +39,7 @@ CJsonValue ParamsJson(const CArray<tagPARAM, tagPARAM>& params) {
     return list;
 }
 
-CJsonValue ModuleJson(int nIndex, const CFxModule& module) {
+CJsonValue CPresetJson::Module(int nIndex, const CFxModule& module) {
     const std::string strChar = CPresetText::TypeChar(module.m_nType);
     return CJsonValue::Object()
         .Set("index", nIndex)
@@ -35,10 +47,10 @@ CJsonValue ModuleJson(int nIndex, const CFxModule& module) {
         .Set("type_char", strChar.empty() ? CJsonValue() : CJsonValue(strChar))
         .Set("effect", module.m_nEffectId)
         .Set("position", module.m_nPosition)
-        .Set("params", ParamsJson(module.m_params));
+        .Set("params", Params(module.m_params));
 }
 
-CJsonValue ModifierJson(int nIndex, const CModifier& modifier) {
+CJsonValue CPresetJson::Modifier(int nIndex, const CModifier& modifier) {
     CJsonValue links = CJsonValue::Array();
     for (int k = 0; k < modifier.m_links.GetSize(); ++k) {
         const tagPARAM_LINK& link = modifier.m_links.GetAt(k);
@@ -54,12 +66,11 @@ CJsonValue ModifierJson(int nIndex, const CModifier& modifier) {
     return CJsonValue::Object()
         .Set("index", nIndex)
         .Set("kind", modifier.m_nType)
-        .Set("params", ParamsJson(modifier.m_params))
+        .Set("params", Params(modifier.m_params))
         .Set("links", links);
 }
 
-CJsonValue RefusalJson(const CPresetDescription::tagCONVERSION& conversion) {
-    const CPreset::tagREFUSAL& refusal = conversion.refusal;
+CJsonValue CPresetJson::Refusal(const CPreset::tagREFUSAL& refusal, const std::string& strText) {
     const bool bModule = refusal.nPart == CPreset::tagREFUSAL::kModule;
     const bool bModifier = refusal.nPart == CPreset::tagREFUSAL::kModifier;
     return CJsonValue::Object()
@@ -68,28 +79,18 @@ CJsonValue RefusalJson(const CPresetDescription::tagCONVERSION& conversion) {
                                     : CJsonValue())
         .Set("index", bModule || bModifier ? CJsonValue(refusal.nIndex) : CJsonValue())
         .Set("link", refusal.nLink != CModifier::kNoLink ? CJsonValue(refusal.nLink) : CJsonValue())
-        .Set("text", conversion.strRefusal);
+        .Set("text", strText);
 }
-
-CJsonValue ConversionJson(const CPresetDescription::tagCONVERSION& conversion) {
-    const bool bAsked = conversion.strError.empty();
-    return CJsonValue::Object()
-        .Set("product", ProductJson(conversion.nProduct))
-        .Set("converts", bAsked && conversion.bConverts)
-        .Set("refused_by", bAsked && !conversion.bConverts ? RefusalJson(conversion) : CJsonValue())
-        .Set("error", bAsked ? CJsonValue() : CJsonValue(conversion.strError));
-}
-} // namespace
 
 CJsonValue CPresetJson::Describe(const std::string& strPath, const CPreset& preset,
                                  const std::string& strMadeFrom) {
     CJsonValue modules = CJsonValue::Array();
     for (int i = 0; i < preset.m_modules.GetSize(); ++i) {
-        modules.Add(ModuleJson(i, *preset.m_modules.GetAt(i)));
+        modules.Add(Module(i, *preset.m_modules.GetAt(i)));
     }
     CJsonValue modifiers = CJsonValue::Array();
     for (int i = 0; i < preset.m_modifiers.GetSize(); ++i) {
-        modifiers.Add(ModifierJson(i, *preset.m_modifiers.GetAt(i)));
+        modifiers.Add(Modifier(i, *preset.m_modifiers.GetAt(i)));
     }
     CJsonValue blocks = CJsonValue::Array();
     for (const CKavloContainer& block : preset.m_blocks) {
@@ -104,7 +105,7 @@ CJsonValue CPresetJson::Describe(const std::string& strPath, const CPreset& pres
     CJsonValue description = CJsonValue::Object()
                                  .Set("file", CPresetText::Utf8(strPath))
                                  .Set("name", CPresetText::ToUtf8(preset.m_strName.GetString()))
-                                 .Set("product", ProductJson(preset.m_nProductId))
+                                 .Set("product", Product(preset.m_nProductId))
                                  .Set("device_id", preset.m_nDeviceId)
                                  .Set("block_sizes", blocks)
                                  .Set("modules", modules)

@@ -16,4 +16,12 @@ public:
                                const std::string& strMadeFrom = std::string());
     // The entry for a file that cannot be read.
     static CJsonValue DescribeFailure(const std::string& strPath, const std::string& strError);
+
+    // The parts, as the description gives them and the explanation's document takes them.
+    static CJsonValue Product(int nProduct);
+    static CJsonValue Params(const CArray<tagPARAM, tagPARAM>& params);
+    static CJsonValue Module(int nIndex, const CFxModule& module);
+    static CJsonValue Modifier(int nIndex, const CModifier& modifier);
+    // What refuses a conversion, with the verdict's text.
+    static CJsonValue Refusal(const CPreset::tagREFUSAL& refusal, const std::string& strText);
 };

@@ -175,9 +175,13 @@ CConversionVerdict CPresetSource::AskVerdict(int nProduct, const std::string& st
 }
 
 std::vector<std::string> CPresetSource::Explain(int nProduct) const {
+    return Explanation(nProduct)->GetLines();
+}
+
+std::unique_ptr<CConversionExplanation> CPresetSource::Explanation(int nProduct) const {
     return CToolError::Translate(
         m_strPath, "converting it to " + CProductTable::Describe(nProduct) + " failed",
-        [&] { return CConversionExplanation(m_preset, nProduct).GetLines(); });
+        [&] { return std::make_unique<CConversionExplanation>(m_preset, nProduct); });
 }
 
 std::vector<std::string> CPresetSource::ExplainConversion(int nProduct,

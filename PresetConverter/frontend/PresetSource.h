@@ -1,4 +1,5 @@
 #pragma once
+#include "ConversionExplanation.h"
 #include "ConversionVerdict.h"
 #include "Digest.h"
 
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -48,6 +50,8 @@ public:
     // What converting the preset to nProduct changes, one line per change, as `explain` tells
     // it; raises CToolError naming the preset.
     std::vector<std::string> Explain(int nProduct) const;
+    // The same explanation whole, for its text, its document and its picture.
+    std::unique_ptr<CConversionExplanation> Explanation(int nProduct) const;
     // The same for a run that converts a copy as the writer would, to the destination: its
     // failure is the conversion's of this preset, for that destination, as the writer's is.
     std::vector<std::string> ExplainConversion(int nProduct,

@@ -181,6 +181,10 @@ std::string CPresetText::ShownName(const std::string& strText) {
     return ShownText(strText, true);
 }
 
+std::string CPresetText::Printable(const std::string& strUtf8) {
+    return Cleaned(strUtf8, true);
+}
+
 std::string CPresetText::Utf8(const std::string& strText) {
     const std::string strUtf8 = CUtf8Texts::InForce() ? strText : CSystemText::ToUtf8(strText);
     std::string strName;

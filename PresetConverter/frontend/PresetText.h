@@ -34,6 +34,9 @@ public:
     static std::string Shown(const std::string& strText);
     // The same for a text that is no path, a preset's name: its backslashes escaped everywhere.
     static std::string ShownName(const std::string& strText);
+    // A preset's name made UTF-8 as ShownName shows it, the same on every system: for a picture,
+    // which any system may show.
+    static std::string Printable(const std::string& strUtf8);
     // A path for a program that reads it, in JSON: in UTF-8 (from the system's narrow text, or
     // as it is where CUtf8Texts is in force), each byte that is not UTF-8 as the lone surrogate
     // U+DC80 to U+DCFF (PEP 383, which Python's os.fsencode turns back into the byte), in UTF-8's

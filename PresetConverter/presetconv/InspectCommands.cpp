@@ -1,10 +1,13 @@
 #include "InspectCommands.h"
 
 #include "ExitStatus.h"
+#include "ExplainPictures.h"
 #include "OutputRecords.h"
 #include "PresetSearch.h"
 #include "ToolLines.h"
 
+#include "frontend/ConversionDocument.h"
+#include "frontend/ConversionPicture.h"
 #include "frontend/MidiDataCheck.h"
 #include "frontend/PresetDescription.h"
 #include "frontend/PresetJson.h"
@@ -25,7 +28,8 @@ namespace {
 constexpr int kJsonIndent = 2;
 } // namespace
 
-std::vector<std::string> FindPresetFiles(const std::vector<std::string>& inputs, int& nStatus) {
+std::vector<std::string> FindPresetFiles(const std::vector<std::string>& inputs, int& nStatus,
+                                         std::vector<std::string>* pBelow) {
     std::vector<std::string> files;
     int nMacFiles = 0;
     int nMacFolders = 0;
@@ -36,6 +40,9 @@ std::vector<std::string> FindPresetFiles(const std::vector<std::string>& inputs,
                 ++nMacFiles;
             } else {
                 files.push_back(strInput);
+                if (pBelow != nullptr) {
+                    pBelow->push_back(TextOf(PathOf(strInput).filename()));
+                }
             }
             continue;
         }
@@ -54,6 +61,9 @@ std::vector<std::string> FindPresetFiles(const std::vector<std::string>& inputs,
         nStatus = found.files.empty() || !found.failures.empty() ? kExitFailure : nStatus;
         for (const CPresetSearch::tagFOUND& file : found.files) {
             files.push_back(TextOf(found.FileOf(file)));
+            if (pBelow != nullptr) {
+                pBelow->push_back(TextOf(found.FileOf(file).lexically_relative(PathOf(strInput))));
+            }
         }
         nMacFiles += found.nMacFiles;
         nMacFolders += found.nMacFolders;
@@ -142,44 +152,137 @@ int RunCheck(const std::vector<std::string>& inputs) {
     return nStatus;
 }
 
-int RunExplain(const std::string& strSource, const std::vector<int>& targets, bool bAllTargets) {
-    CPresetSource source(strSource);
-    try {
-        source.Load();
-    } catch (const CToolError& error) {
-        CToolLines::Fail(error.what());
-        return kExitFailure;
+namespace {
+// The document of explain --json, an entry at a time, so that the tool holds no more than one
+// explanation's: the same text as the whole array's Dump.
+class CJsonEntries {
+public:
+    void Add(const CJsonValue& entry) {
+        std::printf("%s\n%*s%s", m_bFirst ? "[" : ",", kJsonIndent, "",
+                    entry.Dump(kJsonIndent, 1).c_str());
+        m_bFirst = false;
     }
-    COutputRecords records;
-    const std::string strMadeFrom = CopyOf(records, source);
-    if (!strMadeFrom.empty()) {
-        CToolLines::Fail(CToolError(strSource,
-                                    CPresetDescription::CopyText(strMadeFrom) + "; explain " +
-                                        strMadeFrom + " for what converting the original changes",
-                                    "")
-                             .what());
-        return kExitFailure;
-    }
+    void Finish() const { std::printf("%s\n", m_bFirst ? "[]" : "\n]"); }
+
+private:
+    bool m_bFirst = true;
+};
+
+// One conversion of one preset explained: in text on standard output, or as an entry of the
+// document; and its picture written. Returns whether anything failed.
+bool ExplainOne(const CPresetSource& source, int nProduct, const std::string& strPicture,
+                CJsonEntries* pEntries) {
     const CPreset& preset = source.GetPreset();
-    const std::vector<int> products =
-        bAllTargets ? CProductTable::OthersThan(preset.m_nProductId) : targets;
-    int nStatus = kExitSuccess;
-    for (int nProduct : products) {
-        CToolLines::Say(strSource + ": " + CProductTable::Describe(preset.m_nProductId) + " to " +
-                        CProductTable::Describe(nProduct));
-        try {
-            const CConversionVerdict verdict = source.AskVerdict(nProduct);
-            if (!verdict.Converts()) {
+    if (pEntries == nullptr) {
+        CToolLines::Say(source.GetPath() + ": " + CProductTable::Describe(preset.m_nProductId) +
+                        " to " + CProductTable::Describe(nProduct));
+    }
+    CJsonValue refusal;
+    std::unique_ptr<CConversionExplanation> pExplanation;
+    std::string strError;
+    try {
+        const CConversionVerdict verdict = source.AskVerdict(nProduct);
+        if (verdict.Converts()) {
+            pExplanation = source.Explanation(nProduct);
+        } else {
+            refusal = CPresetJson::Refusal(verdict.GetRefusal(), verdict.Describe(preset));
+            if (pEntries == nullptr) {
                 CToolLines::Say("  does not convert: " + verdict.Describe(preset));
-                continue;
             }
-            for (const std::string& strLine : source.Explain(nProduct)) {
-                CToolLines::Say("  " + strLine);
+        }
+    } catch (const CToolError& error) {
+        if (pEntries == nullptr) {
+            CToolLines::Fail(error.what()); // the document says it otherwise
+        }
+        strError = error.WhatIsWrong();
+    }
+    if (pExplanation != nullptr && pEntries == nullptr) {
+        for (const std::string& strLine : pExplanation->GetLines()) {
+            CToolLines::Say("  " + strLine);
+        }
+    }
+    bool bFailed = !strError.empty();
+    CJsonValue picture;
+    if (pExplanation != nullptr && !strPicture.empty()) {
+        try {
+            CExplainPictures::Write(strPicture,
+                                    CConversionPicture::Draw(pExplanation->GetChanges()));
+            picture = CPresetText::Utf8(strPicture);
+            if (pEntries == nullptr) {
+                CToolLines::Say("  picture: " + strPicture);
             }
         } catch (const CToolError& error) {
             CToolLines::Fail(error.what());
-            nStatus = kExitFailure;
+            bFailed = true;
         }
+    }
+    if (pEntries != nullptr) {
+        pEntries->Add(
+            CJsonValue::Object()
+                .Set("file", CPresetText::Utf8(source.GetPath()))
+                .Set("from", CPresetJson::Product(preset.m_nProductId))
+                .Set("to", CPresetJson::Product(nProduct))
+                .Set("converts", pExplanation != nullptr)
+                .Set("refused_by", refusal)
+                .Set("error", strError.empty() ? CJsonValue() : CPresetText::Utf8(strError))
+                .Set("explanation", pExplanation != nullptr
+                                        ? CConversionDocument::Make(pExplanation->GetChanges())
+                                        : CJsonValue())
+                .Set("picture", picture));
+    }
+    return bFailed;
+}
+
+// A preset not explained: said, or in the document.
+void Failed(const std::string& strFile, const CToolError& error, CJsonEntries* pEntries) {
+    if (pEntries == nullptr) {
+        CToolLines::Fail(error.what());
+    } else {
+        pEntries->Add(CPresetJson::DescribeFailure(strFile, error.WhatIsWrong()));
+    }
+}
+} // namespace
+
+int RunExplain(const tagEXPLAIN_OPTIONS& options) {
+    int nStatus = kExitSuccess;
+    std::vector<std::string> below;
+    const std::vector<std::string> files = FindPresetFiles(options.inputs, nStatus, &below);
+    const bool bSeveral = files.size() > 1 || options.bAllTargets || options.targets.size() > 1;
+    const CExplainPictures pictures(options.strPictures, bSeveral);
+    CJsonEntries entries;
+    CJsonEntries* pEntries = options.bJson ? &entries : nullptr;
+    COutputRecords records;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        CPresetSource source(files[i]);
+        try {
+            source.Load();
+        } catch (const CToolError& error) {
+            nStatus = kExitFailure;
+            Failed(files[i], error, pEntries);
+            continue;
+        }
+        const std::string strMadeFrom = CopyOf(records, source);
+        if (!strMadeFrom.empty()) {
+            nStatus = kExitFailure;
+            const CToolError error(files[i],
+                                   CPresetDescription::CopyText(strMadeFrom) + "; explain " +
+                                       strMadeFrom + " for what converting the original changes",
+                                   "");
+            Failed(files[i], error, pEntries);
+            continue;
+        }
+        const int nOwn = source.GetPreset().m_nProductId;
+        for (int nProduct :
+             options.bAllTargets ? CProductTable::OthersThan(nOwn) : options.targets) {
+            const std::string strPicture =
+                pictures.IsWanted() ? pictures.PathFor(below[i], nProduct) : std::string();
+            if (ExplainOne(source, nProduct, strPicture, pEntries)) {
+                nStatus = kExitFailure;
+            }
+        }
+    }
+    if (options.bJson) {
+        entries.Finish();
     }
     return nStatus;
 }

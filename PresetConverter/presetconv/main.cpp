@@ -140,7 +140,7 @@ struct tagCOMMANDS {
     std::vector<std::string> checkFiles;
 
     CLI::App* pExplain = nullptr;
-    std::string strExplainSource;
+    tagEXPLAIN_OPTIONS explain;
     std::string strExplainTargets;
 };
 
@@ -245,14 +245,22 @@ void AddCheck(tagCOMMANDS& commands) {
 
 void AddExplain(tagCOMMANDS& commands) {
     CLI::App* pExplain = commands.app.add_subcommand(
-        "explain", "Tell what converting a preset to a product changes");
+        "explain", "Tell, or draw, what converting presets to products changes");
     commands.pExplain = pExplain;
     pExplain->footer(kExitStatusText);
-    pExplain->add_option("SOURCE", commands.strExplainSource, "the preset")->required();
     pExplain->add_option("--to", commands.strExplainTargets, kTargetsText)
         ->required()
         ->type_name("TARGETS")
         ->check(ProductsValidator());
+    pExplain->add_flag("--json", commands.explain.bJson,
+                       "print JSON, as share/doc/presetconv/presetconv-explain.schema.json gives "
+                       "it");
+    pExplain
+        ->add_option("--svg", commands.explain.strPictures,
+                     "draw each conversion into PATH as an SVG picture; several pictures, or "
+                     "PATH a folder: into that folder, each named as its output with .svg after")
+        ->type_name("PATH");
+    pExplain->add_option("FILE_OR_FOLDER", commands.explain.inputs, kInputsText)->required();
 }
 
 int RunConvert(tagCOMMANDS& commands) {
@@ -294,13 +302,20 @@ int RunCheckCommand(const tagCOMMANDS& commands) {
     return RunCheck(commands.checkFiles);
 }
 
-int RunExplainCommand(const tagCOMMANDS& commands) {
-    if (commands.strExplainSource == kStandardInput) {
+int RunExplainCommand(tagCOMMANDS& commands) {
+    tagEXPLAIN_OPTIONS& explain = commands.explain;
+    if (NamesStandardInput(explain.inputs)) {
         return StandardInputRefused("explain");
     }
-    bool bAll = false;
-    const std::vector<int> targets = CProductTable::ParseList(commands.strExplainTargets, bAll);
-    return RunExplain(commands.strExplainSource, targets, bAll);
+    // A picture never takes the place of a preset.
+    if (CProductTable::FindByEnding(explain.strPictures) != nullptr) {
+        return UsageError("--svg " + explain.strPictures +
+                              " would replace a preset; a picture's "
+                              "name ends in .svg",
+                          "explain");
+    }
+    explain.targets = CProductTable::ParseList(commands.strExplainTargets, explain.bAllTargets);
+    return RunExplain(explain);
 }
 
 int RunPlainForm(const tagCOMMANDS& commands) {

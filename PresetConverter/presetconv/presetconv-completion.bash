@@ -1,6 +1,6 @@
 # Bash completion for presetconv: its subcommands, each one's options, the products that --to
-# and --from take, the MIDI APIs of --api, folders for --output-dir, and preset files and
-# folders. The subcommands and options are read from the help of the tool being completed, so
+# and --from take, the MIDI APIs of --api, folders for --output-dir, any file or folder for
+# --svg, and preset files and folders. The subcommands and options are read from the help of the tool being completed, so
 # that they are always its own.
 
 # _presetconv_names TOOL commands|options [COMMAND]: the subcommands, "help" among them, or the
@@ -55,6 +55,11 @@ _presetconv() {
         -o | --output-dir)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+            return
+            ;;
+        --svg)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             return
             ;;
         --api)

@@ -41,4 +41,13 @@ TEST(JsonValueTest, WritesWhatNlohmannWrites) {
     }
     EXPECT_EQ(CJsonValue::Object().Dump(2), json::object().dump(2));
 }
+
+// A document written an item at a time, each at its level, is the whole document's text.
+TEST(JsonValueTest, ItemsAtTheirLevelMakeTheDocument) {
+    const CJsonValue first = CJsonValue::Object().Set(
+        "links", CJsonValue::Array().Add(CJsonValue::Object().Set("a", 1)));
+    const CJsonValue second = CJsonValue::Array().Add("x");
+    EXPECT_EQ(CJsonValue::Array().Add(first).Add(second).Dump(2),
+              "[\n  " + first.Dump(2, 1) + ",\n  " + second.Dump(2, 1) + "\n]");
+}
 } // namespace

@@ -78,6 +78,8 @@ const CompletionCase kCompletionCases[] = {
     {"Products", {"convert", "--to", "vx"}, {"vxa", "vxb", "vxc", "vxd"}, {"all", "song.vxa"}},
     {"ProductsListed", {"explain", "--to", "vxa,0x5"}, {"vxa,0x56", "vxa,0x5A"}, {"0x56"}},
     {"OutputFolder", {"convert", "-o", ""}, {"bank"}, {"song.vxa"}},
+    {"PicturesPath", {"explain", "--svg", ""}, {"bank", "notes.txt"}, {"explain"}},
+    {"ExplainsOptions", {"explain", "--"}, {"--json", "--svg", "--to"}, {"--force"}},
     {"PresetFiles", {"check", ""}, {"song.vxa", "Pad.VXC", "bank"}, {"notes.txt", "convert"}},
     {"FilesAfterTheOptions", {"check", "--", "-"}, {"-lead.vxa"}, {"--help"}},
     {"HelpsTopics", {"help", ""}, {"convert", "explain"}, {"song.vxa"}},

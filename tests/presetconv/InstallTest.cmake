@@ -21,6 +21,7 @@ foreach(installed
         share/doc/presetconv/LICENSE
         share/doc/presetconv/THIRD-PARTY-NOTICES
         share/doc/presetconv/presetconv-info.schema.json
+        share/doc/presetconv/presetconv-explain.schema.json
         share/doc/presetconv/README.md
         ${LIBDIR}/libNativePresetConversionServer.so
         ${LIBDIR}/cmake/NativePresetConversionServer/NativePresetConversionServerConfig.cmake

@@ -179,6 +179,15 @@ bool MatchesSchema(const std::string& strSchemaPath, const std::string& strJson,
     return result.m_nStatus == 0;
 }
 
+bool ExplanationsHold(const std::string& strDocument, const std::string& strText,
+                      std::string& strComplaint) {
+    const CToolResult result =
+        RunProgram(PRESETCONV_PYTHON,
+                   {PRESETCONV_CHECK_EXPLANATION, ExplainSchemaPath(), strDocument, strText});
+    strComplaint = result.m_strOut + result.m_strErr;
+    return result.m_nStatus == 0;
+}
+
 const char* ToolPath() {
     return PRESETCONV_TOOL;
 }
@@ -189,4 +198,12 @@ const char* ManPagePath() {
 
 const char* InfoSchemaPath() {
     return PRESETCONV_INFO_SCHEMA;
+}
+
+const char* ExplainSchemaPath() {
+    return PRESETCONV_EXPLAIN_SCHEMA;
+}
+
+const char* PythonPath() {
+    return PRESETCONV_PYTHON;
 }

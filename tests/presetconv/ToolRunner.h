@@ -45,7 +45,14 @@ int WaitForStatus(pid_t pid);
 bool MatchesSchema(const std::string& strSchemaPath, const std::string& strJson,
                    std::string& strComplaint);
 
+// Whether what `presetconv explain` told in its three forms holds together, by
+// check_explanation.py: the JSON document (with pictures) at strDocument, the text at strText.
+bool ExplanationsHold(const std::string& strDocument, const std::string& strText,
+                      std::string& strComplaint);
+
 // Paths the build gives the tests.
 const char* ToolPath();
 const char* ManPagePath();
 const char* InfoSchemaPath();
+const char* ExplainSchemaPath();
+const char* PythonPath();
