@@ -2,7 +2,9 @@
 
 #include "ApiFailure.h"
 
+#include "frontend/ConversionDocument.h"
 #include "frontend/ConversionExplanation.h"
+#include "frontend/ConversionPicture.h"
 #include "frontend/ConversionVerdict.h"
 #include "frontend/PresetBytes.h"
 #include "frontend/PresetDescription.h"
@@ -113,11 +115,17 @@ std::vector<std::uint8_t> CApiPreset::Convert(int nProduct) const {
                           [&] { return CPresetBytes::ConvertedFile(GetPreset(), nProduct); });
 }
 
-std::string CApiPreset::Explain(int nProduct) const {
+std::string CApiPreset::Explain(int nProduct, int nForm) const {
     RequireRulesConvert(nProduct);
     return Converting(
         [&] {
             const CConversionExplanation explanation(GetPreset(), nProduct);
+            if (nForm == PRESETCONV_JSON) {
+                return CConversionDocument::Make(explanation.GetChanges()).Dump();
+            }
+            if (nForm == PRESETCONV_SVG) {
+                return CConversionPicture::Draw(explanation.GetChanges());
+            }
             std::string strText;
             for (const std::string& strLine : explanation.GetLines()) {
                 strText += strLine + "\n";

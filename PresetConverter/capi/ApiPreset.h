@@ -26,8 +26,9 @@ public:
     void RequireConverts(int nProduct) const;
     // The bytes of the preset file that the converter writes for nProduct.
     std::vector<std::uint8_t> Convert(int nProduct) const;
-    // The explanation's lines, each ended by a newline; raises the rules' refusal.
-    std::string Explain(int nProduct) const;
+    // What converting to nProduct changes, in the form of presetconv.h (text: the explanation's
+    // lines, each ended by a newline; JSON; SVG); raises the rules' refusal.
+    std::string Explain(int nProduct, int nForm) const;
 
 private:
     const CPreset& GetPreset() const { return m_source.GetPreset(); }

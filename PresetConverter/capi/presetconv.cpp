@@ -200,6 +200,11 @@ int PRESETCONV_CAPI_CALL presetconv_convert_into(const presetconv_preset* preset
 
 int PRESETCONV_CAPI_CALL presetconv_explain(const presetconv_preset* preset, int product,
                                             char** text, presetconv_error** error) {
+    return presetconv_explain_as(preset, product, PRESETCONV_TEXT, text, error);
+}
+
+int PRESETCONV_CAPI_CALL presetconv_explain_as(const presetconv_preset* preset, int product,
+                                               int form, char** text, presetconv_error** error) {
     if (text != nullptr) {
         *text = nullptr;
     }
@@ -207,7 +212,10 @@ int PRESETCONV_CAPI_CALL presetconv_explain(const presetconv_preset* preset, int
         Require(preset != nullptr, "preset");
         Require(text != nullptr, "text");
         RequireProduct(product);
-        *text = CHandedOut::Text(preset->Explain(product));
+        if (form != PRESETCONV_TEXT && form != PRESETCONV_JSON && form != PRESETCONV_SVG) {
+            throw CApiFailure(PRESETCONV_E_ARGUMENT, "unknown form " + std::to_string(form));
+        }
+        *text = CHandedOut::Text(preset->Explain(product, form));
     });
 }
 

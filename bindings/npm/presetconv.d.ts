@@ -125,6 +125,56 @@ export interface PresetDescription {
     conversions: Conversion[];
 }
 
+/** A value the conversion changed; null where it stayed. */
+export type BeforeAfter = { before: number; after: number } | null;
+
+/** A module before the conversion, with what became of it: the indices after it went to (where
+ * it stays, then the modules split from it; none when removed). */
+export interface ModuleBefore extends Module {
+    fate: { kind: 'kept' | 'moved' | 'removed' | 'merged' | 'split'; to: number[] };
+}
+
+/** A module after the conversion, with the source modules it comes from and the one whose
+ * parameters `changes.params` compares it with; changes is null for an inserted module. */
+export interface ModuleAfter extends Module {
+    origin: { kind: 'kept' | 'moved' | 'merged' | 'split' | 'inserted'; from: number[]; basis: number | null };
+    changes: {
+        type: BeforeAfter;
+        effect: BeforeAfter;
+        params: { change: 'moved' | 'changed' | 'dropped' | 'added' | 'shifted'; before: number | null; after: number | null }[];
+    } | null;
+}
+
+export interface ModifierBefore extends Modifier {
+    fate: { kind: 'kept' | 'moved' | 'removed'; to: number[]; why: string | null };
+}
+
+export interface ModifierAfter extends Modifier {
+    origin: { kind: 'kept' | 'moved' | 'added'; from: number[] };
+    /** One per link: where it pointed before, and why a cut one was cut. */
+    link_changes: {
+        index: number;
+        change: 'same' | 're-pointed' | 'cut' | 'unassigned' | 'new';
+        was: { module: number | null; param: number } | null;
+        why: string | null;
+    }[];
+}
+
+/** What converting a preset changes: the document `presetconv explain --json` gives as a
+ * conversion's explanation (presetconv-explain.schema.json). */
+export interface Explanation {
+    name: string;
+    from: ProductId;
+    to: ProductId;
+    modules: { before: ModuleBefore[]; after: ModuleAfter[] };
+    modifiers: { before: ModifierBefore[]; after: ModifierAfter[] };
+    blocks: {
+        sizes_before: number[];
+        sizes_after: number[];
+        bytes: { block: number; byte: number; before: number; after: number }[];
+    };
+}
+
 /** Where the WebAssembly comes from: a URL (or its text), its bytes, or the compiled module. */
 export type WasmSource = string | URL | ArrayBuffer | ArrayBufferView | WebAssembly.Module;
 
@@ -178,8 +228,11 @@ export declare function describe(bytes: PresetBytes, name?: string, options?: { 
 export declare function describe(bytes: PresetBytes, name: string, options: { form: 'text' }): Promise<string>;
 
 /** What converting the preset to product changes: section headings at the left, one line per
- * change below them, each line ending in a newline. */
-export declare function explain(bytes: PresetBytes, product: number, name?: string): Promise<string>;
+ * change below them, each line ending in a newline; with form "json" its document, with form
+ * "svg" its picture, the SVG text `presetconv explain --svg` writes (names from the preset are
+ * text in it, never markup). */
+export declare function explain(bytes: PresetBytes, product: number, name?: string, options?: { form?: 'text' | 'svg' }): Promise<string>;
+export declare function explain(bytes: PresetBytes, product: number, name: string, options: { form: 'json' }): Promise<Explanation>;
 
 /** A preset read once from its bytes, for many calls on it; the methods answer at once and throw
  * where the functions of their names reject. The converter's memory holds it until free(). */
@@ -191,7 +244,8 @@ export declare class Preset {
     converts(product: number): boolean;
     describe(options?: { form?: 'json' }): PresetDescription;
     describe(options: { form: 'text' }): string;
-    explain(product: number): string;
+    explain(product: number, options?: { form?: 'text' | 'svg' }): string;
+    explain(product: number, options: { form: 'json' }): Explanation;
     /** Lets the preset go; a second call does nothing, any other call then throws. */
     free(): void;
 }

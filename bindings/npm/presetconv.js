@@ -281,7 +281,7 @@ function takeText(m, cell) {
     return text;
 }
 
-const FORMS = Object.freeze({ text: 0, json: 1 });
+const FORMS = Object.freeze({ text: 0, json: 1, svg: 2 });
 
 /** A preset read once from its bytes, for many calls on it: each method answers at once, as the
  * function of its name does for the bytes. The converter's memory holds it until free(). */
@@ -337,7 +337,7 @@ export class Preset {
     /** What the preset holds: the document `presetconv info --json` gives, or with form
      * "text" the text `presetconv info` prints. */
     describe({ form = 'json' } = {}) {
-        if (!Object.hasOwn(FORMS, form)) {
+        if (form !== 'json' && form !== 'text') {
             throw argumentError(RangeError, `a description's form is "json" or "text", not ${form}`);
         }
         return this.#call((m, handle, cells) => {
@@ -347,12 +347,20 @@ export class Preset {
         });
     }
 
-    /** What converting the preset to product changes, as `presetconv explain` tells it. */
-    explain(product) {
+    /** What converting the preset to product changes, as `presetconv explain` tells it; with
+     * form "json" the document `presetconv explain --json` gives as the conversion's
+     * explanation, with form "svg" the picture `presetconv explain --svg` draws, the same bytes
+     * as a string. */
+    explain(product, { form = 'text' } = {}) {
+        if (!Object.hasOwn(FORMS, form)) {
+            throw argumentError(RangeError, `an explanation's form is "text", "json" or "svg", not ${form}`);
+        }
         asProduct(product, this.#face);
         return this.#call((m, handle, cells) => {
-            check(this.#face, m._presetconv_explain(handle, product, cells.out, cells.error), cells.error);
-            return takeText(m, cells.out);
+            check(this.#face, m._presetconv_explain_as(handle, product, FORMS[form], cells.out, cells.error),
+                cells.error);
+            const text = takeText(m, cells.out);
+            return form === 'json' ? JSON.parse(text) : text;
         });
     }
 
@@ -416,10 +424,11 @@ export async function describe(bytes, name = '', { form = 'json' } = {}) {
     return withPreset(bytes, name, (preset) => preset.describe({ form }));
 }
 
-/** What converting the preset to product changes, as `presetconv explain` tells it. */
-export async function explain(bytes, product, name = '') {
+/** What converting the preset to product changes, as `presetconv explain` tells it, or with
+ * form "json" or "svg" as its document or its picture. */
+export async function explain(bytes, product, name = '', { form = 'text' } = {}) {
     asProduct(product, await loaded());
-    return withPreset(bytes, name, (preset) => preset.explain(product));
+    return withPreset(bytes, name, (preset) => preset.explain(product, { form }));
 }
 
 /** The plan of a run over presets, as `presetconv convert` decides it for the same files in a

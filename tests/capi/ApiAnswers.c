@@ -1,9 +1,9 @@
 /* Writes every answer the C API gives for each preset file into FOLDER, in files whose bytes are
  * the same wherever the same library runs: NAME.answers (what opening gives, the product, both
  * descriptions, and for each product of the table whether it converts, the conversion's code
- * and size, the size a buffer needs and the explanation, with every failure's code, place and
- * texts), NAME.0xNN (each converted copy), named.* (the same for the first preset opened under a
- * name beyond ASCII), plan.json (the plan of all the presets at once) and library.answers (the
+ * and size, the size a buffer needs and the explanation in its three forms, with every
+ * failure's code, place and texts), NAME.0xNN (each converted copy), named.* (the same for the
+ * first preset opened under a name beyond ASCII), plan.json (the plan of all the presets at once) and library.answers (the
  * version and the product table). Built for Windows against presetconv.dll
  * and for the host against libpresetconv, it lets the two folders be compared byte for byte. It
  * calls every function of the header, so that its imports show every export linked by name.
@@ -154,6 +154,14 @@ static void put_conversion(FILE* out, const presetconv_preset* preset,
     char* text = NULL;
     put_answer(out, "explain", presetconv_explain(preset, row->product, &text, &error), &error);
     put_text(out, text);
+    /* Its document and its picture, whose bytes are the same on every system. */
+    const int forms[] = {PRESETCONV_JSON, PRESETCONV_SVG};
+    for (size_t i = 0; i < sizeof forms / sizeof forms[0]; ++i) {
+        text = NULL;
+        put_answer(out, forms[i] == PRESETCONV_JSON ? "explain as JSON" : "explain as SVG",
+                   presetconv_explain_as(preset, row->product, forms[i], &text, &error), &error);
+        put_text(out, text);
+    }
 }
 
 /* The answers for the preset opened under name, in the files FOLDER/FILE.*. */

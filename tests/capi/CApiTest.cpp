@@ -228,6 +228,13 @@ TEST(CApiTest, RefusesBadArguments) {
         bCleared = true;
         return presetconv_explain(preset.get(), 0x57, nullptr, e);
     };
+    const Call explainAs = [&](presetconv_error** e, bool& bCleared) {
+        char cKept = 0;
+        char* pText = &cKept;
+        const int nCode = presetconv_explain_as(preset.get(), 0x57, PRESETCONV_SVG + 1, &pText, e);
+        bCleared = pText == nullptr;
+        return nCode;
+    };
     const struct {
         const char* lpszName;
         Call call;
@@ -250,6 +257,8 @@ TEST(CApiTest, RefusesBadArguments) {
         {"converts to 0", converts, "0x00 is not a product of the family (0x56, 0x57, 0x58, 0x5A)"},
         {"explain without a text", explain, "text is NULL"},
         {"describe in form 7", text(7), "unknown form 7"},
+        {"describe as a picture", text(PRESETCONV_SVG), "unknown form 2"},
+        {"explain in form 3", explainAs, "unknown form 3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lpszName);

@@ -94,9 +94,11 @@ extern "C" {
 #define PRESETCONV_LARGEST_PRESET 19327352823ULL
 
 /* Forms of a description: for people, as `presetconv info` tells it; for programs, the document
- * `presetconv info --json` gives for one file, on one line. */
+ * `presetconv info --json` gives for one file, on one line. An explanation takes these and a
+ * picture, as SVG. */
 #define PRESETCONV_TEXT 0
 #define PRESETCONV_JSON 1
+#define PRESETCONV_SVG 2
 
 /* A failure. text is the library's own, as ConvertPreset reports it ("The preset data contains
  * the wrong number of SysEx messages"). When reading the bytes failed, message is the message
@@ -190,6 +192,14 @@ PRESETCONV_CAPI int PRESETCONV_CAPI_CALL presetconv_convert_into(const presetcon
 PRESETCONV_CAPI int PRESETCONV_CAPI_CALL presetconv_explain(const presetconv_preset* preset,
                                                             int product, char** text,
                                                             presetconv_error** error);
+
+/* The same in the form asked for: PRESETCONV_TEXT, as presetconv_explain gives it;
+ * PRESETCONV_JSON, the document that `presetconv explain --json` gives as a conversion's
+ * explanation, on one line; PRESETCONV_SVG, the picture that `presetconv explain --svg` draws,
+ * byte for byte, to show in a page or write to a file. */
+PRESETCONV_CAPI int PRESETCONV_CAPI_CALL presetconv_explain_as(const presetconv_preset* preset,
+                                                               int product, int form, char** text,
+                                                               presetconv_error** error);
 
 /* The plan of a run over many presets, as `presetconv convert` makes it for the same files in
  * a folder tree without an output folder: each output beside its source, named by its stem and

@@ -1,7 +1,8 @@
 // The package, installed from its tarball, against the native tool: every preset of the folder
-// PRESETCONV_TEST_PRESETS is converted to every product, described and explained, and each
-// answer compared with what the tool PRESETCONV_TOOL writes and tells for the same file: its
-// plain form, which converts as ConvertPreset does, `info --json` and `explain`. EXAMPLE names
+// PRESETCONV_TEST_PRESETS is converted to every product, described and explained (in words,
+// as its document and as its picture), and each answer compared with what the tool
+// PRESETCONV_TOOL writes and tells for the same file: its plain form, which converts as
+// ConvertPreset does, `info --json` and `explain` (with --json and --svg). EXAMPLE names
 // a valid preset of 0x57 for the failures' table.
 //
 //   PRESETCONV_TOOL=... PRESETCONV_TEST_PRESETS=... PRESETCONV_EXAMPLE=... node --test
@@ -99,6 +100,13 @@ async function checkConversion(path, data, product, work, kinds) {
     assert.deepEqual(Buffer.from(converted), readFileSync(copy));
     const lines = (await explain(data, product, path)).split('\n').slice(0, -1);
     assert.deepEqual(lines, explained.map((line) => line.slice(2)));
+    // The document and the picture are the tool's: the same members, the same bytes.
+    const picture = join(work, 'picture.svg');
+    const document = run('explain', '--json', '--svg', picture, '--to', hex(product), path);
+    assert.equal(document.status, 0, document.stderr);
+    assert.deepEqual(await explain(data, product, path, { form: 'json' }),
+        JSON.parse(document.stdout)[0].explanation);
+    assert.equal(await explain(data, product, path, { form: 'svg' }), readFileSync(picture, 'utf8'));
 }
 
 test('converts, describes and explains as the native tool', { skip: !tool || !presets }, async () => {
@@ -163,6 +171,9 @@ test('an opened preset gives its product, and is freed once', { skip: !example }
     assert.equal(preset.product, 0x57);
     assert.match(preset.describe({ form: 'text' }), /^Lead\.vxb\n/);
     assert.throws(() => preset.describe({ form: 'xml' }), RangeError);
+    assert.throws(() => preset.describe({ form: 'svg' }), RangeError);
+    assert.throws(() => preset.explain(0x56, { form: 'xml' }), RangeError);
+    assert.match(preset.explain(0x56, { form: 'svg' }), /^<svg xmlns="http:\/\/www.w3.org\/2000\/svg"/);
     assert.throws(() => preset.convert(0x59), RangeError);
     preset.free();
     preset.free();

@@ -26,14 +26,16 @@ __version__ = "1.0.0"
 
 __all__ = ["PresetconvError", "RefusedError", "InvalidPresetError", "ArgumentError",
            "LibraryNotFoundError", "Code", "convert", "converts", "describe", "explain",
-           "plan", "products", "version", "ARGUMENT", "REFUSED", "FILE", "PRESET", "OTHER",
-           "LARGEST_PRESET", "Conversion", "Link", "Modifier", "Module", "Param", "PlanEntry",
-           "PlanOutput", "PlanPreset", "PresetDescription", "ProductId", "ProductRow",
-           "Refusal"]
+           "explanation", "picture", "plan", "products", "version", "ARGUMENT", "REFUSED",
+           "FILE", "PRESET", "OTHER", "LARGEST_PRESET", "Conversion", "Explanation", "Link",
+           "ModifierAfter", "ModifierBefore", "Modifier", "ModuleAfter", "ModuleBefore",
+           "Module", "Param", "PlanEntry", "PlanOutput", "PlanPreset", "PresetDescription",
+           "ProductId", "ProductRow", "Refusal"]
 
 
 # The documents the converter gives, as typed dictionaries: describe's (the document `presetconv
-# info --json` gives for one file), the product table's rows and the plan's entries.
+# info --json` gives for one file), explanation's (the explanation `presetconv explain --json`
+# gives for one conversion), the product table's rows and the plan's entries.
 
 
 class ProductId(TypedDict):
@@ -95,6 +97,103 @@ class PresetDescription(TypedDict):
     modules: List[Module]
     modifiers: List[Modifier]
     conversions: List[Conversion]  # 0x56, 0x57, 0x58, 0x5A in turn
+
+
+class BeforeAfter(TypedDict):
+    before: int
+    after: int
+
+
+class Fate(TypedDict):
+    kind: Literal["kept", "moved", "removed", "merged", "split"]
+    to: List[int]  # where it stays, then the modules split from it; none when removed
+
+
+class ModuleBefore(Module):
+    fate: Fate
+
+
+# "from" is a keyword: these are read as origin["from"].
+ModuleOrigin = TypedDict("ModuleOrigin", {
+    "kind": Literal["kept", "moved", "merged", "split", "inserted"],
+    "from": List[int],  # the one it is, then those merged into it; the one it was split from
+    "basis": Optional[int]})  # the module its parameters are compared with; None when inserted
+
+
+class ParamChange(TypedDict):
+    change: Literal["moved", "changed", "dropped", "added", "shifted"]
+    before: Optional[int]
+    after: Optional[int]
+
+
+class ModuleChanges(TypedDict):
+    type: Optional[BeforeAfter]
+    effect: Optional[BeforeAfter]
+    params: List[ParamChange]
+
+
+class ModuleAfter(Module):
+    origin: ModuleOrigin
+    changes: Optional[ModuleChanges]  # None for an inserted module
+
+
+class ModifierFate(TypedDict):
+    kind: Literal["kept", "moved", "removed"]
+    to: List[int]
+    why: Optional[str]
+
+
+class ModifierBefore(Modifier):
+    fate: ModifierFate
+
+
+class LinkWas(TypedDict):
+    module: Optional[int]
+    param: int
+
+
+class LinkChange(TypedDict):
+    index: int
+    change: Literal["same", "re-pointed", "cut", "unassigned", "new"]
+    was: Optional[LinkWas]
+    why: Optional[str]  # for a cut link, what it reached that does not survive
+
+
+ModifierOrigin = TypedDict("ModifierOrigin", {"kind": Literal["kept", "moved", "added"],
+                                              "from": List[int]})
+
+
+class ModifierAfter(Modifier):
+    origin: ModifierOrigin
+    link_changes: List[LinkChange]
+
+
+class Chain(TypedDict):
+    before: List[ModuleBefore]
+    after: List[ModuleAfter]
+
+
+class Modifiers(TypedDict):
+    before: List[ModifierBefore]
+    after: List[ModifierAfter]
+
+
+class BlockByte(TypedDict):
+    block: int
+    byte: int
+    before: int
+    after: int
+
+
+class Blocks(TypedDict):
+    sizes_before: List[int]
+    sizes_after: List[int]
+    bytes: List[BlockByte]
+
+
+Explanation = TypedDict("Explanation", {
+    "name": str, "from": ProductId, "to": ProductId, "modules": Chain, "modifiers": Modifiers,
+    "blocks": Blocks})
 
 
 class ProductRow(TypedDict):
@@ -187,6 +286,8 @@ _ERRORS = {Code.REFUSED: RefusedError, Code.FILE: InvalidPresetError,
            Code.PRESET: InvalidPresetError, Code.ARGUMENT: ArgumentError}
 
 _DESCRIBE_JSON = 1
+_EXPLAIN_JSON = 1
+_EXPLAIN_SVG = 2
 _PRODUCTS_FOR_ALL = "all"
 if sys.platform == "win32":
     _NAMES = ["presetconv.dll"]
@@ -220,6 +321,8 @@ _SIGNATURES = {
     "presetconv_convert": (ctypes.c_int, [ctypes.c_void_p, ctypes.c_int, _Out,
                                           ctypes.POINTER(ctypes.c_size_t), _ErrorOut]),
     "presetconv_explain": (ctypes.c_int, [ctypes.c_void_p, ctypes.c_int, _Out, _ErrorOut]),
+    "presetconv_explain_as": (ctypes.c_int, [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, _Out,
+                                             _ErrorOut]),
     "presetconv_plan_new": (ctypes.c_int, [_Out, _ErrorOut]),
     "presetconv_plan_add": (ctypes.c_int, [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_void_p,
                                            ctypes.c_size_t, ctypes.c_char_p, _ErrorOut]),
@@ -418,6 +521,33 @@ def explain(data: BytesLike, product: int, name: str = "") -> str:
         return _take_text(text)
 
     return _with_preset(data, name, work)
+
+
+def _explained_as(data: BytesLike, product: int, name: str, form: int) -> str:
+    product = _product(product)
+
+    def work(library, preset):
+        text = ctypes.c_void_p()
+        error = ctypes.POINTER(_Error)()
+        _check(library.presetconv_explain_as(preset, product, form, ctypes.byref(text),
+                                             ctypes.byref(error)), error)
+        return _take_text(text)
+
+    return _with_preset(data, name, work)
+
+
+def explanation(data: BytesLike, product: int, name: str = "") -> Explanation:
+    """What converting the preset to product changes, as the document `presetconv explain
+    --json` gives as the conversion's explanation: each source module's fate, where each module
+    after comes from and what changed in it, each link before and after."""
+    return json.loads(_explained_as(data, product, name, _EXPLAIN_JSON))
+
+
+def picture(data: BytesLike, product: int, name: str = "") -> str:
+    """The picture of what converting the preset to product changes: the SVG text `presetconv
+    explain --svg` writes, byte for byte (names from the preset are text in it, never
+    markup)."""
+    return _explained_as(data, product, name, _EXPLAIN_SVG)
 
 
 def plan(presets: Iterable[Union[Tuple[str, BytesLike], Tuple[str, BytesLike, str]]],

@@ -1,7 +1,8 @@
 """The module against the native tool: every preset of the folder PRESETCONV_TEST_PRESETS is
-converted to every product, asked whether it converts, described and explained, and each answer
-compared with what the tool PRESETCONV_TOOL writes and tells for the same file: its plain form,
-which converts as ConvertPreset does, `info --json` and `explain`. PRESETCONV_EXAMPLE names a
+converted to every product, asked whether it converts, described and explained (in words, as
+its document and as its picture), and each answer compared with what the tool PRESETCONV_TOOL
+writes and tells for the same file: its plain form, which converts as ConvertPreset does, `info
+--json` and `explain` (with --json and --svg). PRESETCONV_EXAMPLE names a
 valid preset of 0x57 for the tables of failures and arguments. With PRESETCONV_EXPECT_BESIDE set,
 the library must be the one beside the module (a platform wheel's)."""
 
@@ -112,6 +113,14 @@ class AgainstTheToolTest(unittest.TestCase):
         self.assertEqual(converted, read(copy))
         self.assertEqual(presetconv.explain(data, product, path).splitlines(),
                          [line[2:] for line in explained])
+        # The document and the picture are the tool's: the same members, the same bytes.
+        drawn = os.path.join(self.work.name, "picture.svg")
+        document = tool("explain", "--json", "--svg", drawn, "--to", "0x%02X" % product, path)
+        self.assertEqual(document.returncode, 0, document.stderr)
+        self.assertEqual(presetconv.explanation(data, product, path),
+                         json.loads(document.stdout)[0]["explanation"])
+        with open(drawn, encoding="utf-8", newline="") as file:
+            self.assertEqual(presetconv.picture(data, product, path), file.read())
 
     def test_converts_describes_and_explains_as_the_tool(self):
         kinds = set()
@@ -150,7 +159,8 @@ class FailureTest(unittest.TestCase):
         # Values a C int would cut to 0x57, and others of no model; each refused as a value,
         # by every function that takes a product, before anything is converted.
         for product in [2 ** 40 + 0x57, -(2 ** 32) + 0x57, 2 ** 32 + 0x57, 0x157, -1, 0, 0x59]:
-            for call in (presetconv.convert, presetconv.converts, presetconv.explain):
+            for call in (presetconv.convert, presetconv.converts, presetconv.explain,
+                         presetconv.explanation, presetconv.picture):
                 with self.subTest(product=product, call=call.__name__):
                     with self.assertRaises(presetconv.ArgumentError) as caught:
                         call(example, product)
