@@ -13,6 +13,38 @@ CConversionChanges::CConversionChanges(const CPreset& source, const CPreset& con
     CompareBlocks();
 }
 
+const char* CConversionChanges::FateWord(Fate nFate) {
+    switch (nFate) {
+    case kKept:
+        return "kept";
+    case kMoved:
+        return "moved";
+    case kRemoved:
+        return "removed";
+    case kMerged:
+        return "merged";
+    case kSplit:
+        break;
+    }
+    return "split";
+}
+
+const char* CConversionChanges::OriginWord(Origin nOrigin, const char* lpszNew) {
+    switch (nOrigin) {
+    case kFromKept:
+        return "kept";
+    case kFromMoved:
+        return "moved";
+    case kFromMerge:
+        return "merged";
+    case kFromSplit:
+        return "split";
+    case kFromNothing:
+        break;
+    }
+    return lpszNew;
+}
+
 // The record names the source of each module after, which split from which, and which source
 // module went into the place of which.
 void CConversionChanges::FollowModules(const CConversionRecord& record) {

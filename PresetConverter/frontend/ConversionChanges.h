@@ -71,6 +71,13 @@ public:
         int nAfter;
     };
 
+    // "kept", "moved", "removed", "merged", "split": the fate in the words of the document and
+    // the picture.
+    static const char* FateWord(Fate nFate);
+    // "kept", "moved", "merged", "split", or lpszNew for one from nothing ("inserted" for a
+    // module, "added" for a modifier).
+    static const char* OriginWord(Origin nOrigin, const char* lpszNew);
+
     // The three must outlive it: it points into them.
     CConversionChanges(const CPreset& source, const CPreset& converted,
                        const CConversionRecord& record, int nProduct);

@@ -6,38 +6,6 @@
 namespace {
 using CChanges = CConversionChanges;
 
-const char* FateWord(CChanges::Fate nFate) {
-    switch (nFate) {
-    case CChanges::kKept:
-        return "kept";
-    case CChanges::kMoved:
-        return "moved";
-    case CChanges::kRemoved:
-        return "removed";
-    case CChanges::kMerged:
-        return "merged";
-    case CChanges::kSplit:
-        break;
-    }
-    return "split";
-}
-
-const char* OriginWord(CChanges::Origin nOrigin, const char* lpszNew) {
-    switch (nOrigin) {
-    case CChanges::kFromKept:
-        return "kept";
-    case CChanges::kFromMoved:
-        return "moved";
-    case CChanges::kFromMerge:
-        return "merged";
-    case CChanges::kFromSplit:
-        return "split";
-    case CChanges::kFromNothing:
-        break;
-    }
-    return lpszNew;
-}
-
 const char* LinkWord(CChanges::LinkChange nChange) {
     switch (nChange) {
     case CChanges::kLinkSame:
@@ -88,7 +56,9 @@ CJsonValue BeforeAfter(int nBefore, int nAfter) {
 }
 
 CJsonValue Fate(const CChanges::tagFATE& fate) {
-    return CJsonValue::Object().Set("kind", FateWord(fate.nFate)).Set("to", Indices(fate.to));
+    return CJsonValue::Object()
+        .Set("kind", CChanges::FateWord(fate.nFate))
+        .Set("to", Indices(fate.to));
 }
 
 // Against the module it is, or was split from; its parameters against those of its basis, each
@@ -126,12 +96,13 @@ CJsonValue Modules(const CChanges& changes) {
     const CPreset& converted = changes.GetConverted();
     for (int k = 0; k < converted.m_modules.GetSize(); ++k) {
         const CChanges::tagORIGIN& origin = changes.GetModuleOrigins()[k];
-        after.Add(CPresetJson::Module(k, *converted.m_modules.GetAt(k))
-                      .Set("origin", CJsonValue::Object()
-                                         .Set("kind", OriginWord(origin.nOrigin, "inserted"))
-                                         .Set("from", Indices(origin.from))
-                                         .Set("basis", IndexOrNull(origin.nBasis)))
-                      .Set("changes", ModuleChanges(changes, k)));
+        after.Add(
+            CPresetJson::Module(k, *converted.m_modules.GetAt(k))
+                .Set("origin", CJsonValue::Object()
+                                   .Set("kind", CChanges::OriginWord(origin.nOrigin, "inserted"))
+                                   .Set("from", Indices(origin.from))
+                                   .Set("basis", IndexOrNull(origin.nBasis)))
+                .Set("changes", ModuleChanges(changes, k)));
     }
     return CJsonValue::Object().Set("before", before).Set("after", after);
 }
@@ -173,7 +144,7 @@ CJsonValue Modifiers(const CChanges& changes) {
         const CChanges::tagORIGIN& origin = changes.GetModifierOrigins()[k];
         after.Add(CPresetJson::Modifier(k, *converted.m_modifiers.GetAt(k))
                       .Set("origin", CJsonValue::Object()
-                                         .Set("kind", OriginWord(origin.nOrigin, "added"))
+                                         .Set("kind", CChanges::OriginWord(origin.nOrigin, "added"))
                                          .Set("from", Indices(origin.from)))
                       .Set("link_changes", LinkChanges(changes, k)));
     }

@@ -15,8 +15,8 @@
 // changed in place; those gone were removed, or merged into another; those that were not there
 // before were inserted, or split from a source module. The copy is the writer's
 // (CConvertedCopy), its file built in memory, so that a copy that cannot be written is not
-// explained.
-// What it tells is read from the conversion's changes, which its document and picture show too.
+// explained. What it tells is read from the conversion's changes, which its document and its
+// picture show too.
 class CConversionExplanation {
 public:
     // Raises what the conversion, or building the converted copy's messages, raises.

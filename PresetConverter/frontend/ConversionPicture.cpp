@@ -139,9 +139,10 @@ std::string ParamList(const CArray<tagPARAM, tagPARAM>& params) {
     return "(" + strText + ")";
 }
 
-std::string ModuleText(const CFxModule& module) {
-    return "type " + CPresetText::Type(module.m_nType) + ", effect " + Num(module.m_nEffectId) +
-           ", parameters " + ParamList(module.m_params);
+// "module 6: type 0x14, effect 102, parameters (1 2 3)", as a title's line names one.
+std::string ModuleText(const std::string& strName, int nIndex, const CFxModule& module) {
+    return strName + " " + Num(nIndex) + ": type " + CPresetText::Type(module.m_nType) +
+           ", effect " + Num(module.m_nEffectId) + ", parameters " + ParamList(module.m_params);
 }
 
 std::string LinkList(const CModifier& modifier) {
@@ -180,69 +181,41 @@ int Height(const tagBOX& box) {
     return static_cast<int>(box.lines.size()) * kLineHeight + kBoxPadding;
 }
 
-const char* FateWord(CChanges::Fate nFate) {
-    switch (nFate) {
-    case CChanges::kKept:
-        return "kept";
-    case CChanges::kMoved:
-        return "moved";
-    case CChanges::kRemoved:
-        return "removed";
-    case CChanges::kMerged:
-        return "merged";
-    case CChanges::kSplit:
-        break;
-    }
-    return "split";
-}
-
-const char* OriginWord(CChanges::Origin nOrigin, const char* lpszNew) {
-    switch (nOrigin) {
-    case CChanges::kFromKept:
-        return "kept";
-    case CChanges::kFromMoved:
-        return "moved";
-    case CChanges::kFromMerge:
-        return "merged";
-    case CChanges::kFromSplit:
-        return "split";
-    case CChanges::kFromNothing:
-        break;
-    }
-    return lpszNew;
-}
-
+// A title's lines: what the box's module or modifier was before the conversion and what it is
+// after, so that a pointer or the keyboard on either side finds both.
 tagBOX BeforeModule(const CChanges& changes, int a) {
     const CFxModule& module = *changes.GetSource().m_modules.GetAt(a);
+    const CPreset& converted = changes.GetConverted();
     const CChanges::tagFATE& fate = changes.GetModuleFates()[a];
     tagBOX box;
     box.lines = {Num(a) + "  " + CPresetText::Type(module.m_nType),
                  "effect " + Num(module.m_nEffectId)};
-    std::string strFate;
+    box.strTitle = "before: " + ModuleText("source module", a, module);
     switch (fate.nFate) {
     case CChanges::kKept:
-        strFate = "kept at its place";
         break;
     case CChanges::kMoved:
         box.lines.push_back("now " + Num(fate.to[0]));
-        strFate = "now module " + Num(fate.to[0]);
         break;
     case CChanges::kRemoved:
         box.lines.push_back("removed");
         box.bDashed = true;
-        strFate = "removed by the conversion";
+        box.strTitle += "\nafter: removed by the conversion";
         break;
     case CChanges::kMerged:
         box.lines.push_back("merged into " + Num(fate.to[0]));
-        strFate = "merged into module " + Num(fate.to[0]);
         break;
     case CChanges::kSplit:
         box.lines.push_back("split into " + Joined(fate.to, ", "));
-        strFate = "split into modules " + Joined(fate.to, " and ");
         break;
     }
-    box.strClass = std::string("module ") + FateWord(fate.nFate);
-    box.strTitle = "source module " + Num(a) + ": " + ModuleText(module) + "; " + strFate;
+    for (const int k : fate.to) {
+        const char* lpszName = fate.nFate == CChanges::kMerged  ? "merged into module"
+                               : k == changes.GetModuleAfter(a) ? "module"
+                                                                : "split from it, module";
+        box.strTitle += "\nafter: " + ModuleText(lpszName, k, *converted.m_modules.GetAt(k));
+    }
+    box.strClass = std::string("module ") + CChanges::FateWord(fate.nFate);
     return box;
 }
 
@@ -281,13 +254,13 @@ tagBOX AfterModule(const CChanges& changes, int k) {
     const CChanges::tagORIGIN& origin = changes.GetModuleOrigins()[k];
     tagBOX box;
     box.lines.push_back(Num(k) + "  " + CPresetText::Type(module.m_nType));
-    box.strClass = std::string("module ") + OriginWord(origin.nOrigin, "inserted");
-    box.strTitle = "module " + Num(k) + " after: " + ModuleText(module) + "; ";
+    box.strClass = std::string("module ") + CChanges::OriginWord(origin.nOrigin, "inserted");
+    const std::string strAfter = "\nafter: " + ModuleText("module", k, module);
     if (origin.nOrigin == CChanges::kFromNothing) {
         box.lines.push_back("effect " + Num(module.m_nEffectId));
         box.lines.push_back("inserted");
         box.bDashed = true;
-        box.strTitle += "inserted by the conversion";
+        box.strTitle = "before: none, inserted by the conversion" + strAfter;
         return box;
     }
     const CPreset& source = changes.GetSource();
@@ -315,17 +288,19 @@ tagBOX AfterModule(const CChanges& changes, int k) {
         box.lines.push_back("type -> " + CPresetText::Type(module.m_nType));
     }
     ParamLines(changes, k, box.lines);
-    box.strTitle +=
-        (origin.nOrigin == CChanges::kFromSplit ? "split from source module " : "source module ") +
-        Num(origin.from[0]) + " before: " + ModuleText(before);
-    if (origin.nBasis != origin.from[0]) {
-        box.strTitle += "; it holds the parameters of source module " + Num(origin.nBasis) + ": " +
-                        ParamList(source.m_modules.GetAt(origin.nBasis)->m_params);
+    box.strTitle =
+        "before: " + ModuleText(origin.nOrigin == CChanges::kFromSplit ? "split from source module"
+                                                                       : "source module",
+                                origin.from[0], before);
+    for (std::size_t i = 1; i < origin.from.size(); ++i) {
+        box.strTitle += "\nbefore: " + ModuleText("merged into it, source module", origin.from[i],
+                                                  *source.m_modules.GetAt(origin.from[i]));
     }
+    box.strTitle += strAfter;
     return box;
 }
 
-std::string KindLine(const CModifier& modifier, std::vector<std::string>& lines) {
+void KindLine(const CModifier& modifier, std::vector<std::string>& lines) {
     const std::string strKind = "kind " + Num(modifier.m_nType);
     const std::string strLinks = CountText(modifier.m_links.GetSize(), "link");
     if (strKind.size() + 2 + strLinks.size() <= static_cast<std::size_t>(kChars)) {
@@ -334,7 +309,11 @@ std::string KindLine(const CModifier& modifier, std::vector<std::string>& lines)
         lines.push_back(strKind);
         lines.push_back(strLinks);
     }
-    return strKind + ", links " + LinkList(modifier);
+}
+
+std::string ModifierText(const std::string& strName, int nIndex, const CModifier& modifier) {
+    return strName + " " + Num(nIndex) + ": kind " + Num(modifier.m_nType) + ", links " +
+           LinkList(modifier);
 }
 
 tagBOX BeforeModifier(const CChanges& changes, int j) {
@@ -342,18 +321,21 @@ tagBOX BeforeModifier(const CChanges& changes, int j) {
     const CChanges::tagFATE& fate = changes.GetModifierFates()[j];
     tagBOX box;
     box.lines.push_back("modifier " + Num(j));
-    box.strTitle = "source modifier " + Num(j) + ": " + KindLine(modifier, box.lines) + "; ";
-    box.strClass = std::string("modifier ") + FateWord(fate.nFate);
+    KindLine(modifier, box.lines);
+    box.strTitle = "before: " + ModifierText("source modifier", j, modifier);
+    box.strClass = std::string("modifier ") + CChanges::FateWord(fate.nFate);
     if (fate.nFate == CChanges::kRemoved) {
         Wrap("removed: " + fate.strWhy, box.lines);
         box.bDashed = true;
-        box.strTitle += "removed: " + fate.strWhy;
-    } else if (fate.nFate == CChanges::kMoved) {
-        box.lines.push_back("now " + Num(fate.to[0]));
-        box.strTitle += "now modifier " + Num(fate.to[0]);
-    } else {
-        box.strTitle += "kept at its place";
+        box.strTitle += "\nafter: removed: " + fate.strWhy;
+        return box;
     }
+    if (fate.nFate == CChanges::kMoved) {
+        box.lines.push_back("now " + Num(fate.to[0]));
+    }
+    box.strTitle +=
+        "\nafter: " +
+        ModifierText("modifier", fate.to[0], *changes.GetConverted().m_modifiers.GetAt(fate.to[0]));
     return box;
 }
 
@@ -362,19 +344,22 @@ tagBOX AfterModifier(const CChanges& changes, int k) {
     const CChanges::tagORIGIN& origin = changes.GetModifierOrigins()[k];
     tagBOX box;
     box.lines.push_back("modifier " + Num(k));
-    box.strTitle = "modifier " + Num(k) + " after: " + KindLine(modifier, box.lines) + "; ";
-    box.strClass = std::string("modifier ") + OriginWord(origin.nOrigin, "added");
+    KindLine(modifier, box.lines);
+    box.strClass = std::string("modifier ") + CChanges::OriginWord(origin.nOrigin, "added");
+    const std::string strAfter = "\nafter: " + ModifierText("modifier", k, modifier);
     if (origin.nOrigin == CChanges::kFromNothing) {
         box.lines.push_back("added");
         box.bDashed = true;
-        box.strTitle += "added by the conversion";
+        box.strTitle = "before: none, added by the conversion" + strAfter;
         return box;
     }
     if (origin.nOrigin == CChanges::kFromMoved) {
         box.lines.push_back("was " + Num(origin.from[0]));
     }
-    box.strTitle += "source modifier " + Num(origin.from[0]) + " before: links " +
-                    LinkList(*changes.GetSource().m_modifiers.GetAt(origin.from[0]));
+    box.strTitle = "before: " +
+                   ModifierText("source modifier", origin.from[0],
+                                *changes.GetSource().m_modifiers.GetAt(origin.from[0])) +
+                   strAfter;
     const std::vector<CChanges::tagLINK>& links = changes.GetLinks(k);
     std::vector<int> cut;
     int nRepointed = 0;
@@ -382,7 +367,7 @@ tagBOX AfterModifier(const CChanges& changes, int k) {
         nRepointed += links[l].nChange == CChanges::kLinkRepointed;
         if (links[l].nChange == CChanges::kLinkCut) {
             cut.push_back(l);
-            box.strTitle += "; link " + Num(l) + " cut (was " +
+            box.strTitle += "\nlink " + Num(l) + " cut (was " +
                             CPresetText::LinkTarget(*links[l].pBefore) + "): " + links[l].strWhyCut;
         }
     }
@@ -459,8 +444,8 @@ void DrawFates(const CChanges& changes, const std::vector<int>& tops, std::strin
         for (const int k : fates[a].to) {
             strPath += FateCurve(y, tops[k] + kFateY);
         }
-        svg +=
-            std::string("<path class=\"") + FateWord(fates[a].nFate) + "\" d=\"" + strPath + "\"/>";
+        svg += std::string("<path class=\"") + CChanges::FateWord(fates[a].nFate) + "\" d=\"" +
+               strPath + "\"/>";
     }
     svg += "</g>";
 }
