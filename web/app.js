@@ -1,719 +1,963 @@
-// The page: presets come in by the file picker or by dropping files, folders and zip packs
-// anywhere on it; the converter, in a worker, reads and converts them to the products chosen for
-// all (or for one), telling its progress; each preset gets a row, with a download link for each
-// output, and all the outputs together a zip or a folder. A large library stays quick: the list
-// shows a page of rows at a time, filtered as asked.
-'use strict';
+// The page: presets come in by the file and folder choosers or by dropping files, folders and
+// zip packs anywhere on it; the converters, in workers of their own, one per core the browser
+// reports (at most eight), each with its share of the presets, read and convert them to the
+// products chosen for all (or for one), telling their progress; each preset gets a row, with a
+// download link for each output, and all the outputs together a zip or a folder. A large
+// library stays quick: the list shows a page of rows at a time, filtered as asked.
+import { groupOf } from './groups.js';
+import { makeZip } from './zip.js';
 
-(() => {
-    // An output up to this size carries its bytes in its link's address; a larger one gets the
-    // address of a blob, which costs the browser more to make than all of a preset's work.
-    const kInlineLinkLimit = 64 * 1024;
-    const kCharChunk = 4096; // bytes turned into characters by one call
-    // The endings a folder's presets have; a file chosen or dropped by itself is taken whatever
-    // its name.
-    const kPresetEnding = /\.vx[abcd]$/i;
-    const kZipEnding = /\.zip$/i;
-    const kRowsShown = 200; // rows the list shows at once, and each "Show more" adds
-    const kTargetsKey = 'presetconv-targets'; // the products chosen for all, kept for next time
-    // The status, the page's one live region, tells the count this often while work goes on.
-    const kStatusEveryMs = 1000;
-    const kBunchMs = 30; // the files read in this long go to the worker together
-    const kReadsAtOnce = 64;
-    // A file up to this size is read whole here; a larger one goes to the worker as it is, which
-    // reads of it no more than reading a preset takes (a huge file that is no preset is told
-    // after its first bytes).
-    const kReadWhole = 64 * 1024;
+// An output up to this size carries its bytes in its link's address; a larger one gets the
+// address of a blob, which costs the browser more to make than all of a preset's work.
+const kInlineLinkLimit = 64 * 1024;
+const kCharChunk = 4096; // bytes turned into characters by one call
+const kZipEnding = /\.zip$/i;
+const kRowsShown = 200; // rows the list shows at once, and each "Show more" adds
+const kTargetsKey = 'presetconv-targets'; // the products chosen for all, kept for next time
+// The live region tells the count at most this often while work goes on.
+const kAnnounceEveryMs = 1000;
+const kBunchMs = 30; // the files read in this long go to a worker together
+const kReadsAtOnce = 64;
+// A file up to this size is read whole here; a larger one goes to its worker as it is, which
+// reads of it no more than reading a preset takes (a huge file that is no preset is told after
+// its first bytes).
+const kReadWhole = 64 * 1024;
+const kMostWorkers = 8;
+const kNamesTold = 3; // the names a note gives of many files, before "and N more"
 
-    const $ = (id) => document.getElementById(id);
-    const status = $('status');
-    const list = $('presets');
-    const zipLink = $('zip');
-    const saveButton = $('save');
-    const picker = $('files');
-    const progress = $('progress');
-    const cancelButton = $('cancel');
-    const filter = $('filter');
-    const clearButton = $('clear');
-    const moreButton = $('more');
-    const targetsForAll = $('targets');
+const $ = (id) => document.getElementById(id);
+const status = $('status');
+const announcer = $('announce');
+const list = $('presets');
+const zipLink = $('zip');
+const saveButton = $('save');
+const picker = $('files');
+const folderPicker = $('folder');
+const dropZone = $('drop');
+const progress = $('progress');
+const cancelButton = $('cancel');
+const filter = $('filter');
+const clearButton = $('clear');
+const moreButton = $('more');
+const targetsForAll = $('targets');
 
-    let worker = null;
-    let products = []; // the family's products, by ID
-    // By path, in the order given: {path, error, summary, outputs, targets (its own, or
-    // undefined), version}; each output {path, product, status, text, bytes, url}.
-    const presets = new Map();
-    const rows = new Map(); // path: {element, version}, for the presets shown
-    let rowCount = 0;
-    let shownCount = kRowsShown;
-    let zipUrl = null;
-    let started = 0;
-    let lastTold = 0;
-    let busy = false;
-    let notes = [];
-    const questions = new Map(); // id: the answer's taker
-    let questionCount = 0;
+const shards = []; // {worker, ready}
+let products = []; // the family's products, by ID
+let endings = []; // the endings of the products' preset files, lower case
+// By path, in the order given: {path, error, summary, outputs, targets (its own, or
+// undefined), version}; each output {path, product, status, text, bytes, url}.
+const presets = new Map();
+const rows = new Map(); // path: {element, version}, for the presets shown
+let rowCount = 0;
+let shownCount = kRowsShown;
+let zipUrl = null;
+let started = null; // when the user gave what the page works on now
+let lastAnnounced = 0;
+let busy = false;
+let notes = [];
+const questions = new Map(); // id: the answer's taker
+let questionCount = 0;
+// A file given by one way and again by another (alone, then inside its folder) is one preset:
+// its name, time and size, and the path it is listed by.
+const sources = new Map();
+const sourceOf = new Map(); // path: its key in sources
 
-    function tell(text, state) {
-        status.textContent = text;
-        status.dataset.state = state;
-        status.classList.toggle('error', state === 'error');
+function tell(text, state) {
+    status.textContent = text;
+    status.dataset.state = state;
+    status.classList.toggle('error', state === 'error');
+    // The live region, polite, says a count going on at most once a second, the rest at once.
+    const now = performance.now();
+    if (state !== 'busy' || now - lastAnnounced >= kAnnounceEveryMs) {
+        lastAnnounced = state === 'busy' ? now : 0;
+        announcer.textContent = text;
     }
+}
 
-    function fail(text) {
-        setBusy(false);
-        tell(text, 'error');
+function fail(text) {
+    setBusy(false);
+    tell(text, 'error');
+}
+
+function folderOf(path) {
+    const slash = path.lastIndexOf('/');
+    return slash < 0 ? '' : path.slice(0, slash + 1);
+}
+
+function element(tag, className, text) {
+    const node = document.createElement(tag);
+    if (className) {
+        node.className = className;
     }
-
-    function folderOf(path) {
-        const slash = path.lastIndexOf('/');
-        return slash < 0 ? '' : path.slice(0, slash + 1);
+    if (text !== undefined) {
+        node.textContent = text;
     }
+    return node;
+}
 
-    function element(tag, className, text) {
-        const node = document.createElement(tag);
-        if (className) {
-            node.className = className;
-        }
-        if (text !== undefined) {
-            node.textContent = text;
-        }
-        return node;
+function button(text, className, label) {
+    const node = element('button', className, text);
+    node.type = 'button';
+    if (label) {
+        node.setAttribute('aria-label', label);
     }
+    return node;
+}
 
-    function button(text, className, label) {
-        const node = element('button', className, text);
-        node.type = 'button';
-        if (label) {
-            node.setAttribute('aria-label', label);
-        }
-        return node;
+function plural(count, noun) {
+    return `${count.toLocaleString('en')} ${noun}${count === 1 ? '' : 's'}`;
+}
+
+// The first few of many names, and how many more: "a, b, c and 12 more".
+function someOf(names) {
+    const shown = names.slice(0, kNamesTold).join(', ');
+    return names.length > kNamesTold ? `${shown} and ${(names.length - kNamesTold).toLocaleString('en')} more` : shown;
+}
+
+function linkAddress(bytes) {
+    if (bytes.length > kInlineLinkLimit) {
+        return URL.createObjectURL(new Blob([bytes]));
     }
-
-    function plural(count, noun) {
-        return `${count.toLocaleString('en')} ${noun}${count === 1 ? '' : 's'}`;
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += kCharChunk) {
+        binary += String.fromCharCode(...bytes.subarray(i, i + kCharChunk));
     }
+    return `data:application/octet-stream;base64,${btoa(binary)}`;
+}
 
-    function linkAddress(bytes) {
-        if (bytes.length > kInlineLinkLimit) {
-            return URL.createObjectURL(new Blob([bytes]));
-        }
-        let binary = '';
-        for (let i = 0; i < bytes.length; i += kCharChunk) {
-            binary += String.fromCharCode(...bytes.subarray(i, i + kCharChunk));
-        }
-        return `data:application/octet-stream;base64,${btoa(binary)}`;
-    }
-
-    function forgetLinks(preset) {
-        for (const output of preset?.outputs ?? []) {
-            if (output.url?.startsWith('blob:')) {
-                URL.revokeObjectURL(output.url);
-            }
-        }
-    }
-
-    function ask(question) {
-        const id = ++questionCount;
-        return new Promise((resolve) => {
-            questions.set(id, resolve);
-            worker.postMessage({ type: 'ask', id, ...question });
-        });
-    }
-
-    function setBusy(on) {
-        busy = on;
-        progress.parentElement.hidden = !on;
-        if (on) {
-            progress.removeAttribute('value'); // going, how far not yet known
-            started = performance.mark('presetconv-files-given').startTime;
-            lastTold = 0;
-        }
-    }
-
-    // The products chosen for all, as `presetconv convert --to` takes them: "all" (every product
-    // but a preset's own) while every box is ticked.
-    function chosenForAll() {
-        const boxes = [...targetsForAll.querySelectorAll('input')];
-        const ticked = boxes.filter((box) => box.checked).map((box) => box.value);
-        return ticked.length === boxes.length ? 'all' : ticked.join(',');
-    }
-
-    // What the user asks is done in turn, each after the one before has ended.
-    const asked = [];
-    let readingCancelled = false;
-    function post(message) {
-        asked.push(message);
-        if (!busy) {
-            next();
+function forgetLinks(preset) {
+    for (const output of preset?.outputs ?? []) {
+        if (output.url?.startsWith('blob:')) {
+            URL.revokeObjectURL(output.url);
         }
     }
+}
 
-    function next() {
-        const message = asked.shift();
-        if (!message) {
-            return;
-        }
-        setBusy(true);
-        notes = [];
-        if (message.type === 'add') {
-            tell(`Reading ${plural(message.files.length, 'file')}…`, 'busy');
-            give(message.files);
-        } else {
-            tell('Converting…', 'busy');
-            worker.postMessage({ targets: chosenForAll(), ...message });
-        }
+// --- The workers ------------------------------------------------------------------------------
+
+// The worker that holds a preset: the same for every preset of its group.
+function shardOf(path) {
+    let hash = 0x811c9dc5;
+    const group = groupOf(path);
+    for (let i = 0; i < group.length; i++) {
+        hash = Math.imul(hash ^ group.charCodeAt(i), 0x01000193);
     }
+    return shards[(hash >>> 0) % shards.length];
+}
 
-    // The files are read many at a time, the browser reading them while the worker takes those
-    // in, and handed over in bunches as they come, in their order. Starting every read at once
-    // would hold the page for seconds in a large library.
-    async function give(files) {
-        readingCancelled = false;
-        worker.postMessage({ type: 'begin', total: files.length });
-        const reads = [];
-        const read = (i) => {
-            const file = files[i]?.file;
-            reads[i] ??= file && file.size <= kReadWhole ? file.arrayBuffer() : Promise.resolve(null);
-        };
-        for (let i = 0; i < kReadsAtOnce; i++) {
-            read(i);
-        }
-        let bunch = [];
-        let transfer = [];
-        let last = performance.now();
-        for (let i = 0; i < files.length && !readingCancelled; i++) {
-            const { path, file } = files[i];
-            read(i + kReadsAtOnce);
-            try {
-                const buffer = await reads[i];
-                const given = { path, name: file.name, time: file.lastModified };
-                bunch.push(buffer ? { ...given, bytes: new Uint8Array(buffer) } : { ...given, file });
-                if (buffer) {
-                    transfer.push(buffer);
-                }
-            } catch (error) {
-                bunch.push({ path, unreadable: `it could not be read: ${error.message ?? error}` });
-            }
-            if (performance.now() - last >= kBunchMs || i === files.length - 1) {
-                worker.postMessage({ type: 'files', files: bunch }, transfer);
-                bunch = [];
-                transfer = [];
-                last = performance.now();
-            }
-        }
-        worker.postMessage({ type: 'end', targets: chosenForAll() });
+function ask(question) {
+    const id = ++questionCount;
+    return new Promise((resolve) => {
+        questions.set(id, resolve);
+        shardOf(question.path).worker.postMessage({ type: 'ask', id, ...question });
+    });
+}
+
+function toAll(message) {
+    shards.forEach((shard) => shard.worker.postMessage(message));
+}
+
+// A run of every worker over what changed: resolves to whether it went to its end, not
+// cancelled. The progress is the sum of the workers'.
+let runCount = 0;
+let running = null; // {id, left, whole, counts, done}
+function settleAll() {
+    const id = ++runCount;
+    return new Promise((resolve) => {
+        running = { id, left: shards.length, whole: true, counts: shards.map(() => [0, 0]), resolve };
+        toAll({ type: 'settle', id });
+    });
+}
+
+function settled(shard, { id, whole }) {
+    if (running?.id !== id) {
+        return;
     }
-
-    // --- The list -------------------------------------------------------------------------
-
-    function matches(preset) {
-        switch (filter.value) {
-        case 'unreadable':
-            return preset.error !== undefined;
-        case 'all':
-            return true;
-        default:
-            return preset.outputs.some((output) => output.status === filter.value);
-        }
+    running.whole &&= whole;
+    if (--running.left === 0) {
+        const { resolve, whole: all } = running;
+        running = null;
+        resolve(all);
     }
+}
 
-    function explain(preset, output, opener) {
-        let box = opener.nextElementSibling;
-        const expanded = opener.getAttribute('aria-expanded') === 'true';
-        opener.setAttribute('aria-expanded', String(!expanded));
-        if (box) {
-            box.hidden = expanded;
-            return;
-        }
-        // Asked for the first time it is opened.
-        ask({ what: 'explain', path: preset.path, product: output.product }).then((answer) => {
-            box = element('pre', 'explanation', answer.error ?? answer.lines.join('\n'));
-            box.tabIndex = 0; // it scrolls sideways, by the keyboard too
-            box.id = `${opener.closest('li.preset').id}-explain-${output.product}`;
-            opener.setAttribute('aria-controls', box.id);
-            box.hidden = opener.getAttribute('aria-expanded') !== 'true';
-            opener.after(box);
-        });
+// The products chosen for all, as `presetconv convert --to` takes them: "all" (every product
+// but a preset's own) while every box is ticked.
+function chosenForAll() {
+    const boxes = [...targetsForAll.querySelectorAll('input')];
+    const ticked = boxes.filter((box) => box.checked).map((box) => box.value);
+    return ticked.length === boxes.length ? 'all' : ticked.join(',');
+}
+
+function setBusy(on) {
+    busy = on;
+    progress.parentElement.hidden = !on;
+    cancelButton.disabled = false;
+    if (on) {
+        progress.removeAttribute('value'); // going, how far not yet known
+        started ??= performance.mark('presetconv-files-given').startTime;
+    } else {
+        started = null;
     }
+}
 
-    function outputLine(preset, output) {
-        const line = element('li', `output ${output.status}`);
-        if (output.bytes) {
-            output.url ??= linkAddress(output.bytes);
-            const link = element('a', 'download', output.path);
-            link.href = output.url;
-            link.download = output.path.slice(folderOf(output.path).length);
-            line.append(link, `: written, ${output.text} `);
-            const opener = button('Explain', 'explain', `Explain the conversion to ${output.path}`);
-            opener.setAttribute('aria-expanded', 'false');
-            opener.addEventListener('click', () => explain(preset, output, opener));
-            line.append(opener);
-        } else {
-            line.append(element('span', 'path', output.path), `: ${output.status}: ${output.text}`);
-        }
-        return line;
+// The user gave the page something to work on: the wait begins.
+function waitBegins() {
+    if (!busy && started === null) {
+        started = performance.mark('presetconv-files-given').startTime;
     }
+}
 
-    function productText(id) {
-        const own = products.find((product) => product.id === id);
-        return own ? own.text : `0x${id.toString(16).toUpperCase().padStart(2, '0')}`;
-    }
-
-    // The products ticked for a preset: its own choice, or the one for all.
-    function tickedFor(preset) {
-        const targets = preset.targets ?? chosenForAll();
-        return targets === 'all'
-            ? products.filter((p) => p.id !== preset.summary.product).map((p) => p.extension)
-            : targets.split(',');
-    }
-
-    function buildRow(preset) {
-        const item = element('li', 'preset');
-        item.id = `preset-${++rowCount}`;
-        item.classList.toggle('damaged', preset.error !== undefined);
-        const remove = button('Remove', 'remove', `Remove ${preset.path}`);
-        remove.addEventListener('click', () => post({ type: 'remove', paths: [preset.path] }));
-        const heading = element('div', 'heading');
-        heading.append(element('h2', 'path', preset.path), remove);
-        item.append(heading);
-        if (preset.error !== undefined) {
-            // Told in the list; the status counts it.
-            item.append(element('p', 'error', `${preset.path}: ${preset.error}`));
-            return item;
-        }
-        const s = preset.summary;
-        item.append(
-            element(
-                'p',
-                'summary',
-                `“${s.name}”, ${productText(s.product)}: ` +
-                    `${plural(s.modules, 'module')}, ${plural(s.modifiers, 'modifier')}`,
-            ),
-        );
-        if (s.warning) {
-            item.append(element('p', 'warning', `${preset.path}: WARNING: ${s.warning}`));
-        }
-        const details = element('details');
-        const holds = element('pre', 'holds');
-        holds.tabIndex = 0; // it scrolls sideways, by the keyboard too
-        details.append(element('summary', '', 'What it holds'), holds);
-        // The whole description, which takes longer to make, when it is opened.
-        details.addEventListener('toggle', () => {
-            if (details.open && !holds.textContent) {
-                ask({ what: 'describe', path: preset.path }).then((answer) => {
-                    holds.textContent = answer.error ?? answer.text;
-                });
-            }
-        });
-        const targets = element('fieldset', 'targets');
-        targets.append(element('legend', '', 'Convert to'));
-        const ticked = tickedFor(preset);
-        for (const product of products) {
-            const label = element('label');
-            const box = element('input');
-            box.type = 'checkbox';
-            box.value = product.extension;
-            // Among hundreds of presets' boxes, each names its own.
-            box.setAttribute('aria-label', `${product.text} for ${preset.path}`);
-            box.checked = ticked.includes(product.extension);
-            box.addEventListener('change', () => {
-                const boxes = targets.querySelectorAll('input:checked');
-                const own = [...boxes].map((checked) => checked.value).join(',');
-                presets.get(preset.path).targets = own;
-                post({ type: 'targets', own: { [preset.path]: own } });
-            });
-            label.append(box, ` ${product.text}`);
-            targets.append(label);
-        }
-        const outputs = element('ul', 'outputs');
-        outputs.append(...preset.outputs.map((output) => outputLine(preset, output)));
-        item.append(details, targets, outputs);
-        return item;
-    }
-
-    // A row changed keeps its place, its open details and the focus within it.
-    function rowOf(preset) {
-        const row = rows.get(preset.path);
-        if (row?.version === preset.version) {
-            return row.element;
-        }
-        const fresh = buildRow(preset);
-        if (row) {
-            const focused = document.activeElement;
-            const old = row.element;
-            fresh.id = old.id;
-            const openDetails = old.querySelector('details')?.open;
-            const holds = old.querySelector('pre.holds')?.textContent;
-            if (openDetails && fresh.querySelector('details')) {
-                fresh.querySelector('pre.holds').textContent = holds;
-                fresh.querySelector('details').open = true;
-            }
-            old.replaceWith(fresh);
-            if (old.contains(focused) && focused.matches('input[type=checkbox]')) {
-                fresh.querySelector(`input[value="${focused.value}"]`)?.focus();
-            }
-        }
-        rows.set(preset.path, { element: fresh, version: preset.version });
-        return fresh;
-    }
-
-    let renderPending = false;
-    function render() {
-        renderPending = false;
-        const matching = [...presets.values()].filter(matches);
-        const shown = matching.slice(0, shownCount);
-        const elements = shown.map(rowOf);
-        const children = list.children;
-        if (elements.length !== children.length || elements.some((e, i) => children[i] !== e)) {
-            list.replaceChildren(...elements);
-        }
-        const visible = new Set(shown.map((preset) => preset.path));
-        for (const path of rows.keys()) {
-            if (!visible.has(path)) {
-                rows.delete(path);
-            }
-        }
-        const hidden = matching.length - shown.length;
-        moreButton.hidden = hidden === 0;
-        moreButton.textContent = `Show ${Math.min(hidden, kRowsShown)} more (${hidden.toLocaleString('en')} not shown)`;
-        clearButton.disabled = presets.size === 0;
-    }
-
-    function scheduleRender() {
-        if (!renderPending) {
-            renderPending = true;
-            requestAnimationFrame(render);
-        }
-    }
-
-    function summarise() {
-        let written = 0;
-        let skipped = 0;
-        let failed = 0;
-        let damaged = 0;
-        for (const preset of presets.values()) {
-            damaged += preset.error !== undefined ? 1 : 0;
-            for (const output of preset.outputs) {
-                written += output.status === 'written' ? 1 : 0;
-                skipped += output.status === 'skipped' ? 1 : 0;
-                failed += output.status === 'failed' ? 1 : 0;
-            }
-        }
-        if (zipUrl) {
-            URL.revokeObjectURL(zipUrl);
-            zipUrl = null;
-            zipLink.href = '#'; // a link still, for the keyboard, until it is followed
-        }
-        zipLink.parentElement.hidden = written === 0;
-        zipLink.textContent = `Download all ${plural(written, 'output')} as one zip`;
-        return (
-            `${plural(presets.size, 'preset')}` +
-            (damaged ? ` (${damaged.toLocaleString('en')} not readable)` : '') +
-            `: ${written.toLocaleString('en')} written, ${skipped.toLocaleString('en')} skipped, ` +
-            `${failed.toLocaleString('en')} failed`
-        );
-    }
-
-    function written() {
-        const entries = [];
-        for (const preset of presets.values()) {
-            for (const output of preset.outputs) {
-                if (output.bytes) {
-                    entries.push({ name: output.path, bytes: output.bytes });
-                }
-            }
-        }
-        return entries;
-    }
-
-    // --- What the worker tells ------------------------------------------------------------
-
-    function received(preset) {
-        const old = presets.get(preset.path);
-        // An output kept from before comes without its bytes.
-        const before = new Map((old?.outputs ?? []).map((output) => [output.path, output]));
-        for (const output of preset.outputs ?? []) {
-            if (output.status === 'written' && !output.bytes) {
-                output.bytes = before.get(output.path)?.bytes;
-                output.url = before.get(output.path)?.url;
-                before.delete(output.path);
-            }
-        }
-        forgetLinks({ outputs: [...before.values()] });
-        presets.delete(preset.path); // a preset given again goes to the end, as it came
-        presets.set(preset.path, {
-            path: preset.path,
-            error: preset.error,
-            summary: preset.summary,
-            outputs: preset.outputs ?? [],
-            targets: old?.targets,
-            version: (old?.version ?? 0) + 1,
-        });
-    }
-
-    function progressed({ phase, done, total }) {
-        progress.max = Math.max(total, 1);
-        progress.value = done;
-        const now = performance.now();
-        if (lastTold === 0) {
-            performance.mark('presetconv-first-progress');
-        }
-        if (now - lastTold >= kStatusEveryMs || done === 0) {
-            lastTold = now;
-            const what = phase === 'reading' ? 'files' : 'presets';
-            tell(`${phase === 'reading' ? 'Reading' : 'Converting'} ${done.toLocaleString('en')} ` +
-                `of ${total.toLocaleString('en')} ${what}…`, 'busy');
-        }
-    }
-
-    function finished({ cancelled, repeated, duplicates }) {
-        if (cancelled) {
-            notes.push('cancelled: what was not converted yet is left out');
-        }
-        if (repeated > 0) {
-            notes.push(`${plural(repeated, 'file')} given twice under one name: the last one is kept`);
-        }
-        for (const [path, listed] of duplicates) {
-            notes.push(`${path} is listed already, as ${listed}`);
-        }
-        const ended = performance.mark('presetconv-files-converted').startTime;
-        const seconds = ((ended - started) / 1000).toFixed(2);
-        setBusy(false);
-        render();
-        const extra = notes.length ? `; ${notes.join('; ')}` : '';
-        tell(`${summarise()} (in ${seconds} s)${extra}.`, 'done');
+// What the user asks is done in turn, each after the one before has ended.
+const asked = [];
+let readingCancelled = false;
+function post(message) {
+    asked.push(message);
+    if (!busy) {
         next();
     }
+}
 
-    function heard(event) {
-        const message = event.data;
-        switch (message.type) {
-        case 'ready':
-            products = message.products;
-            $('version').textContent = `PresetConverter ${message.version}`;
-            showTargetsForAll();
-            picker.disabled = false;
-            tell('Ready: choose presets, or drop files, folders or zip packs on the page.', 'ready');
-            performance.mark('presetconv-ready');
-            break;
-        case 'progress':
-            progressed(message);
-            break;
-        case 'presets':
-            message.presets.forEach(received);
-            scheduleRender();
-            break;
-        case 'removed':
-            for (const path of message.paths) {
-                forgetLinks(presets.get(path));
-                presets.delete(path);
-            }
-            scheduleRender();
-            break;
-        case 'done':
-            finished(message);
-            break;
-        case 'answer':
-            questions.get(message.id)(message.answer);
-            questions.delete(message.id);
-            break;
-        default:
-            fail(message.text);
-            break;
-        }
+async function next() {
+    const message = asked.shift();
+    if (!message) {
+        return;
     }
-
-    // --- What the user does ---------------------------------------------------------------
-
-    function showTargetsForAll() {
-        let kept = null;
-        try {
-            kept = JSON.parse(localStorage.getItem(kTargetsKey) ?? 'null');
-        } catch {
-            kept = null; // storage refused (a private window): every product, as at first
+    setBusy(true);
+    notes = [];
+    const given = { found: 0, repeated: 0, listed: [], moved: [] };
+    try {
+        if (message.type === 'add') {
+            await add(message.files, given);
+        } else {
+            tell('Converting…', 'busy');
+            await change(message);
         }
-        for (const product of products) {
-            const label = element('label');
-            const box = element('input');
-            box.type = 'checkbox';
-            box.value = product.extension;
-            box.checked = !Array.isArray(kept) || kept.includes(product.extension);
-            box.addEventListener('change', () => {
-                const ticked = [...targetsForAll.querySelectorAll('input:checked')];
-                try {
-                    localStorage.setItem(kTargetsKey, JSON.stringify(ticked.map((b) => b.value)));
-                } catch {
-                    // kept for this visit only
-                }
-                // Every preset takes the new choice but those with one of their own.
-                for (const preset of presets.values()) {
-                    preset.version += preset.targets === undefined ? 1 : 0;
-                }
-                post({ type: 'targets', own: {} });
-            });
-            label.append(box, ` ${product.text}`);
-            targetsForAll.append(label);
-        }
+        finished(given);
+    } catch (error) {
+        fail(`Something went wrong: ${error.message ?? error}`);
     }
+    next();
+}
 
-    function addFiles(files) {
-        if (files.length > 0) {
-            post({ type: 'add', files });
-        } else if (!busy) {
-            progress.parentElement.hidden = true;
-            tell('No preset files or zip packs were given.', 'done');
-        }
+// Forgets presets the page lists, in their workers too.
+function forget(paths) {
+    const byShard = new Map();
+    for (const path of paths) {
+        forgetLinks(presets.get(path));
+        presets.delete(path);
+        sources.delete(sourceOf.get(path));
+        sourceOf.delete(path);
+        const shard = shardOf(path);
+        byShard.set(shard, [...(byShard.get(shard) ?? []), path]);
     }
-
-    // A dropped folder is searched, with the folders inside it, for preset files. The file
-    // system handles serve pages opened from the disk too, where the older entries cannot read
-    // a folder; browsers without them give entries.
-    async function filesOfHandle(handle, path, found) {
-        if (handle.kind === 'file') {
-            found.push({ path, file: await handle.getFile() });
-            return;
-        }
-        for await (const child of handle.values()) {
-            if (child.kind === 'directory' || kPresetEnding.test(child.name)) {
-                await filesOfHandle(child, `${path}/${child.name}`, found);
-            }
-        }
+    for (const [shard, some] of byShard) {
+        shard.worker.postMessage({ type: 'forget', paths: some });
     }
+    scheduleRender();
+}
 
-    async function filesOfEntry(entry, found) {
-        if (entry.isFile) {
-            const file = await new Promise((resolve, reject) => entry.file(resolve, reject));
-            found.push({ path: entry.fullPath.replace(/^\/+/, ''), file });
-            return;
+// A removal, a clearing or another choice of products: planned again, and converted.
+async function change(message) {
+    if (message.type === 'remove' || message.type === 'clear') {
+        forget(message.type === 'clear' ? [...presets.keys()] : message.paths);
+    } else {
+        toAll({ type: 'targets', targets: chosenForAll(), own: message.own });
+    }
+    await settleAll();
+}
+
+// The presets given now, which the page has not been told of yet: a Cancel leaves them out.
+let fresh = new Set();
+
+// The files are read many at a time, the browser reading them while the workers take those in,
+// and handed over, by transfer, in bunches as they come, each to the worker of its group. A zip
+// pack is opened by a worker, and its presets handed out in turn. Then every worker converts its
+// share. A Cancel while reading or converting leaves out what was given now and is not listed
+// yet.
+async function add(files, given) {
+    readingCancelled = false;
+    fresh = new Set();
+    progressed('reading', 0, files.length);
+    const reads = [];
+    const read = (i) => {
+        const file = files[i]?.file;
+        reads[i] ??= file && (file.size <= kReadWhole || kZipEnding.test(files[i].path)) ? file.arrayBuffer() : Promise.resolve(null);
+    };
+    for (let i = 0; i < kReadsAtOnce; i++) {
+        read(i);
+    }
+    const bunches = new Map(); // shard: {files, transfer}
+    const hand = () => {
+        for (const [shard, { files: some, transfer }] of bunches) {
+            shard.worker.postMessage({ type: 'files', files: some }, transfer);
         }
-        const reader = entry.createReader();
-        for (;;) {
-            const batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
-            if (batch.length === 0) {
+        bunches.clear();
+    };
+    // One preset given: listed, or told to be listed already.
+    const take = (one, key) => {
+        const listed = key !== undefined ? sources.get(key) : undefined;
+        if (listed !== undefined && listed !== one.path) {
+            if (!one.path.endsWith(`/${listed}`)) {
+                given.listed.push([one.path, listed]);
                 return;
             }
-            for (const child of batch) {
-                if (child.isDirectory || kPresetEnding.test(child.name)) {
-                    await filesOfEntry(child, found);
-                }
-            }
+            // Its folder, given now, takes it in: one entry, under the folder given.
+            given.moved.push(one.path);
+            forget([listed]);
         }
-    }
-
-    // Each item is taken while the drop lasts; its contents are read after.
-    function dropped(item, found) {
-        if (item.getAsFileSystemHandle) {
-            return item.getAsFileSystemHandle().then((handle) => filesOfHandle(handle, handle.name, found));
+        if (fresh.has(one.path)) {
+            ++given.repeated; // two at once under one name: the last one stays
         }
-        return filesOfEntry(item.webkitGetAsEntry(), found);
-    }
-
-    picker.addEventListener('change', () => {
-        addFiles([...picker.files].map((file) => ({ path: file.name, file })));
-        picker.value = '';
-    });
-
-    // A drop anywhere on the page is taken, and shown at once.
-    let dragDepth = 0;
-    window.addEventListener('dragenter', (event) => {
-        event.preventDefault();
-        dragDepth += 1;
-        document.body.classList.add('over');
-    });
-    window.addEventListener('dragleave', () => {
-        dragDepth = Math.max(dragDepth - 1, 0);
-        document.body.classList.toggle('over', dragDepth > 0);
-    });
-    window.addEventListener('dragover', (event) => event.preventDefault());
-    window.addEventListener('drop', async (event) => {
-        event.preventDefault();
-        dragDepth = 0;
-        document.body.classList.remove('over');
-        if (!worker || picker.disabled) {
-            return;
+        if (sourceOf.has(one.path)) {
+            sources.delete(sourceOf.get(one.path));
+            sourceOf.delete(one.path);
         }
-        const items = [...event.dataTransfer.items].filter((item) => item.kind === 'file');
-        const found = [];
-        const pending = items.map((item) => dropped(item, found));
-        if (!busy) {
-            progress.parentElement.hidden = false;
-            progress.removeAttribute('value');
-            tell('Looking through what was dropped…', 'busy');
+        if (key !== undefined) {
+            sources.set(key, one.path);
+            sourceOf.set(one.path, key);
         }
+        fresh.add(one.path);
+        ++given.found;
+        const shard = shardOf(one.path);
+        const bunch = bunches.get(shard) ?? { files: [], transfer: [] };
+        bunch.files.push(one);
+        if (one.bytes) {
+            bunch.transfer.push(one.bytes.buffer);
+        }
+        bunches.set(shard, bunch);
+    };
+    let last = performance.now();
+    let unpacking = 0;
+    for (let i = 0; i < files.length && !readingCancelled; i++) {
+        const { path, file } = files[i];
+        read(i + kReadsAtOnce);
+        const key = `${file.name}\0${file.lastModified}\0${file.size}`;
+        let buffer;
         try {
-            await Promise.all(pending);
-            addFiles(found.sort((a, b) => a.path.localeCompare(b.path)));
+            buffer = await reads[i];
         } catch (error) {
-            fail(`The dropped files could not be read: ${error.message ?? error}`);
+            take({ path, unreadable: `it could not be read: ${error.message ?? error}` });
+            continue;
+        }
+        if (buffer === null) {
+            take({ path, file }, key);
+        } else if (kZipEnding.test(path)) {
+            const { entries, error } = await unpack(shards[unpacking++ % shards.length], path, buffer);
+            entries.forEach((entry) => take(entry));
+            if (error) {
+                take({ path, unreadable: error });
+            }
+        } else {
+            take({ path, bytes: new Uint8Array(buffer) }, key);
+        }
+        if (performance.now() - last >= kBunchMs) {
+            hand();
+            progressed('reading', i + 1, files.length);
+            last = performance.now();
+        }
+    }
+    hand();
+    let whole = !readingCancelled;
+    if (whole) {
+        progressed('reading', files.length, files.length);
+        toAll({ type: 'targets', targets: chosenForAll(), own: {} });
+        whole = await settleAll();
+    }
+    if (!whole) {
+        // What the page was not told of goes; the others are planned again without it.
+        forget([...fresh]);
+        await settleAll();
+        notes.push('cancelled: what was not converted yet is left out');
+    }
+    fresh = new Set();
+}
+
+let unpackCount = 0;
+const unpacks = new Map(); // id: the answer's taker
+function unpack(shard, path, buffer) {
+    const id = ++unpackCount;
+    return new Promise((resolve) => {
+        unpacks.set(id, resolve);
+        shard.worker.postMessage({ type: 'unpack', id, path, bytes: new Uint8Array(buffer) }, [buffer]);
+    });
+}
+
+// --- The list -------------------------------------------------------------------------
+
+function matches(preset) {
+    switch (filter.value) {
+    case 'unreadable':
+        return preset.error !== undefined;
+    case 'all':
+        return true;
+    default:
+        return preset.outputs.some((output) => output.status === filter.value);
+    }
+}
+
+function explain(preset, output, opener) {
+    let box = opener.nextElementSibling;
+    const expanded = opener.getAttribute('aria-expanded') === 'true';
+    opener.setAttribute('aria-expanded', String(!expanded));
+    if (box) {
+        box.hidden = expanded;
+        return;
+    }
+    // Asked for the first time it is opened.
+    ask({ what: 'explain', path: preset.path, product: output.product }).then((answer) => {
+        box = element('pre', 'explanation', answer.error ?? answer.lines.join('\n'));
+        box.tabIndex = 0; // it scrolls sideways, by the keyboard too
+        box.id = `${opener.closest('li.preset').id}-explain-${output.product}`;
+        opener.setAttribute('aria-controls', box.id);
+        box.hidden = opener.getAttribute('aria-expanded') !== 'true';
+        opener.after(box);
+    });
+}
+
+function outputLine(preset, output) {
+    const line = element('li', `output ${output.status}`);
+    if (output.bytes) {
+        output.url ??= linkAddress(output.bytes);
+        const link = element('a', 'download', output.path);
+        link.href = output.url;
+        link.download = output.path.slice(folderOf(output.path).length);
+        line.append(link, `: written, ${output.text} `);
+        const opener = button('Explain', 'explain', `Explain the conversion to ${output.path}`);
+        opener.setAttribute('aria-expanded', 'false');
+        opener.addEventListener('click', () => explain(preset, output, opener));
+        line.append(opener);
+    } else {
+        line.append(element('span', 'path', output.path), `: ${output.status}: ${output.text}`);
+    }
+    return line;
+}
+
+function productText(id) {
+    const own = products.find((product) => product.id === id);
+    return own ? own.text : `0x${id.toString(16).toUpperCase().padStart(2, '0')}`;
+}
+
+// The products ticked for a preset: its own choice, or the one for all.
+function tickedFor(preset) {
+    const targets = preset.targets ?? chosenForAll();
+    return targets === 'all'
+        ? products.filter((p) => p.id !== preset.summary.product).map((p) => p.extension)
+        : targets.split(',');
+}
+
+function buildRow(preset) {
+    const item = element('li', 'preset');
+    item.id = `preset-${++rowCount}`;
+    item.classList.toggle('damaged', preset.error !== undefined);
+    const remove = button('Remove', 'remove', `Remove ${preset.path}`);
+    remove.addEventListener('click', () => {
+        // The focus goes on to the next preset (the one before, at the end), or to the drop zone.
+        const beside = item.nextElementSibling ?? item.previousElementSibling;
+        post({ type: 'remove', paths: [preset.path] });
+        (beside?.querySelector('button.remove') ?? dropZone).focus();
+    });
+    const heading = element('div', 'heading');
+    heading.append(element('h2', 'path', preset.path), remove);
+    item.append(heading);
+    if (preset.error !== undefined) {
+        // Told in the list; the status counts it.
+        item.append(element('p', 'error', `${preset.path}: ${preset.error}`));
+        return item;
+    }
+    const s = preset.summary;
+    item.append(
+        element(
+            'p',
+            'summary',
+            `“${s.name}”, ${productText(s.product)}: ` +
+                `${plural(s.modules, 'module')}, ${plural(s.modifiers, 'modifier')}`,
+        ),
+    );
+    if (s.warning) {
+        item.append(element('p', 'warning', `${preset.path}: WARNING: ${s.warning}`));
+    }
+    const details = element('details');
+    const holds = element('pre', 'holds');
+    holds.tabIndex = 0; // it scrolls sideways, by the keyboard too
+    details.append(element('summary', '', 'What it holds'), holds);
+    // The whole description, which takes longer to make, when it is opened.
+    details.addEventListener('toggle', () => {
+        if (details.open && !holds.textContent) {
+            ask({ what: 'describe', path: preset.path }).then((answer) => {
+                holds.textContent = answer.error ?? answer.text;
+            });
         }
     });
-
-    cancelButton.addEventListener('click', () => {
-        readingCancelled = true;
-        worker.postMessage({ type: 'cancel' });
-    });
-    filter.addEventListener('change', () => {
-        shownCount = kRowsShown;
-        render();
-    });
-    moreButton.addEventListener('click', () => {
-        shownCount += kRowsShown;
-        render();
-    });
-    clearButton.addEventListener('click', () => post({ type: 'clear' }));
-
-    // The zip is made when asked for: its link gets its address before the browser follows it.
-    zipLink.addEventListener('click', () => {
-        if (!zipUrl) {
-            zipUrl = URL.createObjectURL(PresetZip.makeZip(written()));
-            zipLink.href = zipUrl;
-        }
-    });
-
-    // Where the browser lets the page write into a folder, every output goes there, below the
-    // folders it has in the zip, replacing a file of its name.
-    if (typeof window.showDirectoryPicker === 'function') {
-        saveButton.hidden = false;
-        saveButton.addEventListener('click', async () => {
-            let folder;
-            try {
-                folder = await window.showDirectoryPicker({ mode: 'readwrite' });
-            } catch {
-                return; // not chosen
-            }
-            const entries = written();
-            try {
-                for (const { name, bytes } of entries) {
-                    const parts = name.split('/');
-                    let into = folder;
-                    for (const part of parts.slice(0, -1)) {
-                        into = await into.getDirectoryHandle(part, { create: true });
-                    }
-                    const file = await into.getFileHandle(parts.at(-1), { create: true });
-                    const writable = await file.createWritable();
-                    await writable.write(bytes);
-                    await writable.close();
-                }
-                tell(`Saved ${plural(entries.length, 'output')} into ${folder.name}.`, 'done');
-            } catch (error) {
-                fail(`The outputs could not all be saved into ${folder.name}: ${error.message ?? error}`);
-            }
+    const targets = element('fieldset', 'targets');
+    targets.append(element('legend', '', 'Convert to'));
+    const ticked = tickedFor(preset);
+    for (const product of products) {
+        const label = element('label');
+        const box = element('input');
+        box.type = 'checkbox';
+        box.value = product.extension;
+        // Among hundreds of presets' boxes, each names its own.
+        box.setAttribute('aria-label', `${product.text} for ${preset.path}`);
+        box.checked = ticked.includes(product.extension);
+        box.addEventListener('change', () => {
+            const boxes = targets.querySelectorAll('input:checked');
+            const own = [...boxes].map((checked) => checked.value).join(',');
+            presets.get(preset.path).targets = own;
+            post({ type: 'targets', own: { [preset.path]: own } });
         });
+        label.append(box, ` ${product.text}`);
+        targets.append(label);
     }
+    const outputs = element('ul', 'outputs');
+    outputs.append(...preset.outputs.map((output) => outputLine(preset, output)));
+    item.append(details, targets, outputs);
+    return item;
+}
 
-    window.addEventListener('error', (event) => fail(`Something went wrong: ${event.message}`));
-
-    // The served page's worker is a module on the npm package's module, and the page keeps
-    // itself for use offline; the self-contained page holds the same modules made one script,
-    // the WebAssembly in it, as a page from the disk may start no module worker.
-    const inline = document.getElementById('presetconv-worker');
-    worker = inline
-        ? new Worker(URL.createObjectURL(new Blob([inline.textContent], { type: 'text/javascript' })))
-        : new Worker('worker.js', { type: 'module' });
-    worker.addEventListener('message', heard);
-    worker.addEventListener('error', (event) => fail(`The converter could not be loaded: ${event.message}`));
-    if (!inline && 'serviceWorker' in navigator) {
-        navigator.serviceWorker.register('sw.js');
+// A row changed keeps its place, its open details and the focus within it.
+function rowOf(preset) {
+    const row = rows.get(preset.path);
+    if (row?.version === preset.version) {
+        return row.element;
     }
-})();
+    const fresh = buildRow(preset);
+    if (row) {
+        const focused = document.activeElement;
+        const old = row.element;
+        fresh.id = old.id;
+        const openDetails = old.querySelector('details')?.open;
+        const holds = old.querySelector('pre.holds')?.textContent;
+        if (openDetails && fresh.querySelector('details')) {
+            fresh.querySelector('pre.holds').textContent = holds;
+            fresh.querySelector('details').open = true;
+        }
+        old.replaceWith(fresh);
+        if (old.contains(focused) && focused.matches('input[type=checkbox]')) {
+            fresh.querySelector(`input[value="${focused.value}"]`)?.focus();
+        }
+    }
+    rows.set(preset.path, { element: fresh, version: preset.version });
+    return fresh;
+}
+
+let renderPending = false;
+function render() {
+    renderPending = false;
+    const matching = [...presets.values()].filter(matches);
+    const shown = matching.slice(0, shownCount);
+    const elements = shown.map(rowOf);
+    const children = list.children;
+    if (elements.length !== children.length || elements.some((e, i) => children[i] !== e)) {
+        // The rows put in again keep the focus that was in one of them.
+        const focused = document.activeElement;
+        list.replaceChildren(...elements);
+        if (focused !== document.activeElement && focused?.isConnected) {
+            focused.focus();
+        }
+    }
+    const visible = new Set(shown.map((preset) => preset.path));
+    for (const path of rows.keys()) {
+        if (!visible.has(path)) {
+            rows.delete(path);
+        }
+    }
+    const hidden = matching.length - shown.length;
+    moreButton.hidden = hidden === 0;
+    moreButton.textContent = `Show ${Math.min(hidden, kRowsShown)} more (${hidden.toLocaleString('en')} not shown)`;
+    clearButton.disabled = presets.size === 0;
+}
+
+function scheduleRender() {
+    if (!renderPending) {
+        renderPending = true;
+        requestAnimationFrame(render);
+    }
+}
+
+function summarise() {
+    let written = 0;
+    let skipped = 0;
+    let failed = 0;
+    let damaged = 0;
+    for (const preset of presets.values()) {
+        damaged += preset.error !== undefined ? 1 : 0;
+        for (const output of preset.outputs) {
+            written += output.status === 'written' ? 1 : 0;
+            skipped += output.status === 'skipped' ? 1 : 0;
+            failed += output.status === 'failed' ? 1 : 0;
+        }
+    }
+    if (zipUrl) {
+        URL.revokeObjectURL(zipUrl);
+        zipUrl = null;
+        zipLink.href = '#'; // a link still, for the keyboard, until it is followed
+    }
+    zipLink.parentElement.hidden = written === 0;
+    zipLink.textContent = `Download all ${plural(written, 'output')} as one zip`;
+    return (
+        `${plural(presets.size, 'preset')}` +
+        (damaged ? ` (${damaged.toLocaleString('en')} not readable)` : '') +
+        `: ${written.toLocaleString('en')} written, ${skipped.toLocaleString('en')} skipped, ` +
+        `${failed.toLocaleString('en')} failed`
+    );
+}
+
+function written() {
+    const entries = [];
+    for (const preset of presets.values()) {
+        for (const output of preset.outputs) {
+            if (output.bytes) {
+                entries.push({ name: output.path, bytes: output.bytes });
+            }
+        }
+    }
+    return entries;
+}
+
+// --- What the workers tell ------------------------------------------------------------------
+
+function received(preset) {
+    const old = presets.get(preset.path);
+    // An output kept from before comes without its bytes.
+    const before = new Map((old?.outputs ?? []).map((output) => [output.path, output]));
+    for (const output of preset.outputs ?? []) {
+        if (output.status === 'written' && !output.bytes) {
+            output.bytes = before.get(output.path)?.bytes;
+            output.url = before.get(output.path)?.url;
+            before.delete(output.path);
+        }
+    }
+    forgetLinks({ outputs: [...before.values()] });
+    presets.delete(preset.path); // a preset given again goes to the end, as it came
+    presets.set(preset.path, {
+        path: preset.path,
+        error: preset.error,
+        summary: preset.summary,
+        outputs: preset.outputs ?? [],
+        targets: old?.targets,
+        version: (old?.version ?? 0) + 1,
+    });
+    fresh.delete(preset.path);
+}
+
+// One count drives the bar and the status's text; the live region follows it at most once a
+// second.
+function progressed(phase, done, total) {
+    if (progress.max !== Math.max(total, 1) || !progress.hasAttribute('value')) {
+        performance.mark('presetconv-first-progress');
+    }
+    progress.max = Math.max(total, 1);
+    progress.value = done;
+    const what = phase === 'reading' ? 'files' : 'presets';
+    tell(`${phase === 'reading' ? 'Reading' : 'Converting'} ${done.toLocaleString('en')} of ` +
+        `${total.toLocaleString('en')} ${what}…`, 'busy');
+}
+
+function finished({ repeated, listed, moved }) {
+    if (repeated > 0) {
+        notes.push(`${plural(repeated, 'file')} given twice under one name: the last one is kept`);
+    }
+    if (moved.length > 0) {
+        notes.push(`${plural(moved.length, 'file')} listed already ${moved.length === 1 ? 'is' : 'are'} ` +
+            `now in the folder given: ${someOf(moved)}`);
+    }
+    if (listed.length > 0) {
+        notes.push(`${plural(listed.length, 'file')} listed already under another name ` +
+            `${listed.length === 1 ? 'is' : 'are'} not listed again: ` +
+            `${someOf(listed.map(([path, as]) => `${path} is listed already, as ${as}`))}`);
+    }
+    const ended = performance.mark('presetconv-files-converted').startTime;
+    const seconds = ((ended - started) / 1000).toFixed(2);
+    setBusy(false);
+    render();
+    const extra = notes.length ? `; ${notes.join('; ')}` : '';
+    tell(`${summarise()} (in ${seconds} s)${extra}.`, 'done');
+}
+
+function heard(shard, event) {
+    const message = event.data;
+    switch (message.type) {
+    case 'ready':
+        shard.ready = true;
+        products = message.products;
+        if (shards.every((one) => one.ready)) {
+            ready(message.version);
+        }
+        break;
+    case 'progress':
+        if (running?.id === message.id) {
+            running.counts[shards.indexOf(shard)] = [message.done, message.total];
+            const [done, total] = running.counts.reduce(([d, t], [x, y]) => [d + x, t + y], [0, 0]);
+            progressed('converting', done, total);
+        }
+        break;
+    case 'presets':
+        message.presets.forEach(received);
+        scheduleRender();
+        break;
+    case 'settled':
+        settled(shard, message);
+        break;
+    case 'unpacked':
+        unpacks.get(message.id)(message);
+        unpacks.delete(message.id);
+        break;
+    case 'answer':
+        questions.get(message.id)(message.answer);
+        questions.delete(message.id);
+        break;
+    default:
+        fail(message.text);
+        break;
+    }
+}
+
+// --- What the user does -----------------------------------------------------------------------
+
+function ready(version) {
+    endings = products.map((product) => product.extension.toLowerCase());
+    $('version').textContent = `PresetConverter ${version}`;
+    showTargetsForAll();
+    picker.disabled = false;
+    folderPicker.disabled = false;
+    tell('Ready: choose presets or a folder, or drop files, folders or zip packs on the page.', 'ready');
+    performance.mark('presetconv-ready');
+}
+
+function showTargetsForAll() {
+    let kept = null;
+    try {
+        kept = JSON.parse(localStorage.getItem(kTargetsKey) ?? 'null');
+    } catch {
+        kept = null; // storage refused (a private window): every product, as at first
+    }
+    for (const product of products) {
+        const label = element('label');
+        const box = element('input');
+        box.type = 'checkbox';
+        box.value = product.extension;
+        box.checked = !Array.isArray(kept) || kept.includes(product.extension);
+        box.addEventListener('change', () => {
+            const ticked = [...targetsForAll.querySelectorAll('input:checked')];
+            try {
+                localStorage.setItem(kTargetsKey, JSON.stringify(ticked.map((b) => b.value)));
+            } catch {
+                // kept for this visit only
+            }
+            // Every preset takes the new choice but those with one of their own.
+            for (const preset of presets.values()) {
+                preset.version += preset.targets === undefined ? 1 : 0;
+            }
+            post({ type: 'targets', own: {} });
+        });
+        label.append(box, ` ${product.text}`);
+        targetsForAll.append(label);
+    }
+}
+
+function addFiles(files) {
+    if (files.length > 0) {
+        post({ type: 'add', files });
+    } else if (!busy) {
+        started = null;
+        progress.parentElement.hidden = true;
+        tell('No preset files or zip packs were given.', 'done');
+    }
+}
+
+// Whether a folder's file of that name is taken: a preset's ending, or a zip pack's; a file
+// chosen or dropped by itself is taken whatever its name.
+function taken(name) {
+    const lower = name.toLowerCase();
+    return kZipEnding.test(lower) || endings.some((ending) => lower.endsWith(ending));
+}
+
+// A dropped folder is searched, with the folders inside it, for preset files, every file and
+// folder at once rather than one after another; found counts them as they come. The file
+// system handles serve pages opened from the disk too, where the older entries cannot read a
+// folder; browsers without them give entries.
+async function filesOfHandle(handle, path, found) {
+    if (handle.kind === 'file') {
+        found.push({ path, file: await handle.getFile() });
+        return;
+    }
+    const inside = [];
+    for await (const child of handle.values()) {
+        if (child.kind === 'directory' || taken(child.name)) {
+            inside.push(filesOfHandle(child, `${path}/${child.name}`, found));
+        }
+    }
+    await Promise.all(inside);
+}
+
+async function filesOfEntry(entry, found) {
+    if (entry.isFile) {
+        const file = await new Promise((resolve, reject) => entry.file(resolve, reject));
+        found.push({ path: entry.fullPath.replace(/^\/+/, ''), file });
+        return;
+    }
+    const reader = entry.createReader();
+    const inside = [];
+    for (;;) {
+        const batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+        if (batch.length === 0) {
+            break;
+        }
+        for (const child of batch) {
+            if (child.isDirectory || taken(child.name)) {
+                inside.push(filesOfEntry(child, found));
+            }
+        }
+    }
+    await Promise.all(inside);
+}
+
+// Each item is taken while the drop lasts; its contents are read after.
+function dropped(item, found) {
+    if (item.getAsFileSystemHandle) {
+        return item.getAsFileSystemHandle().then((handle) => filesOfHandle(handle, handle.name, found));
+    }
+    return filesOfEntry(item.webkitGetAsEntry(), found);
+}
+
+const byPath = (a, b) => a.path.localeCompare(b.path);
+
+picker.addEventListener('change', () => {
+    waitBegins();
+    addFiles([...picker.files].map((file) => ({ path: file.name, file })).sort(byPath));
+    picker.value = '';
+});
+
+// A folder chosen gives its presets below its own name, as a folder dropped does.
+folderPicker.addEventListener('change', () => {
+    waitBegins();
+    const files = [...folderPicker.files]
+        .filter((file) => taken(file.name))
+        .map((file) => ({ path: file.webkitRelativePath || file.name, file }));
+    addFiles(files.sort(byPath));
+    folderPicker.value = '';
+});
+
+// A drop anywhere on the page is taken, and shown at once, with a count of the files found as
+// they are found.
+let dragDepth = 0;
+window.addEventListener('dragenter', (event) => {
+    event.preventDefault();
+    dragDepth += 1;
+    document.body.classList.add('over');
+});
+window.addEventListener('dragleave', () => {
+    dragDepth = Math.max(dragDepth - 1, 0);
+    document.body.classList.toggle('over', dragDepth > 0);
+});
+window.addEventListener('dragover', (event) => event.preventDefault());
+window.addEventListener('drop', async (event) => {
+    event.preventDefault();
+    dragDepth = 0;
+    document.body.classList.remove('over');
+    if (picker.disabled) {
+        return;
+    }
+    waitBegins();
+    const items = [...event.dataTransfer.items].filter((item) => item.kind === 'file');
+    const found = [];
+    const looking = !busy;
+    const count = () => {
+        if (looking && !busy) {
+            tell(`Looking through what was dropped: ${plural(found.length, 'file')} found…`, 'busy');
+        }
+    };
+    const counting = looking ? setInterval(count, 100) : 0;
+    const pending = items.map((item) => dropped(item, found));
+    if (looking) {
+        progress.parentElement.hidden = false;
+        progress.removeAttribute('value');
+        count();
+    }
+    try {
+        await Promise.all(pending);
+        clearInterval(counting);
+        addFiles(found.sort(byPath));
+    } catch (error) {
+        clearInterval(counting);
+        fail(`The dropped files could not be read: ${error.message ?? error}`);
+    }
+});
+
+cancelButton.addEventListener('click', () => {
+    readingCancelled = true;
+    cancelButton.disabled = true;
+    if (running) {
+        toAll({ type: 'cancel', id: running.id });
+    }
+});
+filter.addEventListener('change', () => {
+    shownCount = kRowsShown;
+    render();
+});
+moreButton.addEventListener('click', () => {
+    shownCount += kRowsShown;
+    render();
+});
+clearButton.addEventListener('click', () => {
+    post({ type: 'clear' });
+    dropZone.focus(); // the list the focus was in is gone
+});
+
+// The zip is made when asked for: its link gets its address before the browser follows it.
+zipLink.addEventListener('click', () => {
+    if (!zipUrl) {
+        zipUrl = URL.createObjectURL(makeZip(written()));
+        zipLink.href = zipUrl;
+    }
+});
+
+// Where the browser lets the page write into a folder, every output goes there, below the
+// folders it has in the zip, replacing a file of its name.
+if (typeof window.showDirectoryPicker === 'function') {
+    saveButton.hidden = false;
+    saveButton.addEventListener('click', async () => {
+        let folder;
+        try {
+            folder = await window.showDirectoryPicker({ mode: 'readwrite' });
+        } catch {
+            return; // not chosen
+        }
+        const entries = written();
+        try {
+            for (const { name, bytes } of entries) {
+                const parts = name.split('/');
+                let into = folder;
+                for (const part of parts.slice(0, -1)) {
+                    into = await into.getDirectoryHandle(part, { create: true });
+                }
+                const file = await into.getFileHandle(parts.at(-1), { create: true });
+                const writable = await file.createWritable();
+                await writable.write(bytes);
+                await writable.close();
+            }
+            tell(`Saved ${plural(entries.length, 'output')} into ${folder.name}.`, 'done');
+        } catch (error) {
+            fail(`The outputs could not all be saved into ${folder.name}: ${error.message ?? error}`);
+        }
+    });
+}
+
+window.addEventListener('error', (event) => fail(`Something went wrong: ${event.message}`));
+
+// The served page's workers are modules on the npm package's module, and the page keeps itself
+// for use offline; the self-contained page holds the same modules made one script, the
+// WebAssembly in it, as a page from the disk may start no module worker.
+const inline = document.getElementById('presetconv-worker');
+const code = inline && URL.createObjectURL(new Blob([inline.textContent], { type: 'text/javascript' }));
+const workers = Math.min(kMostWorkers, Math.max(1, navigator.hardwareConcurrency || 1));
+for (let i = 0; i < workers; i++) {
+    const shard = { worker: code ? new Worker(code) : new Worker('worker.js', { type: 'module' }), ready: false };
+    shard.worker.addEventListener('message', (event) => heard(shard, event));
+    shard.worker.addEventListener('error', (event) => fail(`The converter could not be loaded: ${event.message}`));
+    shards.push(shard);
+}
+if (!inline && 'serviceWorker' in navigator) {
+    navigator.serviceWorker.register('sw.js');
+}

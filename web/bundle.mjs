@@ -27,6 +27,7 @@ const pageFiles = [
     'style.css',
     'zip.js',
     'app.js',
+    'groups.js',
     'worker.js',
     'library.js',
     'manifest.webmanifest',
@@ -108,25 +109,28 @@ const replace = (from, to) => {
 replace('<link rel="manifest" href="manifest.webmanifest">\n', '');
 replace('href="icon.svg"', `href="data:image/svg+xml;base64,${icon}"`);
 replace('<link rel="stylesheet" href="style.css">', `<style>\n${text('style.css')}</style>`);
-replace('<script src="zip.js"></script>', script(text('zip.js')));
-// The worker's code, which the page starts from a blob: not run as the page's own. The modules
-// made one, the zip reader in it; nothing in it looks for a file beside it.
-const bundled = await esbuild.build({
-    entryPoints: [join(siteDir, 'worker.js')],
-    bundle: true,
-    format: 'iife',
-    platform: 'browser',
-    target: 'es2022',
-    minify: true,
-    external: ['node:*'], // the package reads a file: URL so in node alone
-    logOverride: { 'empty-import-meta': 'silent' },
-    write: false,
-});
-const workerCode = [`var presetconvWasm = "${wasm}";`, bundled.outputFiles[0].text];
+// The page's script and the worker's code, each of its modules made one script, nothing in it
+// looking for a file beside it; the worker's the page starts from a blob, not run as the page's
+// own, the zip reader and the WebAssembly in it.
+async function oneScript(name) {
+    const bundled = await esbuild.build({
+        entryPoints: [join(siteDir, name)],
+        bundle: true,
+        format: 'iife',
+        platform: 'browser',
+        target: 'es2022',
+        minify: true,
+        external: ['node:*'], // the package reads a file: URL so in node alone
+        logOverride: { 'empty-import-meta': 'silent' },
+        write: false,
+    });
+    return bundled.outputFiles[0].text;
+}
+const workerCode = [`var presetconvWasm = "${wasm}";`, await oneScript('worker.js')];
 replace(
-    '<script src="app.js"></script>',
+    '<script type="module" src="app.js"></script>',
     script(workerCode.join('\n')).replace('<script>', '<script type="text/plain" id="presetconv-worker">') +
         '\n' +
-        script(text('app.js')),
+        script(await oneScript('app.js')),
 );
 writeFileSync(singleFile, html);

@@ -1,6 +1,7 @@
 // The page's presets, held as bytes, planned as the tool plans a folder and converted on the npm
 // package's face of the C API: what the page's worker does with them, apart from its messages,
 // so that the page's node tests run the very code the page runs.
+import { groupOf } from './groups.js';
 import * as presetconv from './presetconv.js';
 
 // The order in which the tool takes the presets of a folder: by path, folder by folder.
@@ -21,17 +22,21 @@ function toldOf(error) {
 }
 
 export class PresetLibrary {
-    // By path, in the order added: {path, bytes, targets (its own, or undefined), made:
+    // By path, in the order added: {path, group, bytes, targets (its own, or undefined), made:
     // Map(product -> {path, status, text}), shown (the answer the page was last told), opened (a
     // presetconv.Preset, or why it cannot be read, once asked), unreadable (why a file that
     // came could not even be looked at)}.
     presets = new Map();
-    targetsForAll = 'all';
+    #targetsForAll = 'all';
+    // The groups a change touched since they were last planned.
+    #changed = new Set();
 
     // Keeps a preset, in place of one of its path.
     add({ path, bytes, unreadable }) {
         this.forget(path);
-        this.presets.set(path, { path, bytes, made: new Map(), unreadable });
+        const group = groupOf(path);
+        this.presets.set(path, { path, group, bytes, made: new Map(), unreadable });
+        this.#changed.add(group);
     }
 
     forget(path) {
@@ -39,6 +44,30 @@ export class PresetLibrary {
         if (preset) {
             this.presets.delete(path);
             preset.opened?.preset?.free();
+            this.#changed.add(preset.group);
+        }
+    }
+
+    get targetsForAll() {
+        return this.#targetsForAll;
+    }
+
+    // The products every preset without its own is converted to, as `--to` takes them.
+    set targetsForAll(targets) {
+        if (targets !== this.#targetsForAll) {
+            this.#targetsForAll = targets;
+            for (const preset of this.presets.values()) {
+                this.#changed.add(preset.group);
+            }
+        }
+    }
+
+    // A preset's own products, or undefined for those chosen for all.
+    setTargets(path, targets) {
+        const preset = this.presets.get(path);
+        if (preset && preset.targets !== targets) {
+            preset.targets = targets;
+            this.#changed.add(preset.group);
         }
     }
 
@@ -104,12 +133,16 @@ export class PresetLibrary {
     // Plans the run over every preset, as the tool plans a folder (each output beside its
     // source, one sound per folder and stem, nothing written twice), writes what is new and
     // hands each preset whose answer changed to tell(answer, transfer) as it comes: {path, error,
-    // summary, outputs: [{path, product, status, text, bytes (when newly written)}]}. An output a
-    // preset wrote already is kept. Between presets it awaits pace(done, total), and stops when
-    // stop() says so. Returns false when stopped before every change was told; fresh: the
-    // presets not told of before, each taken out of it as it is told.
-    async settle({ fresh = new Set(), tell, pace = async () => {}, stop = () => false }) {
-        const ordered = [...this.presets.values()].filter((p) => p.unreadable === undefined).sort(toolOrder);
+    // summary, outputs: [{path, product, status, text, bytes (when newly written)}]}. Only the
+    // groups a change touched are planned again, and an output a preset wrote already is kept.
+    // Between presets it awaits pace(done, total), and stops when stop() says so. Returns false
+    // when stopped before every change was told.
+    async settle({ tell, pace = async () => {}, stop = () => false }) {
+        const changed = this.#changed;
+        this.#changed = new Set();
+        const ordered = [...this.presets.values()]
+            .filter((p) => p.unreadable === undefined && changed.has(p.group))
+            .sort(toolOrder);
         const answers = await presetconv.plan(
             ordered.map(({ path, bytes, targets }) => ({ path, bytes, products: targets ?? this.targetsForAll })),
         );
@@ -130,6 +163,8 @@ export class PresetLibrary {
         await pace(done, changes.length);
         for (const { preset, answer, shown } of changes) {
             if (stop()) {
+                // What is not told yet is planned again the next time.
+                changed.forEach((group) => this.#changed.add(group));
                 return false;
             }
             const made = new Map();
@@ -156,7 +191,6 @@ export class PresetLibrary {
             }
             preset.made = made;
             preset.shown = shown ?? null;
-            fresh.delete(preset.path);
             tell({ path: preset.path, error: answer.error, summary: answer.preset, outputs }, transfer);
             await pace(++done, changes.length);
         }

@@ -1,59 +1,38 @@
-// The page's converter, in a worker of its own so that the page answers while it reads and
-// converts: the WebAssembly's C API over the page's presets, held as bytes, and the plan of a
-// run over all of them, as the tool plans a folder. The page posts what the user does; the
-// worker answers with progress, each preset's outputs as they are written, and the end.
+// One of the page's converters, each in a worker of its own: the page parts its presets among
+// them by their groups (library.js), so that each plans and converts its own share on its own
+// instance of the npm package's face of the C API while the page answers. The page posts what
+// the user does; the worker answers with progress, each preset's outputs as they are made, and
+// the end.
 //
-// From the page: {type: "begin", total} and {type: "files", files: [{path, name, time, bytes}]}
-// as the page reads them, then {type: "end", targets}; {type: "targets", targets, own: {path:
-// targets}}, {type: "remove", paths}, {type: "clear"}, {type: "cancel"}, {type: "ask", id,
-// what: "describe" | "explain", path, product}.
-// To the page: {type: "ready", products, version}, {type: "progress", phase: "reading" |
-// "converting", done, total}, {type: "presets", presets: [{path, error, summary, outputs:
-// [{path, product, status, text, bytes}]}]} (bytes only when newly written), {type: "removed",
-// paths}, {type: "done", cancelled, found, repeated, duplicates: [[path, listed as]]},
-// {type: "answer", id, answer}, {type: "failed", text}.
-// The page's converter, in a worker of its own so that the page answers while it reads and
-// converts: the page's presets (library.js) on the npm package's face of the C API. The page posts
-// what the user does; the worker answers with progress, each preset's outputs as they are
-// written, and the end.
-//
-// From the page: {type: "begin", total} and {type: "files", files: [{path, name, time, bytes |
-// file}]} as the page reads them (a large file comes as the File, of which the worker reads what
-// reading a preset takes), then {type: "end", targets}; {type: "targets", targets, own: {path:
-// targets}}, {type: "remove", paths}, {type: "clear"}, {type: "cancel"}, {type: "ask", id,
-// what: "describe" | "explain", path, product}.
-// To the page: {type: "ready", products, version}, {type: "progress", phase: "reading" |
-// "converting", done, total}, {type: "presets", presets: [{path, error, summary, outputs:
-// [{path, product, status, text, bytes}]}]} (bytes only when newly written), {type: "removed",
-// paths}, {type: "done", cancelled, found, repeated, duplicates: [[path, listed as]]},
-// {type: "answer", id, answer}, {type: "failed", text}.
+// From the page: {type: "files", files: [{path, bytes | file}]} (a large file comes as the
+// File, of which the worker reads what reading a preset takes, an unreadable one as {path,
+// unreadable}); {type: "targets", targets, own: {path: targets | null}}; {type: "settle", id};
+// {type: "cancel", id}; {type: "forget", paths}; {type: "unpack", id, path, bytes}; {type:
+// "ask", id, what: "describe" | "explain", path, product}.
+// To the page: {type: "ready", products, version}; {type: "presets", presets: [{path, error,
+// summary, outputs: [{path, product, status, text, bytes}]}]} (bytes only when newly written);
+// {type: "progress", id, done, total} while settling, then {type: "settled", id, whole};
+// {type: "unpacked", id, entries: [{path, bytes}], error}; {type: "answer", id, answer};
+// {type: "failed", text}.
 import * as presetconv from './presetconv.js';
 import { PresetLibrary } from './library.js';
 
-const kPresetEnding = /\.vx[abcd]$/i;
 // A zip pack gives the presets inside it, below a folder of its name.
 const kZipEnding = /\.zip$/i;
-// How long the worker works before it looks at what the page posted (a Cancel) and tells the
-// page how far it is.
+const kPresetEnding = /\.vx[abcd]$/i;
+// How long the worker works before it tells the page how far it is, and before it looks at what
+// the page posted (a Cancel).
 const kSliceMs = 40;
+const kPauseMs = 5;
 
 const library = new PresetLibrary();
 let ready = false;
-const sources = new Map(); // a file's name, time and digest: the path it was given by
-const keys = new Map(); // path: its key in sources
-let cancelled = false;
+let cancelled = -1; // the run a Cancel stops
 let busy = Promise.resolve();
 let unzip = null; // fflate's unzipSync, loaded when a zip comes
 
-function folderOf(path) {
-    const slash = path.lastIndexOf('/');
-    return slash < 0 ? '' : path.slice(0, slash + 1);
-}
-
-function stemOf(path) {
-    const name = path.slice(folderOf(path).length);
-    const dot = name.lastIndexOf('.');
-    return dot <= 0 ? name : name.slice(0, dot);
+function post(message, transfer = []) {
+    self.postMessage(message, transfer);
 }
 
 // A turn of the event loop, in which the page's messages (a Cancel) come in.
@@ -75,43 +54,45 @@ function packedPath(name) {
     return kept && kPresetEnding.test(name) ? parts.join('/') : null;
 }
 
-// The presets a file gives: itself, or those of a zip pack, in the order of their paths.
+// The presets of a zip pack, below the folder it names, in the order of their paths.
 async function unpack(path, bytes) {
-    if (!kZipEnding.test(path)) {
-        return [{ path, bytes }];
-    }
-    const folder = `${folderOf(path)}${stemOf(path)}`;
+    const folder = path.replace(kZipEnding, '');
     try {
         unzip ??= (await import('./unzip.js')).unzipSync;
         const entries = unzip(bytes, { filter: (file) => packedPath(file.name) !== null });
-        return Object.entries(entries)
+        const found = Object.entries(entries)
             .map(([name, data]) => ({ path: `${folder}/${packedPath(name)}`, bytes: data }))
             .sort((a, b) => a.path.localeCompare(b.path));
+        return { entries: found };
     } catch (error) {
-        return [{ path, unreadable: `not a zip pack that can be opened: ${error.message ?? error}` }];
+        return { error: `not a zip pack that can be opened: ${error.message ?? error}` };
     }
 }
 
-// A digest of a file's bytes (FNV-1a), to tell the same file given twice.
-function digest(bytes) {
-    let hash = 0x811c9dc5;
-    for (const byte of bytes) {
-        hash = Math.imul(hash ^ byte, 0x01000193);
+// Takes the files into the library: the bytes the page read, or what reading a preset takes of
+// a large one.
+async function take(files) {
+    for (const file of files) {
+        let bytes = file.bytes;
+        let unreadable = file.unreadable;
+        if (bytes === undefined && unreadable === undefined) {
+            try {
+                bytes = await presetconv.read(file.file);
+            } catch (error) {
+                unreadable = `it could not be read: ${error.message ?? error}`;
+            }
+        }
+        library.add({ path: file.path, bytes, unreadable });
     }
-    return hash >>> 0;
 }
 
-function post(message, transfer = []) {
-    self.postMessage(message, transfer);
-}
-
-// Plans and converts the library, telling the page of each preset whose outputs changed, a
-// slice's worth at a time, with its progress. Returns false when cancelled before every change
-// was told; fresh: the presets the page has not been told of, which a Cancel leaves out.
-async function settle(fresh) {
+// Plans and converts what changed, telling the page of each preset whose outputs changed, a
+// slice's worth at a time, with its progress, until done or the run is cancelled.
+async function settle(id) {
     let told = [];
     let transfer = [];
     let last = performance.now();
+    let paused = last;
     let count = { done: 0, total: 0 };
     const tell = () => {
         if (told.length > 0) {
@@ -119,139 +100,54 @@ async function settle(fresh) {
             told = [];
             transfer = [];
         }
-        post({ type: 'progress', phase: 'converting', ...count });
+        post({ type: 'progress', id, ...count });
     };
     const whole = await library.settle({
-        fresh,
         tell: (answer, buffers) => {
             told.push(answer);
             transfer.push(...buffers);
         },
-        // At most once a slice: progress, and a turn in which a Cancel comes in.
+        // Progress at most once a slice, and often a turn in which a Cancel comes in.
         pace: async (done, total) => {
             count = { done, total };
-            if (done === 0 || done === total) {
+            const now = performance.now();
+            if (done === 0 || done === total || now - last >= kSliceMs) {
                 tell();
-            } else if (performance.now() - last >= kSliceMs) {
-                tell();
+                last = now;
+            }
+            if (now - paused >= kPauseMs) {
                 await pause();
-                last = performance.now();
+                paused = performance.now();
             }
         },
-        stop: () => cancelled,
+        stop: () => cancelled === id,
     });
     if (!whole) {
         tell(); // what was converted before the Cancel
     }
-    return whole;
-}
-
-function forgetPreset(path) {
-    library.forget(path);
-    sources.delete(keys.get(path));
-    keys.delete(path);
-}
-
-// The files being given: each is kept as it comes, and converted once all are in.
-let given = null;
-
-function begin(total) {
-    cancelled = false; // a Cancel that came after the last work ended
-    given = { fresh: new Set(), duplicates: [], repeated: 0, found: 0, done: 0, total, told: 0 };
-    post({ type: 'progress', phase: 'reading', done: 0, total });
-}
-
-// A file's bytes: those the page read, or what reading a preset takes of a large one.
-async function bytesOf({ path, bytes, file }) {
-    if (bytes !== undefined || kZipEnding.test(path)) {
-        return bytes ?? new Uint8Array(await file.arrayBuffer());
-    }
-    return presetconv.read(file);
-}
-
-async function take(files) {
-    for (const file of files) {
-        if (cancelled) {
-            return;
-        }
-        const { path, name, time } = file;
-        let found;
-        try {
-            found = file.unreadable !== undefined ? [file] : await unpack(path, await bytesOf(file));
-        } catch (error) {
-            found = [{ path, unreadable: `it could not be read: ${error.message ?? error}` }];
-        }
-        for (const one of found) {
-            // A file given again by another way (alone, then inside its folder) is one preset.
-            const key =
-                one.unreadable === undefined && one.path === path
-                    ? `${name}\0${time}\0${digest(one.bytes)}`
-                    : undefined;
-            const listed = key !== undefined ? sources.get(key) : undefined;
-            if (listed !== undefined && listed !== one.path) {
-                given.duplicates.push([one.path, listed]);
-                continue;
-            }
-            if (given.fresh.has(one.path)) {
-                ++given.repeated; // two at once under one name: the last one stays
-            }
-            forgetPreset(one.path);
-            library.add(one);
-            if (key !== undefined) {
-                sources.set(key, one.path);
-                keys.set(one.path, key);
-            }
-            given.fresh.add(one.path);
-            ++given.found;
-        }
-        ++given.done;
-    }
-    const now = performance.now();
-    if (now - given.told >= kSliceMs) {
-        given.told = now;
-        post({ type: 'progress', phase: 'reading', done: given.done, total: given.total });
-    }
-}
-
-async function end() {
-    const { fresh, found, repeated, duplicates } = given;
-    given = null;
-    const whole = !cancelled && (await settle(fresh));
-    if (!whole) {
-        // What the page was not told of goes; the others are planned again without it.
-        for (const path of fresh) {
-            forgetPreset(path);
-        }
-        cancelled = false;
-        await settle(new Set());
-    }
-    post({ type: 'done', cancelled: !whole, found, repeated, duplicates });
+    post({ type: 'settled', id, whole });
 }
 
 async function handle(message) {
     switch (message.type) {
-    case 'end':
-        library.targetsForAll = message.targets;
-        await end();
+    case 'files':
+        await take(message.files);
         break;
     case 'targets':
         library.targetsForAll = message.targets;
         for (const [path, targets] of Object.entries(message.own)) {
-            const preset = library.presets.get(path);
-            if (preset) {
-                preset.targets = targets ?? undefined;
-            }
+            library.setTargets(path, targets ?? undefined);
         }
-        await settle(new Set());
-        post({ type: 'done', cancelled: false, found: 0, repeated: 0, duplicates: [] });
         break;
-    case 'remove':
-    case 'clear': {
-        const paths = message.type === 'clear' ? [...library.presets.keys()] : message.paths;
-        paths.forEach(forgetPreset);
-        post({ type: 'removed', paths });
-        await settle(new Set());
-        post({ type: 'done', cancelled: false, found: 0, repeated: 0, duplicates: [] });
+    case 'settle':
+        await settle(message.id);
+        break;
+    case 'forget':
+        message.paths.forEach((path) => library.forget(path));
+        break;
+    case 'unpack': {
+        const { entries = [], error } = await unpack(message.path, message.bytes);
+        post({ type: 'unpacked', id: message.id, entries, error }, entries.map((entry) => entry.bytes.buffer));
         break;
     }
     case 'ask': {
@@ -270,7 +166,7 @@ async function handle(message) {
 self.onmessage = (event) => {
     const message = event.data;
     if (message.type === 'cancel') {
-        cancelled = true;
+        cancelled = message.id;
         return;
     }
     // An answer to a question waits for no conversion.
@@ -278,16 +174,8 @@ self.onmessage = (event) => {
         handle(message);
         return;
     }
-    // The rest one at a time, in the order posted; the files are taken as they come, while the
-    // page reads the others.
-    const work = {
-        begin: () => begin(message.total),
-        files: () => take(message.files),
-    }[message.type] ?? (() => {
-        cancelled = message.type === 'end' && cancelled; // a Cancel of the files read stands
-        return handle(message);
-    });
-    busy = busy.then(work).catch((error) => post({ type: 'failed', text: `${error.message ?? error}` }));
+    // The rest one at a time, in the order posted.
+    busy = busy.then(() => handle(message)).catch((error) => post({ type: 'failed', text: `${error.message ?? error}` }));
 };
 
 // The self-contained page gives the WebAssembly in its text; the served one has it beside the

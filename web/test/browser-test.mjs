@@ -69,6 +69,10 @@ function native(args, cwd) {
 const kRecord = '.presetconv-record';
 const outputsIn = (folder) => readdirSync(folder).filter((name) => name !== kRecord);
 
+function plural(count, noun) {
+    return `${count.toLocaleString('en')} ${noun}${count === 1 ? '' : 's'}`;
+}
+
 function filesBelow(folder) {
     return readdirSync(folder, { recursive: true, withFileTypes: true })
         .filter((entry) => entry.isFile() && entry.name !== kRecord)
@@ -612,23 +616,30 @@ async function clearAll(page) {
     }
 }
 
-// What a large library needs, on a page of its own: progress before the first conversion and a
-// Cancel that keeps only whole presets; the products chosen for all, kept for the next visit,
+// What a large library needs, on a page of its own: progress before the first conversion, the
+// status and the bar telling one count, and a Cancel while converting that keeps only whole
+// presets; the products chosen for all, kept for the next visit,
 // and one preset's own; two presets claiming one output; one file given by two ways; the
 // filter, Remove and Clear all; and the outputs saved into a folder.
 async function testLibrary(url, label) {
     let page = await openPage(url);
     await page.evaluate(() => {
         window.seen = [];
+        const status = document.getElementById('status');
+        const bar = document.getElementById('progress');
+        const announcer = document.getElementById('announce');
         const watch = new MutationObserver(() => {
-            const text = document.getElementById('status').textContent;
-            window.seen.push({ text, rows: document.querySelectorAll('#presets > li').length });
-            if (/^Reading 0 of /.test(text)) {
+            const text = status.textContent;
+            window.seen.push({ text, rows: document.querySelectorAll('#presets > li').length,
+                value: bar.value, max: bar.max, said: announcer.textContent, at: performance.now() });
+            if (/^Converting /.test(text) && !window.cancelled) {
+                window.cancelled = true;
                 document.getElementById('cancel').click();
-                watch.disconnect();
             }
         });
-        watch.observe(document.getElementById('status'), { childList: true, characterData: true, subtree: true });
+        for (const node of [status, bar, announcer]) {
+            watch.observe(node, { childList: true, characterData: true, subtree: true, attributes: true });
+        }
     });
     await page.setInputFiles('#files', many);
     await page.waitForSelector('#status[data-state=done]', { timeout: 120000 });
@@ -636,10 +647,26 @@ async function testLibrary(url, label) {
     const total = many.length.toLocaleString('en');
     check(seen.some((s) => s.text === `Reading 0 of ${total} files…` && s.rows === 0),
         `${label}: a count shows before any preset is converted: ${seen[0]?.text}`);
+    // The status's count is the bar's, whenever either changes.
+    const counted = seen.filter((s) => /^(Reading|Converting) [\d,]+ of [\d,]+ /.test(s.text));
+    const apart = counted.find((s) => {
+        const [, done, of] = s.text.match(/ ([\d,]+) of ([\d,]+) /).map((n) => Number(n.replaceAll(',', '')));
+        return done !== s.value || Math.max(of, 1) !== s.max;
+    });
+    check(counted.length > 0 && apart === undefined,
+        `${label}: the status and the bar tell one count: "${apart?.text}" with the bar at ${apart?.value} of ${apart?.max}`);
+    // The live region says a count going on at most once a second.
+    const said = seen.filter((s, i) => i === 0 || s.said !== seen[i - 1].said).filter((s) => / of /.test(s.said));
+    const often = said.find((s, i) => i > 0 && s.at - said[i - 1].at < 900);
+    check(often === undefined, `${label}: the live region says "${often?.said}" within a second of the count before`);
     const status = await page.locator('#status').textContent();
-    check(status.includes('cancelled'), `${label}: the status tells of the Cancel: ${status}`);
-    const kept = await page.locator('#presets > li').count();
-    check(kept < many.length, `${label}: the Cancel leaves out what was not converted: ${kept} listed`);
+    check(status.includes('cancelled'), `${label}: the status tells of the Cancel pressed while converting: ${status}`);
+    // The list shows 200 rows at a time; the status counts them all.
+    const kept = Number(status.match(/^([\d,]+) presets?/)?.[1].replaceAll(',', '') ?? NaN);
+    check(kept < many.length, `${label}: the Cancel while converting leaves out what was not converted: ${kept} of ${many.length} listed`);
+    const partial = await page.locator('#presets > li').evaluateAll((items) =>
+        items.filter((item) => item.querySelectorAll('li.output').length !== 3).length);
+    check(partial === 0, `${label}: the Cancel keeps only whole presets: ${partial} listed with other than 3 outputs`);
     check((await page.locator('.progress').isHidden()), `${label}: the progress goes when it ends`);
 
     // A large list shows a page of rows at a time, and more on request.
@@ -685,12 +712,27 @@ async function testLibrary(url, label) {
         `${label}: x.vxa and x.vxb are planned as the tool plans them:\n  ${lines.join('\n  ')}\n` +
             `  the tool:\n  ${claimLines.join('\n  ')}`);
 
-    // A folder dropped on the footer, then one of its files alone: one preset. Two files of one
-    // name at once: told.
+    // A folder inside the library chosen, then the library dropped: each file listed once,
+    // under the library's folder, and one short note.
     await clearAll(page);
-    await dropFolder(page, tree, 'footer');
     const treePresets = filesBelow(tree).filter((path) => /\.vx[abcd]$/.test(path));
+    const inA = treePresets.filter((path) => path.startsWith('a/'));
+    await page.setInputFiles('#folder', join(tree, 'a'));
+    await settled(page, inA.length);
+    const chosen = await page.locator('#presets h2').allTextContents();
+    check(JSON.stringify(chosen.sort()) === JSON.stringify(inA.sort()),
+        `${label}: the folder chooser gives the folder's presets below its name: ${chosen.join(' ')}`);
+    await dropFolder(page, tree, 'footer');
     await settled(page, treePresets.length);
+    const paths = await page.locator('#presets h2').allTextContents();
+    check(JSON.stringify(paths.sort()) === JSON.stringify(treePresets.map((path) => `${treeName}/${path}`).sort()),
+        `${label}: a folder's files given again with the library are listed once, under it: ${paths.join(' ')}`);
+    const note = await page.locator('#status').textContent();
+    check(note.includes(`${plural(inA.length, 'file')} listed already are now in the folder given`) && note.length < 400,
+        `${label}: one short note tells of the files listed again: ${note}`);
+    const zipped = Object.keys(unzipSync(new Uint8Array((await download(page, page.locator('#zip'))).bytes)));
+    check(zipped.length > 0 && zipped.every((name) => name.startsWith(`${treeName}/`)),
+        `${label}: the zip has one top folder: ${zipped.join(' ')}`);
     await page.setInputFiles('#files', join(tree, treePresets[0]));
     await settled(page, treePresets.length);
     check((await page.locator('#status').textContent()).includes('is listed already'),
@@ -712,6 +754,20 @@ async function testLibrary(url, label) {
     await item(page, 'empty.vxd').locator('button.remove').click();
     await settled(page, listed - 1);
     check((await item(page, 'empty.vxd').count()) === 0, `${label}: Remove takes a preset away`);
+    // By the keyboard: the focus goes on to the next preset, or the one before at the end.
+    const headings = async () => page.locator('#presets h2').allTextContents();
+    const focused = () => page.evaluate(() =>
+        document.activeElement.closest('li.preset')?.querySelector('h2').textContent ?? document.activeElement.id);
+    for (const at of [0, -1]) {
+        const before = await headings();
+        const gone = before.at(at);
+        await item(page, gone).locator('button.remove').focus();
+        await page.keyboard.press('Enter');
+        await page.waitForFunction((path) => ![...document.querySelectorAll('#presets h2')].some((h) => h.textContent === path), gone);
+        await page.waitForSelector('#status[data-state=done]');
+        const expected = at === 0 ? before[1] : before.at(-2);
+        check((await focused()) === expected, `${label}: after removing ${gone} the focus is on ${expected}, not ${await focused()}`);
+    }
 
     // Saved into a folder: the page's private one, which a page from the disk has not, stands
     // in for the one a user picks.
@@ -743,6 +799,7 @@ async function testLibrary(url, label) {
     }
     await clearAll(page);
     check(await page.locator('p.all').isHidden(), `${label}: Clear all leaves nothing to download`);
+    check((await focused()) === 'drop', `${label}: after Clear all the focus is on the drop zone, not ${await focused()}`);
     await page.context().close();
 }
 

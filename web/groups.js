@@ -1,0 +1,10 @@
+// The presets whose plans may touch one another's, a group for each folder and name up to its
+// first dot: the presets of one sound (one folder and stem) are always in one group, and an
+// output lies beside its source, so a plan of the presets of some groups decides each of them
+// as a plan of them all would. The page parts its presets among its workers by it, and they
+// plan again only the groups a change touched.
+export function groupOf(path) {
+    const slash = path.lastIndexOf('/');
+    const dot = path.indexOf('.', slash + 1);
+    return dot < 0 ? path : path.slice(0, dot);
+}
