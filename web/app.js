@@ -24,6 +24,7 @@ const kReadsAtOnce = 64;
 const kReadWhole = 64 * 1024;
 const kMostWorkers = 8;
 const kNamesTold = 3; // the names a note gives of many files, before "and N more"
+const kWritesAtOnce = 16; // outputs written into a folder at once
 
 const $ = (id) => document.getElementById(id);
 const status = $('status');
@@ -56,6 +57,7 @@ let lastAnnounced = 0;
 let busy = false;
 let notes = [];
 const questions = new Map(); // id: the answer's taker
+const droppedFolders = new Map(); // a folder dropped, by its name: its handle
 let questionCount = 0;
 // A file given by one way and again by another (alone, then inside its folder) is one preset:
 // its name, time and size, and the path it is listed by.
@@ -229,6 +231,11 @@ async function next() {
     try {
         if (message.type === 'add') {
             await add(message.files, given);
+        } else if (message.type === 'save') {
+            readingCancelled = false;
+            saving(true);
+            given.said = await save(message.folder);
+            saving(false);
         } else {
             tell('Converting…', 'busy');
             await change(message);
@@ -593,7 +600,7 @@ function summarise() {
         zipUrl = null;
         zipLink.href = '#'; // a link still, for the keyboard, until it is followed
     }
-    zipLink.parentElement.hidden = written === 0;
+    zipLink.closest(".all").hidden = written === 0;
     zipLink.textContent = `Download all ${plural(written, 'output')} as one zip`;
     return (
         `${plural(presets.size, 'preset')}` +
@@ -654,7 +661,15 @@ function progressed(phase, done, total) {
         `${total.toLocaleString('en')} ${what}…`, 'busy');
 }
 
-function finished({ repeated, listed, moved }) {
+// While the outputs are saved, what would change them waits: Save, the zip and Clear all.
+function saving(on) {
+    saveButton.disabled = on;
+    clearButton.disabled = on || presets.size === 0;
+    zipLink.toggleAttribute('aria-disabled', on);
+    zipLink.classList.toggle('disabled', on);
+}
+
+function finished({ repeated, listed, moved, said }) {
     if (repeated > 0) {
         notes.push(`${plural(repeated, 'file')} given twice under one name: the last one is kept`);
     }
@@ -672,7 +687,8 @@ function finished({ repeated, listed, moved }) {
     setBusy(false);
     render();
     const extra = notes.length ? `; ${notes.join('; ')}` : '';
-    tell(`${summarise()} (in ${seconds} s)${extra}.`, 'done');
+    const what = said ? `${said[0].toUpperCase()}${said.slice(1)}` : summarise();
+    tell(`${what} (in ${seconds} s)${extra}.`, 'done');
 }
 
 function heard(shard, event) {
@@ -816,7 +832,12 @@ async function filesOfEntry(entry, found) {
 // Each item is taken while the drop lasts; its contents are read after.
 function dropped(item, found) {
     if (item.getAsFileSystemHandle) {
-        return item.getAsFileSystemHandle().then((handle) => filesOfHandle(handle, handle.name, found));
+        return item.getAsFileSystemHandle().then((handle) => {
+            if (handle.kind === 'directory') {
+                droppedFolders.set(handle.name, handle);
+            }
+            return filesOfHandle(handle, handle.name, found);
+        });
     }
     return filesOfEntry(item.webkitGetAsEntry(), found);
 }
@@ -906,7 +927,11 @@ clearButton.addEventListener('click', () => {
 });
 
 // The zip is made when asked for: its link gets its address before the browser follows it.
-zipLink.addEventListener('click', () => {
+zipLink.addEventListener('click', (event) => {
+    if (zipLink.hasAttribute('aria-disabled')) {
+        event.preventDefault();
+        return;
+    }
     if (!zipUrl) {
         zipUrl = URL.createObjectURL(makeZip(written()));
         zipLink.href = zipUrl;
@@ -914,9 +939,12 @@ zipLink.addEventListener('click', () => {
 });
 
 // Where the browser lets the page write into a folder, every output goes there, below the
-// folders it has in the zip, replacing a file of its name.
+// folders it has in the zip; but a library's own folder chosen gets each copy beside its
+// original, as presetconv's run in place puts it. A file already there is never replaced: the
+// output is left out, and told.
 if (typeof window.showDirectoryPicker === 'function') {
     saveButton.hidden = false;
+    $('save-rule').hidden = false;
     saveButton.addEventListener('click', async () => {
         let folder;
         try {
@@ -924,24 +952,117 @@ if (typeof window.showDirectoryPicker === 'function') {
         } catch {
             return; // not chosen
         }
-        const entries = written();
-        try {
-            for (const { name, bytes } of entries) {
-                const parts = name.split('/');
-                let into = folder;
-                for (const part of parts.slice(0, -1)) {
-                    into = await into.getDirectoryHandle(part, { create: true });
-                }
-                const file = await into.getFileHandle(parts.at(-1), { create: true });
-                const writable = await file.createWritable();
-                await writable.write(bytes);
-                await writable.close();
-            }
-            tell(`Saved ${plural(entries.length, 'output')} into ${folder.name}.`, 'done');
-        } catch (error) {
-            fail(`The outputs could not all be saved into ${folder.name}: ${error.message ?? error}`);
-        }
+        waitBegins();
+        post({ type: 'save', folder });
     });
+}
+
+// Whether the folder chosen is the library whose top folder is top: the folder dropped itself,
+// or one of that name that holds the library's presets where the page lists them.
+async function isLibrary(folder, top, paths) {
+    if (await droppedFolders.get(top)?.isSameEntry(folder)) {
+        return true;
+    }
+    if (folder.name !== top) {
+        return false;
+    }
+    const [inside] = paths;
+    try {
+        let into = folder;
+        const parts = inside.split('/').slice(1);
+        for (const part of parts.slice(0, -1)) {
+            into = await into.getDirectoryHandle(part);
+        }
+        await into.getFileHandle(parts.at(-1));
+        return true;
+    } catch {
+        return false;
+    }
+}
+
+// Writes every output into the folder, many at a time, with its progress; a Cancel stops it
+// between files.
+async function save(folder) {
+    const entries = written();
+    const tops = new Map(); // a top folder: the presets' paths below it
+    for (const path of presets.keys()) {
+        const slash = path.indexOf('/');
+        if (slash > 0) {
+            tops.set(path.slice(0, slash), [...(tops.get(path.slice(0, slash)) ?? []), path]);
+        }
+    }
+    const beside = new Set();
+    for (const [top, paths] of tops) {
+        if (await isLibrary(folder, top, paths)) {
+            beside.add(top);
+        }
+    }
+    const folders = new Map(); // a folder's path below the one chosen: its handle, once
+    const folderAt = (path) => {
+        if (path === '') {
+            return Promise.resolve(folder);
+        }
+        if (!folders.has(path)) {
+            const slash = path.lastIndexOf('/');
+            folders.set(path, folderAt(slash < 0 ? '' : path.slice(0, slash))
+                .then((parent) => parent.getDirectoryHandle(path.slice(slash + 1), { create: true })));
+        }
+        return folders.get(path);
+    };
+    const there = [];
+    let done = 0;
+    let next = 0;
+    let last = 0;
+    const writeOne = async ({ name, bytes }) => {
+        const slash = name.indexOf('/');
+        const path = slash > 0 && beside.has(name.slice(0, slash)) ? name.slice(slash + 1) : name;
+        const into = await folderAt(path.includes('/') ? path.slice(0, path.lastIndexOf('/')) : '');
+        const fileName = path.slice(path.lastIndexOf('/') + 1);
+        try {
+            await into.getFileHandle(fileName);
+            there.push(path);
+            return; // a file of the user's is there: never replaced
+        } catch (error) {
+            if (error.name !== 'NotFoundError') {
+                throw error;
+            }
+        }
+        const writable = await (await into.getFileHandle(fileName, { create: true })).createWritable();
+        await writable.write(bytes);
+        await writable.close();
+    };
+    const worker = async () => {
+        while (next < entries.length && !readingCancelled) {
+            await writeOne(entries[next++]);
+            ++done;
+            if (performance.now() - last >= kBunchMs) {
+                last = performance.now();
+                progressedSaving(done, entries.length, folder.name);
+            }
+        }
+    };
+    progressedSaving(0, entries.length, folder.name);
+    try {
+        await Promise.all(Array.from({ length: kWritesAtOnce }, worker));
+    } catch (error) {
+        notes.push(`the outputs could not all be saved into ${folder.name}: ${error.message ?? error}`);
+    }
+    const saved = done - there.length;
+    if (there.length > 0) {
+        notes.push(`${plural(there.length, 'output')} left out, as a file of ${there.length === 1 ? 'its' : 'their'} ` +
+            `name is there already: ${someOf(there)}`);
+    }
+    if (readingCancelled) {
+        notes.push(`cancelled: ${plural(entries.length - done, 'output')} not saved`);
+    }
+    return `saved ${plural(saved, 'output')} into ${folder.name}` +
+        (beside.size > 0 ? `, the library's copies beside their originals` : '');
+}
+
+function progressedSaving(done, total, name) {
+    progress.max = Math.max(total, 1);
+    progress.value = done;
+    tell(`Saving ${done.toLocaleString('en')} of ${total.toLocaleString('en')} outputs into ${name}…`, 'busy');
 }
 
 window.addEventListener('error', (event) => fail(`Something went wrong: ${event.message}`));

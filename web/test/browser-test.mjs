@@ -773,34 +773,95 @@ async function testLibrary(url, label) {
     // in for the one a user picks.
     check(await page.locator('#save').isVisible(), `${label}: the page offers to save into a folder`);
     if (url.startsWith('http')) {
-        await page.evaluate(() => {
-            window.showDirectoryPicker = async () =>
-                (await navigator.storage.getDirectory()).getDirectoryHandle('saved', { create: true });
-        });
-        await page.locator('#save').click();
-        await page.waitForFunction(() => /^Saved /.test(document.getElementById('status').textContent));
-        const saved = await page.evaluate(async () => {
-            const found = {};
-            async function walk(folder, prefix) {
-                for await (const [name, handle] of folder.entries()) {
-                    if (handle.kind === 'directory') {
-                        await walk(handle, `${prefix}${name}/`);
-                    } else {
-                        found[`${prefix}${name}`] = (await (await handle.getFile()).arrayBuffer()).byteLength;
-                    }
-                }
-            }
-            await walk(await (await navigator.storage.getDirectory()).getDirectoryHandle('saved'), '');
-            return found;
-        });
-        const expected = await page.locator('a.download').allTextContents();
-        check(JSON.stringify(Object.keys(saved).sort()) === JSON.stringify(expected.sort()),
-            `${label}: every output is saved into the folder below its folders: ${Object.keys(saved).join(' ')}`);
+        await testSave(page, label);
     }
     await clearAll(page);
-    check(await page.locator('p.all').isHidden(), `${label}: Clear all leaves nothing to download`);
+    check(await page.locator('div.all').isHidden(), `${label}: Clear all leaves nothing to download`);
     check((await focused()) === 'drop', `${label}: after Clear all the focus is on the drop zone, not ${await focused()}`);
     await page.context().close();
+}
+
+// The files below a folder of the page's private file system: {path: text of the bytes}.
+function savedFiles(page, name) {
+    return page.evaluate(async (top) => {
+        const found = {};
+        async function walk(folder, prefix) {
+            for await (const [entry, handle] of folder.entries()) {
+                if (handle.kind === 'directory') {
+                    await walk(handle, `${prefix}${entry}/`);
+                } else {
+                    found[`${prefix}${entry}`] = (await (await handle.getFile()).arrayBuffer()).byteLength;
+                }
+            }
+        }
+        await walk(await (await navigator.storage.getDirectory()).getDirectoryHandle(top), '');
+        return found;
+    }, name);
+}
+
+// Saved into a folder (the page's private one stands in for the one a user picks): with its
+// progress, Save disabled meanwhile, every output below its folders; saved again, nothing
+// replaced and each left out told; the library's own folder chosen, each copy beside its
+// original.
+async function testSave(page, label) {
+    const pick = (name, inside) => page.evaluate(async ([top, path]) => {
+        const root = await navigator.storage.getDirectory();
+        const folder = await root.getDirectoryHandle(top, { create: true });
+        if (path) {
+            let into = folder;
+            const parts = path.split('/');
+            for (const part of parts.slice(0, -1)) {
+                into = await into.getDirectoryHandle(part, { create: true });
+            }
+            const writable = await (await into.getFileHandle(parts.at(-1), { create: true })).createWritable();
+            await writable.write('mine');
+            await writable.close();
+        }
+        window.showDirectoryPicker = async () => folder;
+        window.seen = [];
+        new MutationObserver(() => window.seen.push({
+            text: document.getElementById('status').textContent,
+            saveDisabled: document.getElementById('save').disabled,
+        })).observe(document.getElementById('status'), { childList: true, characterData: true, subtree: true });
+    }, [name, inside]);
+    const saveAll = async () => {
+        await page.locator('#save').click();
+        await page.waitForFunction(() => window.seen.some((s) => s.text.startsWith('Saving ')) &&
+            /^Saved /.test(document.getElementById('status').textContent) &&
+            document.getElementById('status').dataset.state === 'done');
+        return { status: await page.locator('#status').textContent(), seen: await page.evaluate(() => window.seen) };
+    };
+    const expected = (await page.locator('a.download').allTextContents()).sort();
+    await pick('saved');
+    const first = await saveAll();
+    const saved = await savedFiles(page, 'saved');
+    check(JSON.stringify(Object.keys(saved).sort()) === JSON.stringify(expected),
+        `${label}: every output is saved into the folder below its folders: ${Object.keys(saved).join(' ')}`);
+    const total = expected.length.toLocaleString('en');
+    check(first.seen.some((s) => s.text === `Saving 0 of ${total} outputs into saved…` && s.saveDisabled),
+        `${label}: saving shows its progress, Save disabled meanwhile: ${first.seen.map((s) => s.text).join(' | ')}`);
+    check((await page.locator('#save').isEnabled()), `${label}: Save is enabled again once saved`);
+
+    // Saved again, over a file of the user's: nothing replaced, each left out told.
+    await pick('saved', expected[0]);
+    const again = await saveAll();
+    check(again.status.startsWith('Saved 0 outputs into saved') &&
+        again.status.includes(`${plural(expected.length, 'output')} left out, as a file of their name is there already`),
+        `${label}: saving again replaces nothing and says so: ${again.status}`);
+    check((await savedFiles(page, 'saved'))[expected[0]] === 'mine'.length,
+        `${label}: the file of the user's at ${expected[0]} is kept`);
+
+    // The library's own folder: the copies of its presets go beside them, not into a folder of
+    // its name again.
+    const ofTree = expected.filter((path) => path.startsWith(`${treeName}/`));
+    const source = (await page.locator('#presets h2').allTextContents()).find((path) => path.startsWith(`${treeName}/`));
+    await pick(treeName, source.slice(treeName.length + 1));
+    const beside = await saveAll();
+    const inLibrary = Object.keys(await savedFiles(page, treeName));
+    check(ofTree.length > 0 && ofTree.every((path) => inLibrary.includes(path.slice(treeName.length + 1))) &&
+        !inLibrary.some((path) => path.startsWith(`${treeName}/`)),
+        `${label}: saved into the library's own folder, each copy is beside its original: ${inLibrary.join(' ')}`);
+    check(beside.status.includes('beside their originals'), `${label}: the status says the copies are beside their originals: ${beside.status}`);
 }
 
 const targets = [
