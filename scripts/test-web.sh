@@ -44,4 +44,5 @@ node same-plan.mjs "$tool" "$page" "$root/examples" "$work/largest.vxb" "$work/s
 node browser-test.mjs --presetconv "$tool" --site "$root/build/wasm/web/page" \
     --single "$root/build/wasm/web/presetconv.html" \
     --npm "$(ls "$root"/build/wasm/bindings/npm/presetconv-*.tgz)" --presets "$work/presets" \
-    --refusing "$work/refusing/Hold.vxb" --work "$work/browser" --screenshot "$screenshot"
+    --refusing "$work/refusing/Hold.vxb" --largest "$work/largest.vxb" --work "$work/browser" \
+    --screenshot "$screenshot"

@@ -4,7 +4,7 @@
 // products chosen for all (or for one), telling their progress; each preset gets a row, with a
 // download link for each output, and all the outputs together a zip or a folder. A large
 // library stays quick: the list shows a page of rows at a time, filtered as asked.
-import { groupOf } from './groups.js';
+import { groupOf, toolOrder } from './groups.js';
 import { makeZip } from './zip.js';
 
 // An output up to this size carries its bytes in its link's address; a larger one gets the
@@ -94,6 +94,15 @@ function element(tag, className, text) {
     if (text !== undefined) {
         node.textContent = text;
     }
+    return node;
+}
+
+// A path shown as its folders and name, which a narrow screen wraps after a folder's "/", not
+// within a name where one fits on the line.
+function pathElement(tag, className, path) {
+    const node = element(tag, className);
+    const parts = path.split('/');
+    node.append(...parts.map((part, i) => element('span', 'segment', i < parts.length - 1 ? `${part}/` : part)));
     return node;
 }
 
@@ -426,7 +435,7 @@ function outputLine(preset, output) {
     const line = element('li', `output ${output.status}`);
     if (output.bytes) {
         output.url ??= linkAddress(output.bytes);
-        const link = element('a', 'download', output.path);
+        const link = pathElement('a', 'download', output.path);
         link.href = output.url;
         link.download = output.path.slice(folderOf(output.path).length);
         line.append(link, `: written, ${output.text} `);
@@ -435,7 +444,7 @@ function outputLine(preset, output) {
         opener.addEventListener('click', () => explain(preset, output, opener));
         line.append(opener);
     } else {
-        line.append(element('span', 'path', output.path), `: ${output.status}: ${output.text}`);
+        line.append(pathElement('span', 'path', output.path), `: ${output.status}: ${output.text}`);
     }
     return line;
 }
@@ -465,7 +474,7 @@ function buildRow(preset) {
         (beside?.querySelector('button.remove') ?? dropZone).focus();
     });
     const heading = element('div', 'heading');
-    heading.append(element('h2', 'path', preset.path), remove);
+    heading.append(pathElement('h2', 'path', preset.path), remove);
     item.append(heading);
     if (preset.error !== undefined) {
         // Told in the list; the status counts it.
@@ -601,6 +610,7 @@ function summarise() {
         zipLink.href = '#'; // a link still, for the keyboard, until it is followed
     }
     zipLink.closest(".all").hidden = written === 0;
+    $('report').hidden = presets.size === 0;
     zipLink.textContent = `Download all ${plural(written, 'output')} as one zip`;
     return (
         `${plural(presets.size, 'preset')}` +
@@ -610,12 +620,48 @@ function summarise() {
     );
 }
 
+// The run's report: what the tool prints of each preset and output, in the order it takes them,
+// as text; or as CSV, a row for each output (path, output, decision, reason) and each preset not
+// readable.
+function report(form) {
+    const ordered = [...presets.values()].sort(toolOrder);
+    if (form === 'text') {
+        return ordered.flatMap((preset) => (preset.error !== undefined ? [preset.line] : preset.outputs.map((o) => o.line)))
+            .map((line) => `${line}\n`).join('');
+    }
+    const rows = [['path', 'output', 'decision', 'reason']];
+    for (const preset of ordered) {
+        if (preset.error !== undefined) {
+            rows.push([preset.path, '', 'not readable', preset.error]);
+        }
+        for (const output of preset.outputs) {
+            rows.push([preset.path, output.path, output.status, output.status === 'written' ? '' : output.text]);
+        }
+    }
+    return rows.map((row) => row.map(csvField).join(',')).map((line) => `${line}\r\n`).join('');
+}
+
+// A field of CSV, quoted; one that a spreadsheet would take for a formula is kept as text.
+function csvField(text) {
+    const kept = /^[=+\-@\t\r]/.test(text) ? `'${text}` : text;
+    return `"${kept.replaceAll('"', '""')}"`;
+}
+
+for (const form of ['text', 'csv']) {
+    $(`report-${form}`).addEventListener('click', (event) => {
+        const link = event.currentTarget;
+        URL.revokeObjectURL(link.href);
+        const type = form === 'text' ? 'text/plain;charset=utf-8' : 'text/csv;charset=utf-8';
+        link.href = URL.createObjectURL(new Blob([report(form)], { type }));
+    });
+}
+
 function written() {
     const entries = [];
     for (const preset of presets.values()) {
         for (const output of preset.outputs) {
             if (output.bytes) {
-                entries.push({ name: output.path, bytes: output.bytes });
+                entries.push({ name: output.path, bytes: output.bytes, crc: output.crc });
             }
         }
     }
@@ -631,6 +677,7 @@ function received(preset) {
     for (const output of preset.outputs ?? []) {
         if (output.status === 'written' && !output.bytes) {
             output.bytes = before.get(output.path)?.bytes;
+            output.crc = before.get(output.path)?.crc;
             output.url = before.get(output.path)?.url;
             before.delete(output.path);
         }
@@ -640,6 +687,7 @@ function received(preset) {
     presets.set(preset.path, {
         path: preset.path,
         error: preset.error,
+        line: preset.line,
         summary: preset.summary,
         outputs: preset.outputs ?? [],
         targets: old?.targets,

@@ -1,3 +1,18 @@
+// Where the page's presets stand to one another: the order the tool takes them in, and the groups
+// a plan of some of them decides alone.
+
+// The order in which the tool takes the presets of a folder: by path, folder by folder.
+export function toolOrder(a, b) {
+    const x = a.path.split('/');
+    const y = b.path.split('/');
+    for (let i = 0; i < Math.min(x.length, y.length); i++) {
+        if (x[i] !== y[i]) {
+            return x[i] < y[i] ? -1 : 1;
+        }
+    }
+    return x.length - y.length;
+}
+
 // The presets whose plans may touch one another's, a group for each folder and name up to its
 // first dot: the presets of one sound (one folder and stem) are always in one group, and an
 // output lies beside its source, so a plan of the presets of some groups decides each of them

@@ -1,19 +1,14 @@
 // The page's presets, held as bytes, planned as the tool plans a folder and converted on the npm
 // package's face of the C API: what the page's worker does with them, apart from its messages,
 // so that the page's node tests run the very code the page runs.
-import { groupOf } from './groups.js';
+import { groupOf, toolOrder } from './groups.js';
 import * as presetconv from './presetconv.js';
+import { crc32 } from './zip.js';
 
-// The order in which the tool takes the presets of a folder: by path, folder by folder.
-export function toolOrder(a, b) {
-    const x = a.path.split('/');
-    const y = b.path.split('/');
-    for (let i = 0; i < Math.min(x.length, y.length); i++) {
-        if (x[i] !== y[i]) {
-            return x[i] < y[i] ? -1 : 1;
-        }
-    }
-    return x.length - y.length;
+// The line the tool reports of a file that failed, in the form of all its failures' lines: the
+// words of the converter's failure (told) after the file's name.
+function failureLine(path, told) {
+    return `presetconv: ${path}: ${told}`;
 }
 
 // The failure's words as the tool tells them.
@@ -132,8 +127,9 @@ export class PresetLibrary {
 
     // Plans the run over every preset, as the tool plans a folder (each output beside its
     // source, one sound per folder and stem, nothing written twice), writes what is new and
-    // hands each preset whose answer changed to tell(answer, transfer) as it comes: {path, error,
-    // summary, outputs: [{path, product, status, text, bytes (when newly written)}]}. Only the
+    // hands each preset whose answer changed to tell(answer, transfer) as it comes: {path, error
+    // and line (when it cannot be read), summary, outputs: [{path, product, status, text, line,
+    // bytes and crc (its crc32, when newly written)}]}, each line what the tool reports. Only the
     // groups a change touched are planned again, and an output a preset wrote already is kept.
     // Between presets it awaits pace(done, total), and stops when stop() says so. Returns false
     // when stopped before every change was told.
@@ -186,12 +182,15 @@ export class PresetLibrary {
                 made.set(output.product, result);
                 if (bytes) {
                     transfer.push(bytes.buffer);
+                    outputs.push({ ...output, ...result, bytes, crc: crc32(bytes) });
+                } else {
+                    outputs.push({ ...output, ...result, line: failureLine(output.path, text) });
                 }
-                outputs.push({ ...output, ...result, bytes });
             }
             preset.made = made;
             preset.shown = shown ?? null;
-            tell({ path: preset.path, error: answer.error, summary: answer.preset, outputs }, transfer);
+            const line = answer.error !== undefined ? failureLine(preset.path, answer.error) : undefined;
+            tell({ path: preset.path, error: answer.error, line, summary: answer.preset, outputs }, transfer);
             await pace(++done, changes.length);
         }
         return true;

@@ -20,7 +20,9 @@ for (let n = 0; n < 256; n++) {
     crcTable[n] = c >>> 0;
 }
 
-function crc32(bytes) {
+// The checksum zip keeps of each file; the page's workers reckon it of each output as they make
+// it, so that making the zip on the page's thread is quick.
+export function crc32(bytes) {
     let c = 0xffffffff;
     for (let i = 0; i < bytes.length; i++) {
         c = crcTable[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
@@ -38,7 +40,8 @@ function dosDateTime(date) {
     return { time, day };
 }
 
-// entries: [{name: "folder/file.vxb", bytes: Uint8Array}]. Returns a Blob.
+// entries: [{name: "folder/file.vxb", bytes: Uint8Array, crc (its crc32, when reckoned
+// already)}]. Returns a Blob.
 export function makeZip(entries, date = new Date()) {
     if (entries.length > kMaxEntries) {
         throw new Error(`a zip holds at most ${kMaxEntries} files, not ${entries.length}`);
@@ -50,7 +53,7 @@ export function makeZip(entries, date = new Date()) {
     let offset = 0;
     for (const entry of entries) {
         const name = encoder.encode(entry.name);
-        const crc = crc32(entry.bytes);
+        const crc = entry.crc ?? crc32(entry.bytes);
         const size = entry.bytes.length;
         const local = new DataView(new ArrayBuffer(kLocalHeaderSize));
         local.setUint32(0, kLocalHeader, true);

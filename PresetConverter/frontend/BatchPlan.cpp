@@ -410,6 +410,20 @@ void CBatchPlan::tagOUTPUT::Fail(const CToolError& error) {
     bDenied = error.IsAccessDenied();
 }
 
+std::string CBatchPlan::tagOUTPUT::ReportLine(const std::string& strSource,
+                                              const char* lpszDone) const {
+    const std::string strWhere = bOfTheSound ? strPath + ": " : strSource + " -> " + strPath + ": ";
+    switch (nStatus) {
+    case kWritten:
+        return strWhere + lpszDone + ", for " + CProductTable::Describe(nProduct);
+    case kSkipped:
+        return strWhere + "skipped: " + strText;
+    case kFailed:
+        break;
+    }
+    return "presetconv: " + strFailedFile + ": " + strText;
+}
+
 CBatchPlan::CBatchPlan(const tagRULES& rules, const CDigestSet& keys, Recall recall,
                        IsLater isLater)
     : m_pRun(std::make_unique<CRun>(rules, keys, std::move(recall), std::move(isLater))) {}

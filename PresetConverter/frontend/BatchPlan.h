@@ -104,6 +104,11 @@ public:
 
         // Takes the failure: its file and what is wrong.
         void Fail(const CToolError& error);
+        // The line a run reports of it, made from the preset at strSource: "Pad.vxc -> Pad.vxb:
+        // written, for 0x57 (.vxb)", lpszDone in place of "written" ("would be written",
+        // "replaced"); "Pad.vxc -> Pad.vxb: skipped: why", without the source where that is
+        // said of the output alone; "presetconv: FILE: what is wrong" for a failure.
+        std::string ReportLine(const std::string& strSource, const char* lpszDone) const;
     };
 
     // A preset of a piece decided before, by its index among the run's: its path and sound.

@@ -30,8 +30,9 @@ std::string SoundOf(const std::string& strPath) {
     return nDot == std::string::npos || nDot <= nName ? strPath : strPath.substr(0, nDot);
 }
 
-// One output as the document gives it; a written one's text is "for 0x57 (.vxb)".
-CJsonValue Output(const CBatchPlan::tagOUTPUT& output) {
+// One output as the document gives it; a written one's text is "for 0x57 (.vxb)"; its line, as
+// the tool reports it.
+CJsonValue Output(const CBatchPlan::tagOUTPUT& output, const std::string& strSource) {
     const bool bWritten = output.nStatus == CBatchPlan::kWritten;
     const char* lpszStatus = bWritten                                 ? "written"
                              : output.nStatus == CBatchPlan::kSkipped ? "skipped"
@@ -42,7 +43,8 @@ CJsonValue Output(const CBatchPlan::tagOUTPUT& output) {
         .Set("path", output.strPath)
         .Set("product", output.nProduct)
         .Set("status", lpszStatus)
-        .Set("text", strText);
+        .Set("text", strText)
+        .Set("line", output.ReportLine(strSource, "written"));
 }
 } // namespace
 
@@ -86,7 +88,7 @@ std::string CPlanDocument::Make(const std::vector<tagENTRY>& entries, const Stat
         } else {
             CJsonValue planned = CJsonValue::Array();
             for (const CBatchPlan::tagOUTPUT& output : outputs[i]) {
-                planned.Add(Output(output));
+                planned.Add(Output(output, preset.strPath));
             }
             item.Set("preset", Summary(preset.strPath, preset.pSource->GetPreset()))
                 .Set("outputs", planned);

@@ -27,7 +27,7 @@ public:
     // For each preset, {"path", "error"} when it cannot be read or its products are not known;
     // else {"path", "preset": {"name", "product", "modules", "modifiers" (the counts), "warning"
     // (when the file's ending names another product)}, "outputs": [{"path", "product", "status":
-    // "written" | "skipped" | "failed", "text"}]}, "written" for an output to be written, the
-    // text the reason or the failure.
+    // "written" | "skipped" | "failed", "text", "line"}]}, "written" for an output to be written,
+    // the text the reason or the failure, the line what the tool reports of it.
     static std::string Make(const std::vector<tagENTRY>& entries, const Status& status);
 };

@@ -876,10 +876,7 @@ std::vector<CBatchConversion::tagLINE> CBatchConversion::Report(const tagPIECE& 
     }
     ++m_nPresets;
     for (const tagOUTPUT& output : outputs) {
-        const std::string& strPath = output.strPath;
-        const std::string strWhere = output.bOfTheSound
-                                         ? strPath + ": "
-                                         : piece.presets[i].strPath + " -> " + strPath + ": ";
+        const std::string& strSource = piece.presets[i].strPath;
         switch (output.nStatus) {
         case CBatchPlan::kWritten: {
             if (output.bNotTried) {
@@ -905,8 +902,7 @@ std::vector<CBatchConversion::tagLINE> CBatchConversion::Report(const tagPIECE& 
                                             : std::string("; the old file ") +
                                                   (bDry ? "would be" : "is") + " kept as " +
                                                   output.strKeptAs;
-            lines.push_back({stdout, strWhere + lpszDone + ", for " +
-                                         CProductTable::Describe(output.nProduct) + strKept});
+            lines.push_back({stdout, output.ReportLine(strSource, lpszDone) + strKept});
             if (m_options.bExplain) {
                 for (const std::string& strLine : output.explanation) {
                     lines.push_back({stdout, kDetailIndent + strLine});
@@ -919,7 +915,7 @@ std::vector<CBatchConversion::tagLINE> CBatchConversion::Report(const tagPIECE& 
             m_nUpToDate += output.bUpToDate ? 1 : 0;
             m_nSettled += output.bSettled ? 1 : 0;
             if (!m_options.bQuiet) {
-                lines.push_back({stdout, strWhere + "skipped: " + output.strText});
+                lines.push_back({stdout, output.ReportLine(strSource, "")});
             }
             break;
         case CBatchPlan::kFailed: {

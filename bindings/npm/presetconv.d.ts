@@ -203,6 +203,9 @@ export interface PlanOutput {
     product: number;
     status: 'written' | 'skipped' | 'failed';
     text: string;
+    /** The line `presetconv convert` reports of the output: "pads/Pad.vxc -> pads/Pad.vxb:
+     * written, for 0x57 (.vxb)". */
+    line: string;
 }
 
 /** One preset's decisions: {path, error} when it cannot be read, else its summary and outputs. */

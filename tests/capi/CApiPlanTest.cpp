@@ -1,5 +1,5 @@
 // The C API's plan of a run against the tool's run over the same files in a folder: every
-// output's decision and text the same, in the same order.
+// output's decision, text and line the same, in the same order.
 
 #include "ToolRunner.h"
 #include "support/DriverFixture.h"
@@ -20,7 +20,8 @@
 #include <vector>
 
 namespace {
-// One output: its path, "written", "skipped" or "failed", and the text.
+// One output: its path, "written", "skipped" or "failed", the text, and the line the tool
+// reports of it.
 using Decision = std::vector<std::string>;
 
 // The failures after the others, each in its order: the tool tells them on a stream of their own.
@@ -62,9 +63,9 @@ std::vector<Decision> ToolPlan(const std::string& strFolder, std::vector<std::st
     for (std::string strLine; std::getline(report, strLine);) {
         if (std::regex_match(strLine, match, skipped) ||
             std::regex_match(strLine, match, written)) {
-            decisions.push_back({match[1], match[2], match[3]});
+            decisions.push_back({match[1], match[2], match[3], strLine});
         } else if (std::regex_match(strLine, match, failed)) {
-            decisions.push_back({match[1], "failed", match[2]});
+            decisions.push_back({match[1], "failed", match[2], strLine});
         }
     }
     return decisions;
@@ -96,10 +97,13 @@ std::vector<Decision> ApiPlan(const std::string& strFolder, const std::vector<st
     std::vector<Decision> decisions;
     for (const nlohmann::json& preset : plan) {
         if (preset.contains("error")) {
-            decisions.push_back({preset["path"], "failed", preset["error"]});
+            const std::string strPath = preset["path"];
+            const std::string strError = preset["error"];
+            decisions.push_back(
+                {strPath, "failed", strError, "presetconv: " + strPath + ": " + strError});
         }
         for (const nlohmann::json& output : preset.value("outputs", nlohmann::json::array())) {
-            decisions.push_back({output["path"], output["status"], output["text"]});
+            decisions.push_back({output["path"], output["status"], output["text"], output["line"]});
         }
     }
     return decisions;

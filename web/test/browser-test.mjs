@@ -7,12 +7,13 @@
 // origin. Takes the screenshot of the page in docs/web.md.
 //
 //   node browser-test.mjs --presetconv TOOL --site DIR --single FILE --npm TARBALL --presets DIR
-//                         --refusing PRESET --work DIR [--screenshot PNG]
+//                         --refusing PRESET --largest PRESET --work DIR [--screenshot PNG]
 // TOOL is the native presetconv, DIR (--site) the served page's folder, FILE the self-contained
 // page, TARBALL the npm package, --presets a folder of presets (none of which fails to convert),
-// --work a scratch folder.
+// --refusing a preset two products refuse, --largest the largest preset the format allows (whose
+// copy for 0x5A cannot be written), --work a scratch folder.
 // The browser is PRESETCONV_CHROMIUM, or chromium found on the PATH.
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
 import { basename, dirname, join, relative, resolve } from 'node:path';
 import { createRequire } from 'node:module';
@@ -22,8 +23,8 @@ import { launchChromium, parseOptions, serve, settled } from './browser.mjs';
 
 const options = parseOptions(
     'node browser-test.mjs --presetconv TOOL --site DIR --single FILE --npm TARBALL --presets DIR ' +
-        '--refusing PRESET --work DIR [--screenshot PNG]',
-    ['presetconv', 'site', 'single', 'npm', 'presets', 'refusing', 'work'],
+        '--refusing PRESET --largest PRESET --work DIR [--screenshot PNG]',
+    ['presetconv', 'site', 'single', 'npm', 'presets', 'refusing', 'largest', 'work'],
 );
 const tool = resolve(options.presetconv);
 const work = resolve(options.work);
@@ -236,6 +237,23 @@ const refusalLines = native(['convert', '--to', 'all', '-j', '1', '-n', basename
     .sort();
 check(refusalLines.some((line) => line.includes(': skipped: ')),
     `the native tool skips some of ${basename(refusing)}'s products: ${refusalLines}`);
+
+// The largest preset, whose copy for 0x5A cannot be written, beside one that converts: the
+// lines the tool prints of them, its failure's on its standard error, last.
+const failingDir = join(work, 'failing', 'Big');
+mkdirSync(failingDir, { recursive: true });
+copyFileSync(resolve(options.largest), join(failingDir, 'Largest.vxb'));
+copyFileSync(join(presetsDir, 'stage-lead.vxb'), join(failingDir, 'Lead.vxb'));
+const failingRun = spawnSync(tool, ['convert', '--to', 'all', '-j', '1', '-n', 'Big'], {
+    cwd: dirname(failingDir),
+    encoding: 'utf8',
+});
+const decisionLine = /^(\S+ -> \S+: |\S+: skipped: |presetconv: \S+: )/;
+const failingLines = `${failingRun.stdout}${failingRun.stderr}`.split('\n')
+    .filter((line) => decisionLine.test(line))
+    .map((line) => line.replace(': would be written,', ': written,'));
+check(failingLines.some((line) => line.startsWith('presetconv: Big/Largest.vxc: ')),
+    `the native tool fails to write Largest.vxc: ${failingLines.join(' | ')}`);
 
 // Two presets of one stem in one folder, which the tool converts as one sound, and its lines.
 const claimsDir = join(work, 'claims');
@@ -508,6 +526,19 @@ async function testAccessible(page, label) {
     await page.addScriptTag({ path: axeScript });
     const viewport = page.viewportSize();
     await page.setViewportSize({ width: 390, height: 800 });
+    // On a phone's width: nothing to scroll sideways, what a preset holds fits its block, and a
+    // path wraps only after a folder's "/".
+    const phone = await page.evaluate(() => {
+        const wide = [...document.querySelectorAll('pre.holds')].filter((pre) => pre.textContent && pre.scrollWidth > pre.clientWidth);
+        const broken = [...document.querySelectorAll('h2.path .segment')].filter((segment) => {
+            const line = parseFloat(getComputedStyle(segment).lineHeight);
+            return segment.getBoundingClientRect().height > 1.5 * line;
+        });
+        return { page: document.documentElement.scrollWidth, wide: wide.length, broken: broken.map((s) => s.textContent) };
+    });
+    check(phone.page <= 390 && phone.wide === 0 && phone.broken.length === 0,
+        `${label}: at 390 pixels the page is ${phone.page} wide, ${phone.wide} descriptions scroll sideways, ` +
+            `and these names break within: ${phone.broken.join(' ')}`);
     const background = {};
     for (const colorScheme of ['light', 'dark']) {
         await page.emulateMedia({ colorScheme });
@@ -567,6 +598,31 @@ async function testOffline() {
     check(outputs.length > 0 && outputs.every((o) => nativeOutputs.get(o.name)?.equals(o.bytes)),
         `offline: the page reloads and converts ${presetNames[0]} as the native tool does`);
     await page.context().close();
+}
+
+// An output that cannot be written is a failure, in the tool's words, counted as one, found by
+// the filter, and the report downloaded as text is the tool's lines, as CSV a row for each.
+async function testFailing(page, label) {
+    await clearAll(page);
+    await dropFolder(page, failingDir, 'main');
+    await settled(page, 2);
+    const failed = await item(page, 'Big/Largest.vxb').locator('li.output.failed').allTextContents();
+    const told = failingLines.find((line) => line.startsWith('presetconv: Big/Largest.vxc: ')).replace(/^presetconv: /, '');
+    check(failed.length === 1 && failed[0] === told.replace(': ', ': failed: '),
+        `${label}: Largest.vxc shows as failed in the tool's words: ${failed}, not ${told}`);
+    const status = await page.locator('#status').textContent();
+    check(/: \d+ written, 0 skipped, 1 failed/.test(status), `${label}: the status counts one failed output: ${status}`);
+    await page.locator('#filter').selectOption('failed');
+    check((await page.locator('#presets h2').allTextContents()).join() === 'Big/Largest.vxb',
+        `${label}: the filter of failed outputs shows Largest.vxb`);
+    await page.locator('#filter').selectOption('all');
+    const text = (await download(page, page.locator('#report-text'))).bytes.toString('utf8').split('\n').slice(0, -1);
+    const failedLast = (lines) => [...lines.filter((l) => !l.startsWith('presetconv: ')), ...lines.filter((l) => l.startsWith('presetconv: '))];
+    checkSame(failedLast(text).join('\n'), failingLines.join('\n'), `${label}: the report is the tool's lines`);
+    const csv = (await download(page, page.locator('#report-csv'))).bytes.toString('utf8');
+    check(csv.startsWith('"path","output","decision","reason"\r\n') &&
+        csv.includes(`"Big/Largest.vxb","Big/Largest.vxc","failed","${told.slice(told.indexOf(': ') + 2).replaceAll('"', '""')}"`),
+        `${label}: the CSV report has a row of the failure: ${csv.slice(0, 300)}`);
 }
 
 // A refusal is a skip, with the tool's reason, not a failure.
@@ -880,6 +936,7 @@ for (const [url, label] of targets) {
     await testAccented(page, label);
     await testMislabel(page, label);
     await testRefusal(page, label);
+    await testFailing(page, label);
     await page.context().close();
     await testLibrary(url, label);
     console.log(`${label}: tested in ${((Date.now() - started) / 1000).toFixed(1)} s`);

@@ -75,13 +75,35 @@ export function parseOptions(usage, required, defaults = {}) {
     return options;
 }
 
-// Waits until the page lists count presets and has finished with them.
-export async function settled(page, count) {
-    await page.waitForFunction(
-        (n) =>
-            document.querySelectorAll('#presets > li').length === n &&
-            document.getElementById('status').dataset.state === 'done',
-        count,
-        { timeout: 120000 },
-    );
+// Waits until the page lists count presets and has finished with them; fails saying what the
+// page shows instead, once it has stayed finished with another count for a few seconds, or when
+// it does not finish in time.
+export async function settled(page, count, { timeout = 120000 } = {}) {
+    const shown = () => page.evaluate(() => ({
+        listed: document.querySelectorAll('#presets > li').length,
+        state: document.getElementById('status').dataset.state,
+        text: document.getElementById('status').textContent,
+    }));
+    let outcome;
+    try {
+        outcome = await (await page.waitForFunction((n) => {
+            const listed = document.querySelectorAll('#presets > li').length;
+            const done = document.getElementById('status').dataset.state === 'done';
+            if (done && listed === n) {
+                return { ok: true };
+            }
+            window.settledApart = done ? (window.settledApart ?? performance.now()) : undefined;
+            return done && performance.now() - window.settledApart > 3000 ? { ok: false } : false;
+        }, count, { timeout, polling: 100 })).jsonValue();
+    } catch (error) {
+        const { listed, state, text } = await shown();
+        throw new Error(`after ${timeout / 1000} s the page lists ${listed} presets, not ${count}, and is ${state}: ${text}`);
+    }
+    await page.evaluate(() => {
+        window.settledApart = undefined;
+    });
+    if (!outcome.ok) {
+        const { listed, text } = await shown();
+        throw new Error(`the page lists ${listed} presets, not ${count}, once done: ${text}`);
+    }
 }

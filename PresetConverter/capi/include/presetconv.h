@@ -240,9 +240,10 @@ PRESETCONV_CAPI int PRESETCONV_CAPI_CALL presetconv_plan_exists(presetconv_plan*
 /* The plan's decisions as a JSON document, one entry per preset in order: {"path", "error"}
  * when it cannot be read or its products are not known; else {"path", "preset": {"name",
  * "product", "modules", "modifiers", "warning" (when the file's ending names another product)},
- * "outputs": [{"path", "product", "status": "written" | "skipped" | "failed", "text"}]}, the
- * text of a written output "for 0x57 (.vxb)", of the others the reason or the failure, as
- * `presetconv convert` tells them. */
+ * "outputs": [{"path", "product", "status": "written" | "skipped" | "failed", "text", "line"}]},
+ * the text of a written output "for 0x57 (.vxb)", of the others the reason or the failure, as
+ * `presetconv convert` tells them, and the line it reports of the output ("pads/Pad.vxc ->
+ * pads/Pad.vxb: written, for 0x57 (.vxb)"). */
 PRESETCONV_CAPI int PRESETCONV_CAPI_CALL presetconv_plan_decide(const presetconv_plan* plan,
                                                                 char** json,
                                                                 presetconv_error** error);

@@ -215,6 +215,7 @@ class PlanOutput(TypedDict):
     product: int
     status: Literal["written", "skipped", "failed"]
     text: str
+    line: str
 
 
 class PlanEntry(TypedDict):
