@@ -4,7 +4,7 @@
 // products chosen for all (or for one), telling their progress; each preset gets a row, with a
 // download link for each output, and all the outputs together a zip or a folder. A large
 // library stays quick: the list shows a page of rows at a time, filtered as asked.
-import { groupOf, toolOrder } from './groups.js';
+import { comparePaths, groupOf, toolOrder } from './groups.js';
 import { makeZip } from './zip.js';
 
 // An output up to this size carries its bytes in its link's address; a larger one gets the
@@ -25,6 +25,8 @@ const kReadWhole = 64 * 1024;
 const kMostWorkers = 8;
 const kNamesTold = 3; // the names a note gives of many files, before "and N more"
 const kWritesAtOnce = 16; // outputs written into a folder at once
+const kRenderEveryMs = 250; // how often the list is drawn while a run goes on
+const kRowsBudgetMs = 12; // how long one drawing of the list makes rows
 
 const $ = (id) => document.getElementById(id);
 const status = $('status');
@@ -170,10 +172,10 @@ function toAll(message) {
 
 // A run of every worker over what changed: resolves to whether it went to its end, not
 // cancelled. The progress is the sum of the workers'.
-let runCount = 0;
+let settleCount = 0;
 let running = null; // {id, left, whole, counts, done}
 function settleAll() {
-    const id = ++runCount;
+    const id = ++settleCount;
     return new Promise((resolve) => {
         running = { id, left: shards.length, whole: true, counts: shards.map(() => [0, 0]), resolve };
         toAll({ type: 'settle', id });
@@ -264,6 +266,7 @@ function forget(paths) {
         presets.delete(path);
         sources.delete(sourceOf.get(path));
         sourceOf.delete(path);
+        givenIn.delete(path);
         const shard = shardOf(path);
         byShard.set(shard, [...(byShard.get(shard) ?? []), path]);
     }
@@ -285,6 +288,10 @@ async function change(message) {
 
 // The presets given now, which the page has not been told of yet: a Cancel leaves them out.
 let fresh = new Set();
+// The list shows the presets in the order they were given: by the run each came in, then as
+// the tool takes them, whichever worker told of it first.
+let runCount = 0;
+const givenIn = new Map(); // path: the run it was last given in
 
 // The files are read many at a time, the browser reading them while the workers take those in,
 // and handed over, by transfer, in bunches as they come, each to the worker of its group. A zip
@@ -294,6 +301,7 @@ let fresh = new Set();
 async function add(files, given) {
     readingCancelled = false;
     fresh = new Set();
+    ++runCount;
     progressed('reading', 0, files.length);
     const reads = [];
     const read = (i) => {
@@ -312,6 +320,7 @@ async function add(files, given) {
     };
     // One preset given: listed, or told to be listed already.
     const take = (one, key) => {
+        givenIn.set(one.path, runCount);
         const listed = key !== undefined ? sources.get(key) : undefined;
         if (listed !== undefined && listed !== one.path) {
             if (!one.path.endsWith(`/${listed}`)) {
@@ -560,9 +569,24 @@ function rowOf(preset) {
 let renderPending = false;
 function render() {
     renderPending = false;
-    const matching = [...presets.values()].filter(matches);
+    const matching = [...presets.values()].filter(matches).sort((a, b) => a.run - b.run || comparePaths(a.parts, b.parts));
     const shown = matching.slice(0, shownCount);
-    const elements = shown.map(rowOf);
+    // Rows are made a few at a time, the rest in the frames after, so that the page's thread is
+    // never held long; rows made already are shown at once.
+    const until = performance.now() + kRowsBudgetMs;
+    let unmade = false;
+    const elements = [];
+    for (const preset of shown) {
+        if (rows.get(preset.path)?.version === preset.version || performance.now() < until) {
+            elements.push(rowOf(preset));
+        } else {
+            unmade = true;
+        }
+    }
+    if (unmade) {
+        renderPending = true;
+        requestAnimationFrame(render);
+    }
     const children = list.children;
     if (elements.length !== children.length || elements.some((e, i) => children[i] !== e)) {
         // The rows put in again keep the focus that was in one of them.
@@ -584,10 +608,17 @@ function render() {
     clearButton.disabled = presets.size === 0;
 }
 
+// While a run goes on the list is drawn again a few times a second, not at every frame: each
+// drawing orders every preset.
+let lastRender = 0;
 function scheduleRender() {
     if (!renderPending) {
         renderPending = true;
-        requestAnimationFrame(render);
+        const wait = busy ? Math.max(0, lastRender + kRenderEveryMs - performance.now()) : 0;
+        setTimeout(() => requestAnimationFrame(() => {
+            lastRender = performance.now();
+            render();
+        }), wait);
     }
 }
 
@@ -691,6 +722,8 @@ function received(preset) {
         summary: preset.summary,
         outputs: preset.outputs ?? [],
         targets: old?.targets,
+        run: givenIn.get(preset.path) ?? 0,
+        parts: preset.path.split('/'),
         version: (old?.version ?? 0) + 1,
     });
     fresh.delete(preset.path);

@@ -3,8 +3,11 @@
 
 // The order in which the tool takes the presets of a folder: by path, folder by folder.
 export function toolOrder(a, b) {
-    const x = a.path.split('/');
-    const y = b.path.split('/');
+    return comparePaths(a.path.split('/'), b.path.split('/'));
+}
+
+// The same, of paths parted at their "/".
+export function comparePaths(x, y) {
     for (let i = 0; i < Math.min(x.length, y.length); i++) {
         if (x[i] !== y[i]) {
             return x[i] < y[i] ? -1 : 1;

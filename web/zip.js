@@ -41,58 +41,64 @@ function dosDateTime(date) {
 }
 
 // entries: [{name: "folder/file.vxb", bytes: Uint8Array, crc (its crc32, when reckoned
-// already)}]. Returns a Blob.
+// already)}]. Returns a Blob, of one buffer written whole: a blob of many small parts takes the
+// browser far longer to make.
 export function makeZip(entries, date = new Date()) {
     if (entries.length > kMaxEntries) {
         throw new Error(`a zip holds at most ${kMaxEntries} files, not ${entries.length}`);
     }
     const encoder = new TextEncoder();
     const { time, day } = dosDateTime(date);
-    const parts = [];
-    const central = [];
+    const names = entries.map((entry) => encoder.encode(entry.name));
+    let dataSize = 0;
+    let centralSize = 0;
+    entries.forEach((entry, i) => {
+        dataSize += kLocalHeaderSize + names[i].length + entry.bytes.length;
+        centralSize += kCentralHeaderSize + names[i].length;
+    });
+    const zip = new Uint8Array(dataSize + centralSize + kEndSize);
+    const view = new DataView(zip.buffer);
     let offset = 0;
-    for (const entry of entries) {
-        const name = encoder.encode(entry.name);
+    let at = dataSize; // where the central directory's next record goes
+    entries.forEach((entry, i) => {
+        const name = names[i];
         const crc = entry.crc ?? crc32(entry.bytes);
         const size = entry.bytes.length;
-        const local = new DataView(new ArrayBuffer(kLocalHeaderSize));
-        local.setUint32(0, kLocalHeader, true);
-        local.setUint16(4, kVersion, true);
-        local.setUint16(6, kUtf8Names, true);
-        local.setUint16(8, kStored, true);
-        local.setUint16(10, time, true);
-        local.setUint16(12, day, true);
-        local.setUint32(14, crc, true);
-        local.setUint32(18, size, true);
-        local.setUint32(22, size, true);
-        local.setUint16(26, name.length, true);
-        local.setUint16(28, 0, true);
-        parts.push(local, name, entry.bytes);
+        view.setUint32(offset, kLocalHeader, true);
+        view.setUint16(offset + 4, kVersion, true);
+        view.setUint16(offset + 6, kUtf8Names, true);
+        view.setUint16(offset + 8, kStored, true);
+        view.setUint16(offset + 10, time, true);
+        view.setUint16(offset + 12, day, true);
+        view.setUint32(offset + 14, crc, true);
+        view.setUint32(offset + 18, size, true);
+        view.setUint32(offset + 22, size, true);
+        view.setUint16(offset + 26, name.length, true);
+        // No extra field.
+        zip.set(name, offset + kLocalHeaderSize);
+        zip.set(entry.bytes, offset + kLocalHeaderSize + name.length);
 
-        const record = new DataView(new ArrayBuffer(kCentralHeaderSize));
-        record.setUint32(0, kCentralHeader, true);
-        record.setUint16(4, kVersion, true);
-        record.setUint16(6, kVersion, true);
-        record.setUint16(8, kUtf8Names, true);
-        record.setUint16(10, kStored, true);
-        record.setUint16(12, time, true);
-        record.setUint16(14, day, true);
-        record.setUint32(16, crc, true);
-        record.setUint32(20, size, true);
-        record.setUint32(24, size, true);
-        record.setUint16(28, name.length, true);
+        view.setUint32(at, kCentralHeader, true);
+        view.setUint16(at + 4, kVersion, true);
+        view.setUint16(at + 6, kVersion, true);
+        view.setUint16(at + 8, kUtf8Names, true);
+        view.setUint16(at + 10, kStored, true);
+        view.setUint16(at + 12, time, true);
+        view.setUint16(at + 14, day, true);
+        view.setUint32(at + 16, crc, true);
+        view.setUint32(at + 20, size, true);
+        view.setUint32(at + 24, size, true);
+        view.setUint16(at + 28, name.length, true);
         // Extra field, comment, disk number, attributes: none.
-        record.setUint32(42, offset, true);
-        central.push(record, name);
+        view.setUint32(at + 42, offset, true);
+        zip.set(name, at + kCentralHeaderSize);
+        at += kCentralHeaderSize + name.length;
         offset += kLocalHeaderSize + name.length + size;
-    }
-    const centralSize = central.reduce((sum, part) => sum + part.byteLength, 0);
-    const end = new DataView(new ArrayBuffer(kEndSize));
-    end.setUint32(0, kEndOfCentral, true);
-    end.setUint16(8, entries.length, true);
-    end.setUint16(10, entries.length, true);
-    end.setUint32(12, centralSize, true);
-    end.setUint32(16, offset, true);
-    return new Blob([...parts, ...central, end], { type: 'application/zip' });
+    });
+    view.setUint32(at, kEndOfCentral, true);
+    view.setUint16(at + 8, entries.length, true);
+    view.setUint16(at + 10, entries.length, true);
+    view.setUint32(at + 12, centralSize, true);
+    view.setUint32(at + 16, dataSize, true);
+    return new Blob([zip], { type: 'application/zip' });
 }
-

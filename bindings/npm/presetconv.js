@@ -219,7 +219,9 @@ export async function read(blob) {
     const last = Math.min(blob.size, LARGEST_PRESET + 1);
     let bytes = new Uint8Array(0);
     for (let size = Math.min(last, FIRST_COPY); ; size = Math.min(last, size * 2)) {
-        const piece = new Uint8Array(await blob.slice(bytes.length, size).arrayBuffer());
+        // A file read whole at once is not sliced: a slice is a blob of its own to make.
+        const part = bytes.length === 0 && size === blob.size ? blob : blob.slice(bytes.length, size);
+        const piece = new Uint8Array(await part.arrayBuffer());
         const grown = new Uint8Array(size);
         grown.set(bytes);
         grown.set(piece, bytes.length);
