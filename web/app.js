@@ -1047,7 +1047,7 @@ async function isLibrary(folder, top, paths) {
     if (folder.name !== top) {
         return false;
     }
-    const [inside] = paths;
+    const [inside] = [...paths].sort((a, b) => toolOrder({ path: a }, { path: b }));
     try {
         let into = folder;
         const parts = inside.split('/').slice(1);

@@ -860,10 +860,10 @@ function savedFiles(page, name) {
 // replaced and each left out told; the library's own folder chosen, each copy beside its
 // original.
 async function testSave(page, label) {
-    const pick = (name, inside) => page.evaluate(async ([top, path]) => {
+    const pick = (name, ...inside) => page.evaluate(async ([top, paths]) => {
         const root = await navigator.storage.getDirectory();
         const folder = await root.getDirectoryHandle(top, { create: true });
-        if (path) {
+        for (const path of paths) {
             let into = folder;
             const parts = path.split('/');
             for (const part of parts.slice(0, -1)) {
@@ -910,10 +910,10 @@ async function testSave(page, label) {
     // The library's own folder: the copies of its presets go beside them, not into a folder of
     // its name again.
     const ofTree = expected.filter((path) => path.startsWith(`${treeName}/`));
-    const source = (await page.locator('#presets h2').allTextContents()).find((path) => path.startsWith(`${treeName}/`));
-    await pick(treeName, source.slice(treeName.length + 1));
+    const sources = (await page.locator('#presets h2').allTextContents()).filter((path) => path.startsWith(`${treeName}/`));
+    await pick(treeName, ...sources.map((path) => path.slice(treeName.length + 1)));
     const beside = await saveAll();
-    const inLibrary = Object.keys(await savedFiles(page, treeName));
+    const inLibrary = Object.keys(await savedFiles(page, treeName)).filter((path) => !sources.includes(`${treeName}/${path}`));
     check(ofTree.length > 0 && ofTree.every((path) => inLibrary.includes(path.slice(treeName.length + 1))) &&
         !inLibrary.some((path) => path.startsWith(`${treeName}/`)),
         `${label}: saved into the library's own folder, each copy is beside its original: ${inLibrary.join(' ')}`);
