@@ -238,7 +238,8 @@ async function next() {
     }
     setBusy(true);
     notes = [];
-    const given = { found: 0, repeated: 0, listed: [], moved: [] };
+    const given = { found: 0, repeated: 0, listed: [], moved: [], macFiles: 0, macFolders: new Set(), leftOut: [] };
+    current = given;
     try {
         if (message.type === 'add') {
             await add(message.files, given);
@@ -257,6 +258,8 @@ async function next() {
     }
     next();
 }
+
+let current = null; // what the run going on was given
 
 // Forgets presets the page lists, in their workers too.
 function forget(paths) {
@@ -320,9 +323,11 @@ async function add(files, given) {
     };
     // One preset given: listed, or told to be listed already.
     const take = (one, key) => {
-        givenIn.set(one.path, runCount);
+        // Files of one run alike in name, time and size are files of their own (copies in two
+        // folders): only a file listed by an earlier run is the same file given again.
         const listed = key !== undefined ? sources.get(key) : undefined;
-        if (listed !== undefined && listed !== one.path) {
+        givenIn.set(one.path, runCount);
+        if (listed !== undefined && listed !== one.path && givenIn.get(listed) !== runCount) {
             if (!one.path.endsWith(`/${listed}`)) {
                 given.listed.push([one.path, listed]);
                 return;
@@ -368,11 +373,9 @@ async function add(files, given) {
         if (buffer === null) {
             take({ path, file }, key);
         } else if (kZipEnding.test(path)) {
-            const { entries, error } = await unpack(shards[unpacking++ % shards.length], path, buffer);
-            entries.forEach((entry) => take(entry));
-            if (error) {
-                take({ path, unreadable: error });
-            }
+            const { found, passed } = await unpack(shards[unpacking++ % shards.length], path, buffer);
+            found.forEach((entry) => take(entry));
+            passedOver(given, passed);
         } else {
             take({ path, bytes: new Uint8Array(buffer) }, key);
         }
@@ -396,6 +399,22 @@ async function add(files, given) {
         notes.push('cancelled: what was not converted yet is left out');
     }
     fresh = new Set();
+    if (given.macFiles > 0 || given.macFolders.size > 0) {
+        const { text } = await ask({ what: 'passed', path: '', files: given.macFiles, folders: given.macFolders.size });
+        notes.push(text);
+    }
+    if (given.leftOut.length > 0) {
+        const one = given.leftOut.length === 1;
+        notes.push(`${given.leftOut.length.toLocaleString('en')} ${one ? 'entry' : 'entries'} of zip packs left out, ` +
+            `as ${one ? 'it climbs' : 'they climb'} out of ${one ? 'its' : 'their'} pack: ${someOf(given.leftOut)}`);
+    }
+}
+
+// Adds to what the run passed over: files and folders macOS left, entries of packs left out.
+function passedOver(given, { macFiles, macFolders, leftOut }) {
+    given.macFiles += macFiles;
+    macFolders.forEach((folder) => given.macFolders.add(folder));
+    given.leftOut.push(...leftOut);
 }
 
 let unpackCount = 0;
@@ -799,6 +818,11 @@ function heard(shard, event) {
     case 'unpacked':
         unpacks.get(message.id)(message);
         unpacks.delete(message.id);
+        break;
+    case 'passed':
+        if (current) {
+            passedOver(current, message.passed);
+        }
         break;
     case 'answer':
         questions.get(message.id)(message.answer);

@@ -8,18 +8,18 @@
 // File, of which the worker reads what reading a preset takes, an unreadable one as {path,
 // unreadable}); {type: "targets", targets, own: {path: targets | null}}; {type: "settle", id};
 // {type: "cancel", id}; {type: "forget", paths}; {type: "unpack", id, path, bytes}; {type:
-// "ask", id, what: "describe" | "explain", path, product}.
+// "ask", id, what: "describe" | "explain" | "passed", path, product, files, folders}.
 // To the page: {type: "ready", products, version}; {type: "presets", presets: [{path, error,
 // summary, outputs: [{path, product, status, text, bytes}]}]} (bytes only when newly written);
 // {type: "progress", id, done, total} while settling, then {type: "settled", id, whole};
-// {type: "unpacked", id, entries: [{path, bytes}], error}; {type: "answer", id, answer};
-// {type: "failed", text}.
+// {type: "unpacked", id, found: [{path, bytes | unreadable}], passed}; {type: "passed", passed}
+// of files handed over that are no presets ({macFiles, macFolders: [path], leftOut: [name]});
+// {type: "answer", id, answer}; {type: "failed", text}.
 import * as presetconv from './presetconv.js';
 import { PresetLibrary } from './library.js';
 
 // A zip pack gives the presets inside it, below a folder of its name.
 const kZipEnding = /\.zip$/i;
-const kPresetEnding = /\.vx[abcd]$/i;
 // How long the worker works before it tells the page how far it is, and before it looks at what
 // the page posted (a Cancel).
 const kSliceMs = 40;
@@ -46,33 +46,90 @@ function pause() {
     });
 }
 
-// A name inside a zip, as a path below the pack's folder: none climbs out of it, and the folders
-// a system adds beside the files (__MACOSX) give nothing.
-function packedPath(name) {
-    const parts = name.split('/').filter((part) => part !== '' && part !== '.');
-    const kept = parts.length > 0 && !parts.includes('..') && parts[0] !== '__MACOSX';
-    return kept && kPresetEnding.test(name) ? parts.join('/') : null;
+// Whether a name ends as a preset's or a zip pack's: those are opened of a pack, the rest only
+// named.
+let endings = [];
+function opened(name) {
+    const lower = name.toLowerCase();
+    return kZipEnding.test(lower) || endings.some((ending) => lower.endsWith(ending));
 }
 
-// The presets of a zip pack, below the folder it names, in the order of their paths.
-async function unpack(path, bytes) {
+// What a library holds at a path, by the tool's rule for a folder's files: {preset}, {macFolder:
+// the folder macOS left that it lies in}, {macFile} (an AppleDouble file), or {} for a file a run
+// passes over without a word.
+async function kindOf(parts) {
+    for (let i = 0; i < parts.length - 1; i++) {
+        if ((await presetconv.nameKind(parts[i], { folder: true })) === 'mac-metadata') {
+            return { macFolder: parts.slice(0, i + 1).join('/') };
+        }
+    }
+    const kind = await presetconv.nameKind(parts.at(-1));
+    return { preset: kind === 'preset', macFile: kind === 'mac-metadata' };
+}
+
+// What a file or an unpacking passed over: the AppleDouble files and the folders of what macOS
+// leaves, by their paths, and the entries of packs left out, with why.
+function passedOver() {
+    return { macFiles: 0, macFolders: [], leftOut: [] };
+}
+
+// The presets of a zip pack, and of the packs inside it, below the folder it names (a backslash
+// in a name parts folders, as Windows' tools write them); what is no preset is passed over, and an entry
+// that would climb out of its pack is left out, and told.
+async function unpack(path, bytes, found = { entries: [], unreadable: [], passed: passedOver() }) {
     const folder = path.replace(kZipEnding, '');
+    let files;
+    const names = [];
     try {
         unzip ??= (await import('./unzip.js')).unzipSync;
-        const entries = unzip(bytes, { filter: (file) => packedPath(file.name) !== null });
-        const found = Object.entries(entries)
-            .map(([name, data]) => ({ path: `${folder}/${packedPath(name)}`, bytes: data }))
-            .sort((a, b) => a.path.localeCompare(b.path));
-        return { entries: found };
+        files = unzip(bytes, {
+            filter: (file) => {
+                names.push(file.name);
+                return opened(file.name.replaceAll('\\', '/'));
+            },
+        });
     } catch (error) {
-        return { error: `not a zip pack that can be opened: ${error.message ?? error}` };
+        found.unreadable.push({ path, unreadable: `not a zip pack that can be opened: ${error.message ?? error}` });
+        return found;
     }
+    for (const name of names.filter((one) => !one.endsWith('/')).sort()) {
+        const parts = name.replaceAll('\\', '/').split('/').filter((part) => part !== '' && part !== '.');
+        if (parts.includes('..') || parts.length === 0) {
+            found.passed.leftOut.push(`${path}: ${name}`);
+            continue;
+        }
+        const inside = `${folder}/${parts.join('/')}`;
+        const { preset, macFolder, macFile } = await kindOf(parts);
+        if (macFolder !== undefined) {
+            found.passed.macFolders.push(`${folder}/${macFolder}`);
+        } else if (macFile) {
+            ++found.passed.macFiles;
+        } else if (kZipEnding.test(inside) && files[name]) {
+            await unpack(inside, files[name], found);
+        } else if (preset && files[name]) {
+            found.entries.push({ path: inside, bytes: files[name] });
+        }
+    }
+    return found;
 }
 
 // Takes the files into the library: the bytes the page read, or what reading a preset takes of
 // a large one.
 async function take(files) {
+    const passed = passedOver();
     for (const file of files) {
+        // A file of a folder is taken by the tool's rule; one given by itself whatever its name.
+        const parts = file.path.split('/');
+        if (parts.length > 1) {
+            const { preset, macFolder, macFile } = await kindOf(parts);
+            if (macFolder !== undefined) {
+                passed.macFolders.push(macFolder);
+            }
+            passed.macFiles += macFile ? 1 : 0;
+            if (!preset) {
+                continue;
+            }
+        }
         let bytes = file.bytes;
         let unreadable = file.unreadable;
         if (bytes === undefined && unreadable === undefined) {
@@ -83,6 +140,9 @@ async function take(files) {
             }
         }
         library.add({ path: file.path, bytes, unreadable });
+    }
+    if (passed.macFiles > 0 || passed.macFolders.length > 0) {
+        post({ type: 'passed', passed });
     }
 }
 
@@ -146,15 +206,18 @@ async function handle(message) {
         message.paths.forEach((path) => library.forget(path));
         break;
     case 'unpack': {
-        const { entries = [], error } = await unpack(message.path, message.bytes);
-        post({ type: 'unpacked', id: message.id, entries, error }, entries.map((entry) => entry.bytes.buffer));
+        const { entries, unreadable, passed } = await unpack(message.path, message.bytes);
+        const found = [...entries, ...unreadable];
+        post({ type: 'unpacked', id: message.id, found, passed }, entries.map((entry) => entry.bytes.buffer));
         break;
     }
     case 'ask': {
-        const answer =
-            message.what === 'describe'
-                ? await library.describe(message.path)
-                : await library.explain(message.path, message.product);
+        const answer = await {
+            describe: () => library.describe(message.path),
+            explain: () => library.explain(message.path, message.product),
+            // The tool's note of what macOS left that was passed over.
+            passed: async () => ({ text: await presetconv.passedOver(message.files, message.folders) }),
+        }[message.what]();
         post({ type: 'answer', id: message.id, answer });
         break;
     }
@@ -189,6 +252,7 @@ busy = presetconv
     .then(async () => {
         ready = true;
         const products = (await presetconv.products()).map(({ id, extension, text }) => ({ id, extension, text }));
+        endings = products.map((product) => product.extension.toLowerCase());
         post({ type: 'ready', products, version: await presetconv.version() });
     })
     .catch((error) => post({ type: 'failed', text: `The converter could not be loaded: ${error.message ?? error}` }));

@@ -8,6 +8,7 @@
 #include "HandedOut.h"
 
 #include "frontend/PresetExtent.h"
+#include "frontend/PresetNames.h"
 #include "frontend/ProductTable.h"
 #include "frontend/Utf8Texts.h"
 
@@ -258,6 +259,45 @@ int PRESETCONV_CAPI_CALL presetconv_plan_decide(const presetconv_plan* plan, cha
         Require(plan != nullptr, "plan");
         Require(json != nullptr, "json");
         *json = CHandedOut::Text(plan->Decide());
+    });
+}
+
+int PRESETCONV_CAPI_CALL presetconv_name_kind(const char* name, int folder, int* kind,
+                                              presetconv_error** error) {
+    return Call(error, [&] {
+        Require(name != nullptr, "name");
+        Require(kind != nullptr, "kind");
+        const std::string strName = name;
+        if (folder != 0) {
+            *kind = CPresetNames::IsMacMetadataFolder(strName) ? PRESETCONV_NAME_MAC_METADATA
+                                                               : PRESETCONV_NAME_OTHER;
+            return;
+        }
+        switch (CPresetNames::KindInFolder(strName)) {
+        case CPresetNames::kPreset:
+            *kind = PRESETCONV_NAME_PRESET;
+            break;
+        case CPresetNames::kMacMetadata:
+            *kind = PRESETCONV_NAME_MAC_METADATA;
+            break;
+        case CPresetNames::kOther:
+            *kind = PRESETCONV_NAME_OTHER;
+            break;
+        }
+    });
+}
+
+int PRESETCONV_CAPI_CALL presetconv_passed_over(int files, int folders, char** text,
+                                                presetconv_error** error) {
+    if (text != nullptr) {
+        *text = nullptr;
+    }
+    return Call(error, [&] {
+        Require(text != nullptr, "text");
+        if (files < 0 || folders < 0) {
+            throw CApiFailure(PRESETCONV_E_ARGUMENT, "a count below 0");
+        }
+        *text = CHandedOut::Text(CPresetNames::MacMetadataNote(files, folders));
     });
 }
 

@@ -17,6 +17,13 @@ bool CPresetNames::IsPresetName(const std::string& strName) {
            !IsMacMetadataFile(strName);
 }
 
+CPresetNames::Kind CPresetNames::KindInFolder(const std::string& strName) {
+    if (IsMacMetadataFile(strName)) {
+        return CProductTable::FindByEnding(strName) != nullptr ? kMacMetadata : kOther;
+    }
+    return IsPresetName(strName) ? kPreset : kOther;
+}
+
 bool CPresetNames::IsMacMetadataFile(const std::string& strName) {
     return strName.compare(0, std::strlen(kAppleDoublePrefix), kAppleDoublePrefix) == 0;
 }

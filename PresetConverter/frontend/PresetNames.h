@@ -8,6 +8,10 @@
 // no preset and is passed over, with one note for all of it.
 class CPresetNames {
 public:
+    // What a folder's file is to a run, by its name: a preset, what macOS left beside one (an
+    // AppleDouble file of a preset's name, passed over with the note), or neither.
+    enum Kind { kOther, kPreset, kMacMetadata };
+    static Kind KindInFolder(const std::string& strName);
     // Whether a file of that name, without its folder, is taken for a preset.
     static bool IsPresetName(const std::string& strName);
     // An AppleDouble file, whatever its ending.

@@ -127,13 +127,12 @@ private:
     }
 
     void Take(tagFOLDER& where, const fs::path& name, bool bLink) {
-        const std::string strName = TextOf(name);
-        if (CPresetNames::IsMacMetadataFile(strName) &&
-            CProductTable::FindByEnding(strName) != nullptr) {
+        const CPresetNames::Kind nKind = CPresetNames::KindInFolder(TextOf(name));
+        if (nKind == CPresetNames::kMacMetadata) {
             ++m_result.nMacFiles;
             return;
         }
-        if (CPresetNames::IsPresetName(strName) && (!m_takes || m_takes(where.path / name))) {
+        if (nKind == CPresetNames::kPreset && (!m_takes || m_takes(where.path / name))) {
             if (where.nIndex == kNotYet) {
                 where.nIndex = m_result.folders.size();
                 m_result.folders.push_back(where.path);

@@ -264,6 +264,14 @@ export declare function read(blob: Blob): Promise<Uint8Array>;
  * names the other files there. */
 export declare function plan(presets: Iterable<PlanPreset>, exists?: Iterable<string>): Promise<PlanEntry[]>;
 
+/** What a file's name, or a folder's, is to a library, as `presetconv convert` takes a folder's
+ * files. */
+export declare function nameKind(name: string, options?: { folder?: boolean }): Promise<'preset' | 'mac-metadata' | 'other'>;
+
+/** The note `presetconv convert` gives of the files and folders macOS left that were passed over;
+ * "" for none. */
+export declare function passedOver(files: number, folders: number): Promise<string>;
+
 /** The four products, 0x56 first. */
 export declare function products(): Promise<readonly ProductRow[]>;
 

@@ -491,6 +491,46 @@ function readProducts(face) {
     });
 }
 
+const NAME_KINDS = ['other', 'preset', 'mac-metadata'];
+
+/** What the file of that name, or with folder the folder, without the folders it is in, is to a
+ * library, as `presetconv convert` takes a folder's files: "preset" (a product's extension with
+ * something before it), "mac-metadata" (what macOS leaves beside what it copies: an AppleDouble
+ * file of a preset's name, a folder __MACOSX; passed over with one note, passedOver) or "other"
+ * (passed over without a word). */
+export async function nameKind(name, { folder = false } = {}) {
+    if (typeof name !== 'string') {
+        throw argumentError(TypeError, 'a name is a string');
+    }
+    const face = await loaded();
+    const { m } = face;
+    return withCells(face, (cells) => {
+        const text = putText(m, name);
+        try {
+            check(face, m._presetconv_name_kind(text, folder ? 1 : 0, cells.out, cells.error), cells.error);
+        } finally {
+            m._free(text);
+        }
+        return NAME_KINDS[m.HEAP32[cells.out >> 2]];
+    });
+}
+
+/** The note `presetconv convert` gives of the files and folders macOS left that were passed over;
+ * "" for none. */
+export async function passedOver(files, folders) {
+    for (const count of [files, folders]) {
+        if (!Number.isInteger(count) || count < 0 || count >= 2 ** 31) {
+            throw argumentError(RangeError, `a count is a whole number from 0, not ${count}`);
+        }
+    }
+    const face = await loaded();
+    const { m } = face;
+    return withCells(face, (cells) => {
+        check(face, m._presetconv_passed_over(files, folders, cells.out, cells.error), cells.error);
+        return takeText(m, cells.out);
+    });
+}
+
 /** The four products, 0x56 first: [{id, hex, extension, text}] ("0x57", ".vxb", "0x57 (.vxb)"). */
 export async function products() {
     return (await loaded()).products;

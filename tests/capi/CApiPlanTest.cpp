@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -215,3 +216,69 @@ TEST(CApiPlanTest, RefusesBadArguments) {
     presetconv_free(pPlan);
 }
 } // namespace
+
+// Which files of a folder are presets, and the note of what macOS left there, as the tool takes
+// them: the C API's kinds of each name give the presets the tool reads, and its note the tool's.
+TEST(CApiPlanTest, TakesAFoldersFilesAsTheToolDoes) {
+    CTempDir work;
+    const std::string strFolder = work.Path() + "/Shelf";
+    const Bytes preset = ReadFileBytes(ExamplePath("studio-hall.vxa"));
+    for (const char* lpszPath :
+         {"Pad.vxa", "LEAD.VXB", ".vxa", "._Pad.vxa", "._notes.txt", "notes.txt", ".DS_Store",
+          "__MACOSX/._Pad.vxa", "Live/Hall.vxd", "Live/._Hall.vxd"}) {
+        const std::filesystem::path path = std::filesystem::path(strFolder) / lpszPath;
+        std::filesystem::create_directories(path.parent_path());
+        WriteFileBytes(path.string(), preset);
+    }
+    const CToolResult result =
+        RunProgram(ToolPath(), {"convert", "--to", "all", "-j", "1", "-n", "Shelf"}, work.Path());
+    std::set<std::string> toolPresets;
+    std::string strToolNote;
+    std::istringstream report(result.m_strOut);
+    for (std::string strLine; std::getline(report, strLine);) {
+        if (strLine.rfind("passed over ", 0) == 0) {
+            strToolNote = strLine;
+        } else if (const std::size_t nArrow = strLine.find(" -> "); nArrow != std::string::npos) {
+            toolPresets.insert(strLine.substr(0, nArrow));
+        }
+    }
+    std::set<std::string> apiPresets;
+    int nFiles = 0;
+    int nFolders = 0;
+    for (auto it = std::filesystem::recursive_directory_iterator(strFolder);
+         it != std::filesystem::recursive_directory_iterator(); ++it) {
+        const bool bFolder = it->is_directory();
+        int nKind = -1;
+        ASSERT_EQ(
+            presetconv_name_kind(it->path().filename().c_str(), bFolder ? 1 : 0, &nKind, nullptr),
+            PRESETCONV_OK);
+        if (nKind == PRESETCONV_NAME_MAC_METADATA) {
+            ++(bFolder ? nFolders : nFiles);
+            if (bFolder) {
+                it.disable_recursion_pending(); // what it holds is passed over with it
+            }
+        } else if (nKind == PRESETCONV_NAME_PRESET) {
+            apiPresets.insert("Shelf/" +
+                              std::filesystem::relative(it->path(), strFolder).generic_string());
+        }
+    }
+    EXPECT_EQ(apiPresets, toolPresets) << result.m_strOut;
+    EXPECT_EQ(apiPresets.size(), 3u);
+    char* pNote = nullptr;
+    ASSERT_EQ(presetconv_passed_over(nFiles, nFolders, &pNote, nullptr), PRESETCONV_OK);
+    EXPECT_EQ(pNote, strToolNote);
+    presetconv_free(pNote);
+    ASSERT_EQ(presetconv_passed_over(0, 0, &pNote, nullptr), PRESETCONV_OK);
+    EXPECT_STREQ(pNote, "");
+    presetconv_free(pNote);
+
+    // What the calls refuse.
+    int nKind = 0;
+    presetconv_error* pError = nullptr;
+    EXPECT_EQ(presetconv_name_kind(nullptr, 0, &nKind, &pError), PRESETCONV_E_ARGUMENT);
+    presetconv_free(pError);
+    EXPECT_EQ(presetconv_name_kind("Pad.vxa", 0, nullptr, nullptr), PRESETCONV_E_ARGUMENT);
+    EXPECT_EQ(presetconv_passed_over(-1, 0, &pNote, nullptr), PRESETCONV_E_ARGUMENT);
+    EXPECT_EQ(pNote, nullptr);
+    EXPECT_EQ(presetconv_passed_over(1, 1, nullptr, nullptr), PRESETCONV_E_ARGUMENT);
+}

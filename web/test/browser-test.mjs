@@ -190,25 +190,49 @@ const redropOutputs = new Map(
 );
 
 // A zip pack of presets in a folder, compressed as packs are, with what is no preset beside them:
-// a text, the folder a Mac adds, and a name that climbs out of the pack.
+// a text, the folder a Mac adds and an AppleDouble file, names that climb out of the pack, a
+// name a Windows tool wrote with backslashes, and a pack inside the pack.
 const packDir = join(work, 'pack');
 mkdirSync(packDir);
 const packPresets = presetNames.slice(8, 11);
-const packFiles = Object.fromEntries(
-    packPresets.map((name) => [`Live/${name}`, readFileSync(join(presetsDir, name))]),
-);
+const bytesOf = (name) => readFileSync(join(presetsDir, name));
+const packFiles = Object.fromEntries(packPresets.map((name) => [`Live/${name}`, bytesOf(name)]));
+const [windowsPreset, innerPreset, shelfPacked, shelfPreset] = presetNames.slice(11, 15);
 packFiles['Live/notes.txt'] = Buffer.from('not a preset\n');
 packFiles[`__MACOSX/Live/._${packPresets[0]}`] = Buffer.from('resource fork');
-packFiles[`../${packPresets[0]}`] = readFileSync(join(presetsDir, packPresets[0]));
+packFiles[`._${packPresets[1]}`] = Buffer.from('resource fork');
+packFiles[`../${packPresets[0]}`] = bytesOf(packPresets[0]);
+packFiles['Bank 1/../../Escape2.vxd'] = bytesOf(packPresets[0]);
+packFiles[`Windows\\Bank 2\\${windowsPreset}`] = bytesOf(windowsPreset);
+packFiles['Inner.zip'] = zipSync({ [`Deep/${innerPreset}`]: bytesOf(innerPreset), '../Out.vxa': bytesOf(innerPreset) });
 writeFileSync(join(packDir, 'pack.zip'), zipSync(packFiles, { level: 6 }));
 writeFileSync(join(packDir, 'broken.zip'), randomBytes);
-native(['convert', '--to', 'all', '-j', '1', '-o', join(work, 'native-pack'), ...packPresets], presetsDir);
-const packOutputs = new Map(
-    outputsIn(join(work, 'native-pack')).map((name) => [
-        `pack/Live/${name}`,
-        readFileSync(join(work, 'native-pack', name)),
-    ]),
-);
+const leftOut = [`pack.zip: ../${packPresets[0]}`, 'pack.zip: Bank 1/../../Escape2.vxd', 'pack/Inner.zip: ../Out.vxa'];
+// The native outputs of presets, as they are named below a folder.
+function nativeBelow(folder, names) {
+    const out = join(work, `native-${folder.replaceAll('/', '-')}`);
+    native(['convert', '--to', 'all', '-j', '1', '-o', out, ...names], presetsDir);
+    return outputsIn(out).map((name) => [`${folder}/${name}`, readFileSync(join(out, name))]);
+}
+const packOutputs = new Map([
+    ...nativeBelow('pack/Live', packPresets),
+    ...nativeBelow('pack/Windows/Bank 2', [windowsPreset]),
+    ...nativeBelow('pack/Inner/Deep', [innerPreset]),
+]);
+
+// A folder with a pack in it and what macOS leaves beside what it copies, and the note the tool
+// gives of those (it opens no pack).
+const shelf = join(work, 'drop', 'Shelf');
+mkdirSync(join(shelf, '__MACOSX'), { recursive: true });
+writeFileSync(join(shelf, 'pack2.zip'), zipSync({ [`Live2/${shelfPacked}`]: bytesOf(shelfPacked) }));
+copyFileSync(join(presetsDir, shelfPreset), join(shelf, shelfPreset));
+for (const name of [`._${shelfPreset}`, '.DS_Store', `__MACOSX/._${shelfPreset}`]) {
+    writeFileSync(join(shelf, name), 'resource fork');
+}
+const macNote = native(['convert', '--to', 'all', '-j', '1', '-n', 'Shelf'], dirname(shelf))
+    .split('\n')
+    .find((line) => line.startsWith('passed over '));
+check(macNote?.includes('1 file and 1 folder'), `the tool passes over what macOS left in Shelf: ${macNote}`);
 
 // A preset whose file name has an accent: its name reads as it is, in the page as in the tool.
 const accentedDir = join(work, 'accented');
@@ -500,11 +524,17 @@ async function testRedrop(page, label) {
 async function testPack(page, label) {
     const before = await page.locator('#presets > li').count();
     await page.setInputFiles('#files', ['pack.zip', 'broken.zip'].map((name) => join(packDir, name)));
-    await settled(page, before + packPresets.length + 1);
-    for (const name of packPresets) {
-        check((await item(page, `pack/Live/${name}`).locator('.summary').count()) === 1,
-            `${label}: pack.zip gives pack/Live/${name}`);
+    await settled(page, before + packPresets.length + 3);
+    const packed = [...packPresets.map((name) => `pack/Live/${name}`), `pack/Windows/Bank 2/${windowsPreset}`,
+        `pack/Inner/Deep/${innerPreset}`];
+    for (const path of packed) {
+        check((await item(page, path).locator('.summary').count()) === 1, `${label}: pack.zip gives ${path}`);
     }
+    // What was left out, and what macOS left, told in one note each, in the tool's words.
+    const status = await page.locator('#status').textContent();
+    const told = `3 entries of zip packs left out, as they climb out of their pack: ${leftOut.join(', ')}`;
+    const mac = macNote; // an AppleDouble file and a folder __MACOSX, as in Shelf
+    check(status.includes(told) && status.includes(mac), `${label}: the status tells "${told}" and "${mac}": ${status}`);
     const shown = new Map(
         (await outputsOf(page)).filter((o) => o.path.startsWith('pack/')).map((o) => [o.path, o.bytes]),
     );
@@ -516,6 +546,17 @@ async function testPack(page, label) {
     const error = await item(page, 'broken.zip').locator('.error').textContent();
     check(error.startsWith('broken.zip: not a zip pack that can be opened'),
         `${label}: a broken zip is told as such: ${error}`);
+
+    // A pack inside a folder dropped is opened; what macOS left there is passed over, with the
+    // tool's note.
+    const listed = await page.locator('#presets > li').count();
+    await dropFolder(page, shelf, '#drop');
+    await settled(page, listed + 2);
+    for (const path of [`Shelf/pack2/Live2/${shelfPacked}`, `Shelf/${shelfPreset}`]) {
+        check((await item(page, path).locator('.summary').count()) === 1, `${label}: the folder Shelf gives ${path}`);
+    }
+    const shelfStatus = await page.locator('#status').textContent();
+    check(shelfStatus.includes(`; ${macNote}`), `${label}: the status tells "${macNote}": ${shelfStatus}`);
 }
 
 // With presets listed, their details and explanations open, on a phone's width, in the light

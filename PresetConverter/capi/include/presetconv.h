@@ -93,6 +93,11 @@ extern "C" {
 /* The most bytes a preset can have: nine messages, each of at most 2,147,483,647 bytes. */
 #define PRESETCONV_LARGEST_PRESET 19327352823ULL
 
+/* What a name is to a library (presetconv_name_kind). */
+#define PRESETCONV_NAME_OTHER 0
+#define PRESETCONV_NAME_PRESET 1
+#define PRESETCONV_NAME_MAC_METADATA 2
+
 /* Forms of a description: for people, as `presetconv info` tells it; for programs, the document
  * `presetconv info --json` gives for one file, on one line. An explanation takes these and a
  * picture, as SVG. */
@@ -246,6 +251,23 @@ PRESETCONV_CAPI int PRESETCONV_CAPI_CALL presetconv_plan_exists(presetconv_plan*
  * pads/Pad.vxb: written, for 0x57 (.vxb)"). */
 PRESETCONV_CAPI int PRESETCONV_CAPI_CALL presetconv_plan_decide(const presetconv_plan* plan,
                                                                 char** json,
+                                                                presetconv_error** error);
+
+/* What the file of that name, or with folder non-zero the folder, without the folders it is in,
+ * is to a library, as presetconv takes the files of a folder, at *kind: PRESETCONV_NAME_PRESET
+ * for a file whose name ends in a product's extension (in any case) with something before it
+ * ("Pad.vxb"; ".vxb" alone is a hidden file); PRESETCONV_NAME_MAC_METADATA for what macOS leaves
+ * beside what it copies, an AppleDouble file of a preset's name ("._Pad.vxb") or a folder
+ * "__MACOSX", which hold no
+ * presets and are passed over with one note (presetconv_passed_over); PRESETCONV_NAME_OTHER for
+ * the rest, which a run passes over without a word. */
+PRESETCONV_CAPI int PRESETCONV_CAPI_CALL presetconv_name_kind(const char* name, int folder,
+                                                              int* kind, presetconv_error** error);
+
+/* The note presetconv gives of the files and folders macOS left that it passed over, as a
+ * zero-terminated text: "passed over 2 files and 1 folder that macOS leaves beside what it copies
+ * (._NAME, __MACOSX): they hold no presets"; "" when both counts are 0. */
+PRESETCONV_CAPI int PRESETCONV_CAPI_CALL presetconv_passed_over(int files, int folders, char** text,
                                                                 presetconv_error** error);
 
 /* Releases a preset, a plan, an error, bytes or a text the library handed out; NULL is

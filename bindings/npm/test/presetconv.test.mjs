@@ -14,8 +14,8 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import {
-    codes, convert, converts, describe, explain, init, memoryBytes, open, plan, PresetconvError,
-    PresetconvRefusal, products, read, version,
+    codes, convert, converts, describe, explain, init, memoryBytes, nameKind, open, passedOver, plan,
+    PresetconvError, PresetconvRefusal, products, read, version,
 } from 'presetconv';
 
 const tool = process.env.PRESETCONV_TOOL;
@@ -311,6 +311,22 @@ test('the memory does not grow over 10,000 calls of every function', { skip: !ex
         await round();
     }
     assert.equal(await memoryBytes(), before);
+});
+
+test('names as the tool takes a folder\'s files, and its note of what macOS left', async () => {
+    const kinds = [
+        ['Pad.vxa', false, 'preset'], ['LEAD.VXB', false, 'preset'], ['.vxa', false, 'other'],
+        ['._Pad.vxa', false, 'mac-metadata'], ['._notes.txt', false, 'other'], ['notes.txt', false, 'other'],
+        ['__MACOSX', true, 'mac-metadata'], ['__MACOSX', false, 'other'], ['Live', true, 'other'],
+    ];
+    for (const [name, folder, kind] of kinds) {
+        assert.equal(await nameKind(name, { folder }), kind, `${name}${folder ? '/' : ''}`);
+    }
+    assert.equal(await passedOver(2, 1),
+        'passed over 2 files and 1 folder that macOS leaves beside what it copies (._NAME, __MACOSX): they hold no presets');
+    assert.equal(await passedOver(0, 0), '');
+    await assert.rejects(passedOver(-1, 0), RangeError);
+    await assert.rejects(nameKind(null), TypeError);
 });
 
 test('version', async () => {

@@ -26,11 +26,11 @@ __version__ = "1.0.0"
 
 __all__ = ["PresetconvError", "RefusedError", "InvalidPresetError", "ArgumentError",
            "LibraryNotFoundError", "Code", "convert", "converts", "describe", "explain",
-           "explanation", "picture", "plan", "products", "version", "ARGUMENT", "REFUSED",
-           "FILE", "PRESET", "OTHER", "LARGEST_PRESET", "Conversion", "Explanation", "Link",
-           "ModifierAfter", "ModifierBefore", "Modifier", "ModuleAfter", "ModuleBefore",
-           "Module", "Param", "PlanEntry", "PlanOutput", "PlanPreset", "PresetDescription",
-           "ProductId", "ProductRow", "Refusal"]
+           "explanation", "name_kind", "passed_over", "picture", "plan", "products", "version",
+           "ARGUMENT", "REFUSED", "FILE", "PRESET", "OTHER", "LARGEST_PRESET", "Conversion",
+           "Explanation", "Link", "ModifierAfter", "ModifierBefore", "Modifier", "ModuleAfter",
+           "ModuleBefore", "Module", "Param", "PlanEntry", "PlanOutput", "PlanPreset",
+           "PresetDescription", "ProductId", "ProductRow", "Refusal"]
 
 
 # The documents the converter gives, as typed dictionaries: describe's (the document `presetconv
@@ -329,6 +329,9 @@ _SIGNATURES = {
                                            ctypes.c_size_t, ctypes.c_char_p, _ErrorOut]),
     "presetconv_plan_exists": (ctypes.c_int, [ctypes.c_void_p, ctypes.c_char_p, _ErrorOut]),
     "presetconv_plan_decide": (ctypes.c_int, [ctypes.c_void_p, _Out, _ErrorOut]),
+    "presetconv_name_kind": (ctypes.c_int, [ctypes.c_char_p, ctypes.c_int,
+                                            ctypes.POINTER(ctypes.c_int), _ErrorOut]),
+    "presetconv_passed_over": (ctypes.c_int, [ctypes.c_int, ctypes.c_int, _Out, _ErrorOut]),
     "presetconv_free": (None, [ctypes.c_void_p]),
 }
 
@@ -586,6 +589,38 @@ def plan(presets: Iterable[Union[Tuple[str, BytesLike], Tuple[str, BytesLike, st
         return json.loads(_take_text(text))
     finally:
         library.presetconv_free(handle)
+
+
+_NAME_KINDS = ("other", "preset", "mac-metadata")
+
+
+def name_kind(name: str, folder: bool = False) -> str:
+    """What the file of that name, or with folder the folder, without the folders it is in, is to
+    a library, as `presetconv convert` takes a folder's files: "preset", "mac-metadata" (what
+    macOS leaves beside what it copies: an AppleDouble file of a preset's name, a folder __MACOSX;
+    passed over with one note, passed_over) or "other" (passed over without a word)."""
+    if not isinstance(name, str):
+        raise TypeError("a name is a str")
+    kind = ctypes.c_int()
+    error = ctypes.POINTER(_Error)()
+    _check(_lib().presetconv_name_kind(name.encode("utf-8"), 1 if folder else 0,
+                                       ctypes.byref(kind), ctypes.byref(error)), error)
+    return _NAME_KINDS[kind.value]
+
+
+def passed_over(files: int, folders: int) -> str:
+    """The note `presetconv convert` gives of the files and folders macOS left that were passed
+    over; "" for none."""
+    for count in (files, folders):
+        if isinstance(count, bool) or not isinstance(count, int):
+            raise TypeError("a count is an int")
+        if not 0 <= count < 2 ** 31:
+            raise ArgumentError(Code.ARGUMENT, "a count is a whole number from 0, not %d" % count)
+    text = ctypes.c_void_p()
+    error = ctypes.POINTER(_Error)()
+    _check(_lib().presetconv_passed_over(files, folders, ctypes.byref(text), ctypes.byref(error)),
+           error)
+    return _take_text(text)
 
 
 def products() -> List[ProductRow]:

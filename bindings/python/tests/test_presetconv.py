@@ -230,6 +230,23 @@ class FailureTest(unittest.TestCase):
         self.assertIn("does not begin with a SysEx message", entries[1]["error"])
         self.assertEqual(entries[0]["preset"]["product"], 0x57)
 
+    def test_names_as_the_tool_takes_a_folders_files(self):
+        kinds = [("Pad.vxa", False, "preset"), ("LEAD.VXB", False, "preset"),
+                 (".vxa", False, "other"), ("._Pad.vxa", False, "mac-metadata"),
+                 ("._notes.txt", False, "other"), ("__MACOSX", True, "mac-metadata"),
+                 ("__MACOSX", False, "other"), ("Live", True, "other")]
+        for name, folder, kind in kinds:
+            with self.subTest(name, folder=folder):
+                self.assertEqual(presetconv.name_kind(name, folder), kind)
+        self.assertEqual(presetconv.passed_over(1, 2),
+                         "passed over 1 file and 2 folders that macOS leaves beside what it "
+                         "copies (._NAME, __MACOSX): they hold no presets")
+        self.assertEqual(presetconv.passed_over(0, 0), "")
+        with self.assertRaises(presetconv.ArgumentError):
+            presetconv.passed_over(-1, 0)
+        with self.assertRaises(TypeError):
+            presetconv.name_kind(None)
+
     def test_version(self):
         self.assertRegex(presetconv.version(), r"^\d+\.\d+\.\d+$")
         self.assertEqual(presetconv.__version__, presetconv.version())
