@@ -1,49 +1,47 @@
-// Figures of the page in the system's chromium, headless: the time from the page's start to the
-// converter being ready and to the first conversion done, a batch of presets converted in the
-// page against the native tool with -j 1 on the same files, one after the other in each run,
-// and a large library given at once (--library): the time to the first progress shown and to
-// all converted, the longest task of the page's main thread, and the growth of the memory of
-// the browser's page processes.
+// Figures of the page in the system's chromium, headless, beside the tool's on the same files: the
+// time from the page's start to the converter being ready and to the first conversion done,
+// served and from the disk; and for each library (a folder of folders of presets, dropped on the
+// page through the browser's drag events as a file manager drops it): the time from the drop to
+// all converted and the time the page reports, against `presetconv convert --to all` with -j 1
+// and with its default threads on the same folder, the first count shown, the longest task of
+// the page's main thread, the growth of the renderers' memory at its peak, the time to remove a
+// preset and to untick a product for all, the zip link's task and the time to save every output
+// into a folder. One table, a column for each library.
 //
-//   node bench-page.mjs --presetconv TOOL --site DIR --single FILE --example PRESET
-//                       --presets DIR --library DIR --work DIR [--runs N]
-// Times in the page are the page's own marks: from the start of its loading, and from the files
-// being given to it (read, converted, listed) to its last line.
+//   node bench-page.mjs --presetconv TOOL --site DIR --single FILE --example PRESET --work DIR
+//                       --libraries DIR,DIR... [--runs N]
+// Each library is a folder of presets; it is given to the page and the tool as a folder of its
+// name with folders of a hundred presets inside. Times in the page are its own clock's, from the
+// drop's event.
 import { execFileSync } from 'node:child_process';
-import { readdirSync, readFileSync, rmSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { linkSync, mkdirSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { availableParallelism } from 'node:os';
+import { basename, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launchChromium, parseOptions, serve } from './browser.mjs';
 
 const options = parseOptions(
-    'node bench-page.mjs --presetconv TOOL --site DIR --single FILE --example PRESET ' +
-        '--presets DIR --library DIR --work DIR [--runs N]',
-    ['presetconv', 'site', 'single', 'example', 'presets', 'library', 'work'],
+    'node bench-page.mjs --presetconv TOOL --site DIR --single FILE --example PRESET --work DIR ' +
+        '--libraries DIR,DIR... [--runs N]',
+    ['presetconv', 'site', 'single', 'example', 'work', 'libraries'],
     { runs: '3' },
 );
 const runs = Number(options.runs);
-const presetsDir = resolve(options.presets);
-const presets = readdirSync(presetsDir).sort().map((name) => join(presetsDir, name));
+const work = resolve(options.work);
+const kPerFolder = 100;
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
-const ms = (value) => `${value.toFixed(0)} ms`;
+const seconds = (ms) => `${(ms / 1000).toFixed(2)} s`;
+const millis = (ms) => `${ms.toFixed(0)} ms`;
 
 const server = await serve(options.site);
 const browser = await launchChromium();
+const served = `http://127.0.0.1:${server.address().port}/`;
 
-const mark = (page, name) =>
-    page.evaluate((n) => performance.getEntriesByName(n)[0]?.startTime, name);
+const mark = (page, name) => page.evaluate((n) => performance.getEntriesByName(n)[0]?.startTime, name);
 
-// The page's own time for the files, from their being given to its last line.
-async function convertInPage(page, files) {
-    await page.setInputFiles('#files', files);
-    await page.waitForSelector('#status[data-state=done]', { timeout: 600000 });
-    return (await mark(page, 'presetconv-files-converted')) - (await mark(page, 'presetconv-files-given'));
-}
-
-// The memory of this run's page processes (the renderers, which hold the page and its worker),
-// in bytes: the sum of their resident sets.
-function pageMemory() {
+// The memory of this run's renderers (which hold the page and its workers): their resident sets.
+function rendererMemory() {
     const children = new Map();
     for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
         try {
@@ -72,103 +70,226 @@ function pageMemory() {
 }
 
 async function open(url) {
-    const page = await browser.newPage();
+    const context = await browser.newContext({ acceptDownloads: true });
+    const page = await context.newPage();
     await page.goto(url);
     await page.waitForSelector('#status[data-state=ready]');
     return page;
 }
 
-const urls = [
-    [`http://127.0.0.1:${server.address().port}/`, 'served'],
-    [pathToFileURL(resolve(options.single)).href, 'self-contained file'],
-];
-for (const [url, label] of urls) {
-    const ready = [];
-    const first = [];
-    for (let r = 0; r < runs; ++r) {
-        const page = await open(url);
-        ready.push(await mark(page, 'presetconv-ready'));
-        await convertInPage(page, [resolve(options.example)]);
-        first.push(await mark(page, 'presetconv-files-converted'));
-        await page.close();
-    }
-    console.log(`${label}: converter ready ${ms(median(ready))} after the page's start, ` +
-        `first conversion done ${ms(median(first))} after it (the file given once ready)`);
+// Resolves once the page's status says it is done with what it was given, after it was busy.
+function whenDone(page, timeout = 600000) {
+    return page.waitForFunction(() => window.benchDone !== undefined, null, { timeout, polling: 20 });
 }
 
-// The browser's own share: reading the same files, all at once, as the page does, and nothing
-// else.
-async function readInPage(files) {
-    const page = await open(urls[0][0]);
+// Watches the status: the first count after the drop, and the end.
+async function watch(page) {
     await page.evaluate(() => {
-        const input = Object.assign(document.createElement('input'), { type: 'file', multiple: true });
-        input.id = 'read-only';
-        document.body.append(input);
+        window.benchDone = undefined;
+        window.benchCount = undefined;
+        window.benchBusy = false;
+        const status = document.getElementById('status');
+        new MutationObserver(() => {
+            const now = performance.now();
+            if (status.dataset.state === 'busy') {
+                window.benchBusy = true;
+                window.benchCount ??= /\d/.test(status.textContent) ? now : undefined;
+            } else if (window.benchBusy && status.dataset.state === 'done') {
+                window.benchDone ??= now;
+            }
+        }).observe(status, { childList: true, characterData: true, subtree: true, attributes: true });
     });
-    await page.setInputFiles('#read-only', files);
-    const time = await page.evaluate(async () => {
-        const started = performance.now();
-        await Promise.all([...document.getElementById('read-only').files].map((f) => f.arrayBuffer()));
-        return performance.now() - started;
-    });
-    await page.close();
-    return time;
 }
 
-const outputs = resolve(options.work);
-const readTimes = [];
-const pageTimes = [];
-const nativeTimes = [];
-const ratios = [];
-for (let r = 0; r < runs; ++r) {
-    const page = await open(urls[0][0]);
-    const inPage = await convertInPage(page, presets);
-    await page.close();
-    readTimes.push(await readInPage(presets));
-    rmSync(outputs, { recursive: true, force: true });
-    const started = process.hrtime.bigint();
-    execFileSync(options.presetconv, ['convert', '--to', 'all', '-j', '1', '--quiet', '-o', outputs,
-        ...presets], { stdio: 'ignore' });
-    const natively = Number(process.hrtime.bigint() - started) / 1e6;
-    pageTimes.push(inPage);
-    nativeTimes.push(natively);
-    ratios.push(inPage / natively);
-}
-console.log(`${presets.length} presets to the three other products: page ${ms(median(pageTimes))}, ` +
-    `presetconv convert -j 1 ${ms(median(nativeTimes))}, ratio ${median(ratios).toFixed(2)} ` +
-    `(medians of ${runs} runs; ratio: of each run's own); of the page's time, the browser's ` +
-    `reading of the files alone takes ${ms(median(readTimes))}`);
-// A large library at once: the first progress, the longest task, the memory, the whole time.
-const library = readdirSync(resolve(options.library)).sort().map((name) => join(resolve(options.library), name));
-const firstProgress = [];
-const longest = [];
-const inputTask = [];
-const growth = [];
-const whole = [];
-for (let r = 0; r < runs; ++r) {
-    const page = await open(urls[0][0]);
+// Drops the folder on the page, as a file manager would, and measures the run it starts.
+async function dropLibrary(page, folder) {
     await page.evaluate(() => {
         window.tasks = [];
         new PerformanceObserver((list) => {
             window.tasks.push(...list.getEntries().map((e) => [e.startTime, e.duration]));
         }).observe({ type: 'longtask' });
+        window.addEventListener('drop', () => {
+            window.benchDrop = performance.now();
+        }, { capture: true, once: true });
     });
-    const before = pageMemory();
-    whole.push(await convertInPage(page, library));
-    growth.push(pageMemory() - before);
-    firstProgress.push((await mark(page, 'presetconv-first-progress')) - (await mark(page, 'presetconv-files-given')));
-    // The browser's own making of the file list for the input, before the page is told, apart.
-    const given = await mark(page, 'presetconv-files-given');
-    const tasks = await page.evaluate(() => window.tasks);
-    longest.push(Math.max(0, ...tasks.filter(([start]) => start >= given).map(([, d]) => d)));
-    inputTask.push(Math.max(0, ...tasks.filter(([start]) => start < given).map(([, d]) => d)));
-    await page.close();
+    await watch(page);
+    const before = rendererMemory();
+    let peak = before;
+    const sampler = setInterval(() => {
+        peak = Math.max(peak, rendererMemory());
+    }, 50);
+    const cdp = await page.context().newCDPSession(page);
+    const data = { items: [], files: [folder], dragOperationsMask: 1 };
+    for (const type of ['dragEnter', 'dragOver', 'drop']) {
+        await cdp.send('Input.dispatchDragEvent', { type, x: 100, y: 100, data });
+    }
+    await whenDone(page);
+    clearInterval(sampler);
+    peak = Math.max(peak, rendererMemory());
+    const got = await page.evaluate(() => ({
+        drop: window.benchDrop,
+        count: window.benchCount,
+        done: window.benchDone,
+        status: document.getElementById('status').textContent,
+        longest: Math.max(0, ...window.tasks.filter(([start]) => start >= window.benchDrop).map(([, d]) => d)),
+    }));
+    return {
+        whole: got.done - got.drop,
+        reported: Number(got.status.match(/\(in ([\d.]+) s\)/)?.[1] ?? NaN) * 1000,
+        count: got.count - got.drop,
+        longest: got.longest,
+        growth: peak - before,
+        status: got.status,
+    };
 }
-console.log(`${library.length} presets given at once: first progress ${ms(median(firstProgress))} ` +
-    `after, all converted ${ms(median(whole))} after; longest task of the main thread ` +
-    `${ms(median(longest))} once given (the browser's own making of the input's list of ` +
-    `files before: ${ms(median(inputTask))}); the page processes grew by ` +
-    `${(median(growth) / 1048576).toFixed(0)} MB ` +
-    `(medians of ${runs} runs)`);
+
+// The time from a click on what the selector finds to the page's being done with it.
+async function clickToDone(page, selector) {
+    await watch(page);
+    const started = await page.evaluate((s) => {
+        const at = performance.now();
+        document.querySelector(s).click();
+        return at;
+    }, selector);
+    await whenDone(page);
+    return (await page.evaluate(() => window.benchDone)) - started;
+}
+
+// The zip link's task: its click makes the zip on the page's thread.
+function zipTask(page) {
+    return page.evaluate(() => {
+        const at = performance.now();
+        document.getElementById('zip').click();
+        return performance.now() - at;
+    });
+}
+
+// Every output saved into a folder of the page's private file system, standing in for one the
+// user picks.
+async function saveTime(page, run) {
+    await page.evaluate(async (name) => {
+        const root = await navigator.storage.getDirectory();
+        const folder = await root.getDirectoryHandle(name, { create: true });
+        window.showDirectoryPicker = async () => folder;
+    }, `bench-${run}`);
+    await watch(page);
+    const started = await page.evaluate(() => {
+        document.getElementById('save').click();
+        return performance.now();
+    });
+    await whenDone(page);
+    const status = await page.locator('#status').textContent();
+    if (!/^Saved /.test(status)) {
+        throw new Error(`saving failed: ${status}`);
+    }
+    return (await page.evaluate(() => window.benchDone)) - started;
+}
+
+// The tool on the same folder, into an output folder of its own: milliseconds.
+function toolTime(folder, jobs) {
+    const outputs = join(work, 'tool-outputs');
+    rmSync(outputs, { recursive: true, force: true });
+    const started = process.hrtime.bigint();
+    execFileSync(options.presetconv, ['convert', '--to', 'all', ...jobs, '--quiet', '-o', outputs, folder], {
+        stdio: 'ignore',
+    });
+    const time = Number(process.hrtime.bigint() - started) / 1e6;
+    rmSync(outputs, { recursive: true, force: true });
+    return time;
+}
+
+// The library as a folder of its name with folders of a hundred presets, linked to its files.
+function libraryTree(folder) {
+    const names = readdirSync(folder).sort();
+    const top = join(folder, '..', `lib${names.length}`);
+    rmSync(top, { recursive: true, force: true });
+    names.forEach((name, i) => {
+        const bank = join(top, `Bank ${String(Math.floor(i / kPerFolder)).padStart(3, '0')}`);
+        if (i % kPerFolder === 0) {
+            mkdirSync(bank, { recursive: true });
+        }
+        linkSync(join(folder, name), join(bank, name));
+    });
+    return { top, count: names.length };
+}
+
+for (const [url, label] of [[served, 'served'], [pathToFileURL(resolve(options.single)).href, 'self-contained file']]) {
+    const ready = [];
+    const first = [];
+    for (let r = 0; r < runs; ++r) {
+        const page = await open(url);
+        ready.push(await mark(page, 'presetconv-ready'));
+        await page.setInputFiles('#files', [resolve(options.example)]);
+        await page.waitForSelector('#status[data-state=done]');
+        first.push(await mark(page, 'presetconv-files-converted'));
+        await page.context().close();
+    }
+    console.log(`${label}: converter ready ${millis(median(ready))} after the page's start, ` +
+        `first conversion done ${millis(median(first))} after it (the file given once ready)`);
+}
+
+const columns = [];
+for (const library of options.libraries.split(',')) {
+    const { top, count } = libraryTree(resolve(library));
+    const figures = {};
+    const take = (name, value) => (figures[name] ??= []).push(value);
+    for (let r = 0; r < runs; ++r) {
+        const page = await open(served);
+        const dropped = await dropLibrary(page, top);
+        for (const name of ['whole', 'reported', 'count', 'longest', 'growth']) {
+            take(name, dropped[name]);
+        }
+        take('status', dropped.status);
+        take('remove', await clickToDone(page, '#presets > li button.remove'));
+        take('untick', await clickToDone(page, '#targets input'));
+        await clickToDone(page, '#targets input');
+        take('zip', await zipTask(page));
+        take('save', await saveTime(page, r));
+        await page.context().close();
+        const single = toolTime(top, ['-j', '1']);
+        const threads = toolTime(top, []);
+        take('single', single);
+        take('threads', threads);
+        take('bySingle', dropped.whole / single);
+        take('byThreads', dropped.whole / threads);
+    }
+    const m = (name) => median(figures[name]);
+    columns.push({
+        head: `${count.toLocaleString('en')} presets`,
+        rows: [
+            seconds(m('whole')),
+            seconds(m('reported')),
+            seconds(m('single')),
+            seconds(m('threads')),
+            `${m('bySingle').toFixed(1)}x, ${m('byThreads').toFixed(1)}x`,
+            millis(m('count')),
+            m('longest') === 0 ? 'none over 50 ms' : millis(m('longest')),
+            `${(m('growth') / 1048576).toFixed(0)} MB`,
+            `${millis(m('remove'))} / ${millis(m('untick'))}`,
+            millis(m('zip')),
+            seconds(m('save')),
+        ],
+        status: figures.status[0],
+    });
+}
+
+const labels = [
+    'page, drop to all converted',
+    'the time the page reports ("in ... s")',
+    '`presetconv convert --to all -j 1`',
+    `\`presetconv\` default -j (${availableParallelism()} threads)`,
+    'page / -j 1, page / default',
+    'first count shown, after the drop',
+    "longest task of the page's main thread",
+    "renderers' growth, at the peak",
+    'Remove one preset / untick one product',
+    "the zip link's click (its task)",
+    'Save all into a folder',
+];
+console.log(`\n| | ${columns.map((c) => c.head).join(' | ')} |`);
+console.log(`|---|${columns.map(() => '---').join('|')}|`);
+labels.forEach((label, i) => console.log(`| ${label} | ${columns.map((c) => c.rows[i]).join(' | ')} |`));
+console.log(`\n(medians of ${runs} runs; the page served, ${basename(options.presetconv)} on the same folder ` +
+    `into an output folder; the page's last status: ${columns.map((c) => `"${c.status}"`).join(', ')})`);
 await browser.close();
 server.close();
