@@ -54,6 +54,7 @@ const rows = new Map(); // path: {element, version}, for the presets shown
 let rowCount = 0;
 let shownCount = kRowsShown;
 let zipUrl = null;
+let zipMaking = null; // the zip being made: {stopped, made: a promise of its address or null}
 let started = null; // when the user gave what the page works on now
 let lastAnnounced = 0;
 let busy = false;
@@ -659,6 +660,10 @@ function summarise() {
         zipUrl = null;
         zipLink.href = '#'; // a link still, for the keyboard, until it is followed
     }
+    if (zipMaking) {
+        zipMaking.stopped = true;
+        zipMaking = null;
+    }
     zipLink.closest(".all").hidden = written === 0;
     $('report').hidden = presets.size === 0;
     zipLink.textContent = `Download all ${plural(written, 'output')} as one zip`;
@@ -789,6 +794,9 @@ function finished({ repeated, listed, moved, said }) {
     const extra = notes.length ? `; ${notes.join('; ')}` : '';
     const what = said ? `${said[0].toUpperCase()}${said.slice(1)}` : summarise();
     tell(`${what} (in ${seconds} s)${extra}.`, 'done');
+    if (!zipUrl && !zipMaking && !zipLink.closest('.all').hidden) {
+        makeZipSoon();
+    }
 }
 
 function heard(shard, event) {
@@ -1032,14 +1040,30 @@ clearButton.addEventListener('click', () => {
 });
 
 // The zip is made when asked for: its link gets its address before the browser follows it.
+// The zip of every output is made once a run ends, in slices of the page's thread, so that a
+// click on its link holds it no longer than a click; a click before it is made waits for it.
+function makeZipSoon() {
+    const making = { stopped: false };
+    const pause = () => new Promise((resolve) => setTimeout(resolve, 0));
+    making.made = makeZip(written(), { pause, stop: () => making.stopped }).then((blob) => {
+        if (blob && !making.stopped) {
+            zipUrl = URL.createObjectURL(blob);
+            zipLink.href = zipUrl;
+        }
+        return zipUrl;
+    });
+    zipMaking = making;
+}
+
 zipLink.addEventListener('click', (event) => {
-    if (zipLink.hasAttribute('aria-disabled')) {
+    if (zipLink.hasAttribute('aria-disabled') || !zipUrl) {
         event.preventDefault();
-        return;
     }
-    if (!zipUrl) {
-        zipUrl = URL.createObjectURL(makeZip(written()));
-        zipLink.href = zipUrl;
+    if (!zipLink.hasAttribute('aria-disabled') && !zipUrl) {
+        if (!zipMaking) {
+            makeZipSoon();
+        }
+        zipMaking.made.then((url) => url && zipLink.click());
     }
 });
 

@@ -40,10 +40,13 @@ function dosDateTime(date) {
     return { time, day };
 }
 
+const kEntriesAtOnce = 2000; // entries written between two turns of the page's thread
+
 // entries: [{name: "folder/file.vxb", bytes: Uint8Array, crc (its crc32, when reckoned
-// already)}]. Returns a Blob, of one buffer written whole: a blob of many small parts takes the
-// browser far longer to make.
-export function makeZip(entries, date = new Date()) {
+// already)}]. Resolves to a Blob, of one buffer written whole (a blob of many small parts takes
+// the browser far longer to make), written a few thousand entries at a time with pause()
+// awaited between them; to null once stop() says so.
+export async function makeZip(entries, { date = new Date(), pause = async () => {}, stop = () => false } = {}) {
     if (entries.length > kMaxEntries) {
         throw new Error(`a zip holds at most ${kMaxEntries} files, not ${entries.length}`);
     }
@@ -60,7 +63,14 @@ export function makeZip(entries, date = new Date()) {
     const view = new DataView(zip.buffer);
     let offset = 0;
     let at = dataSize; // where the central directory's next record goes
-    entries.forEach((entry, i) => {
+    for (let i = 0; i < entries.length; i++) {
+        if (i % kEntriesAtOnce === kEntriesAtOnce - 1) {
+            await pause();
+            if (stop()) {
+                return null;
+            }
+        }
+        const entry = entries[i];
         const name = names[i];
         const crc = entry.crc ?? crc32(entry.bytes);
         const size = entry.bytes.length;
@@ -94,7 +104,7 @@ export function makeZip(entries, date = new Date()) {
         zip.set(name, at + kCentralHeaderSize);
         at += kCentralHeaderSize + name.length;
         offset += kLocalHeaderSize + name.length + size;
-    });
+    }
     view.setUint32(at, kEndOfCentral, true);
     view.setUint16(at + 8, entries.length, true);
     view.setUint16(at + 10, entries.length, true);

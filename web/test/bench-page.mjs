@@ -155,13 +155,16 @@ async function clickToDone(page, selector) {
     return (await page.evaluate(() => window.benchDone)) - started;
 }
 
-// The zip link's task: its click makes the zip on the page's thread.
-function zipTask(page) {
-    return page.evaluate(() => {
-        const at = performance.now();
-        document.getElementById('zip').click();
-        return performance.now() - at;
-    });
+// The zip of every output, from a click on its link to its download: the longest task of the
+// page's thread meanwhile (the zip is made in slices of it), and the time.
+async function zipTimes(page) {
+    const at = await page.evaluate(() => performance.now());
+    const started = Date.now();
+    await Promise.all([page.waitForEvent('download'), page.locator('#zip').click()]);
+    const time = Date.now() - started;
+    const longest = await page.evaluate((from) =>
+        Math.max(0, ...window.tasks.filter(([start]) => start >= from).map(([, d]) => d)), at);
+    return { longest, time };
 }
 
 // Every output saved into a folder of the page's private file system, standing in for one the
@@ -243,7 +246,9 @@ for (const library of options.libraries.split(',')) {
         take('remove', await clickToDone(page, '#presets > li button.remove'));
         take('untick', await clickToDone(page, '#targets input'));
         await clickToDone(page, '#targets input');
-        take('zip', await zipTask(page));
+        const zip = await zipTimes(page);
+        take('zip', zip.longest);
+        take('zipTime', zip.time);
         take('save', await saveTime(page, r));
         await page.context().close();
         const single = toolTime(top, ['-j', '1']);
@@ -266,7 +271,7 @@ for (const library of options.libraries.split(',')) {
             m('longest') === 0 ? 'none over 50 ms' : millis(m('longest')),
             `${(m('growth') / 1048576).toFixed(0)} MB`,
             `${millis(m('remove'))} / ${millis(m('untick'))}`,
-            millis(m('zip')),
+            `${m('zip') === 0 ? 'none over 50 ms' : millis(m('zip'))} / ${millis(m('zipTime'))}`,
             seconds(m('save')),
         ],
         status: figures.status[0],
@@ -283,7 +288,7 @@ const labels = [
     "longest task of the page's main thread",
     "renderers' growth, at the peak",
     'Remove one preset / untick one product',
-    "the zip link's click (its task)",
+    "the zip: longest task / from the click to its download",
     'Save all into a folder',
 ];
 console.log(`\n| | ${columns.map((c) => c.head).join(' | ')} |`);
