@@ -3,10 +3,11 @@
  * descriptions, and for each product of the table whether it converts, the conversion's code
  * and size, the size a buffer needs and the explanation in its three forms, with every
  * failure's code, place and texts), NAME.0xNN (each converted copy), named.* (the same for the
- * first preset opened under a name beyond ASCII), plan.json (the plan of all the presets at once) and library.answers (the
- * version and the product table). Built for Windows against presetconv.dll
- * and for the host against libpresetconv, it lets the two folders be compared byte for byte. It
- * calls every function of the header, so that its imports show every export linked by name.
+ * first preset opened under a name beyond ASCII), plan.json (the plan of all the presets at once)
+ * and library.answers (the version, the product table, what names are to a library and the note
+ * of what macOS left). Built for Windows against presetconv.dll and for the host against
+ * libpresetconv, it lets the two folders be compared byte for byte. It calls every function of
+ * the header, so that its imports show every export linked by name.
  *
  *   capi_answers FOLDER PRESET...
  *
@@ -201,6 +202,22 @@ static void put_library(const char* folder, const presetconv_product_row* rows, 
     for (size_t i = 0; i < count; ++i) {
         fprintf(out, "product %d %s %s\n", rows[i].product, rows[i].extension, rows[i].text);
     }
+    /* What names are to a library, and the note of what macOS left. */
+    static const char* const names[] = {"Pad.vxa",   "LEAD.VXB",  ".vxa",
+                                        "._Pad.vxa", "notes.txt", "__MACOSX"};
+    for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i) {
+        for (int folder = 0; folder <= 1; ++folder) {
+            int kind = -1;
+            presetconv_error* error = NULL;
+            put_answer(out, names[i], presetconv_name_kind(names[i], folder, &kind, &error),
+                       &error);
+            fprintf(out, "  %s kind %d\n", folder ? "folder" : "file", kind);
+        }
+    }
+    char* note = NULL;
+    presetconv_error* error = NULL;
+    put_answer(out, "passed over", presetconv_passed_over(2, 1, &note, &error), &error);
+    put_text(out, note);
     close_output(out);
 }
 
