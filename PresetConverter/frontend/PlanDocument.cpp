@@ -44,7 +44,7 @@ CJsonValue Output(const CBatchPlan::tagOUTPUT& output, const std::string& strSou
         .Set("product", output.nProduct)
         .Set("status", lpszStatus)
         .Set("text", strText)
-        .Set("line", output.ReportLine(strSource, "written"));
+        .Set("line", CPresetText::Shown(output.ReportLine(strSource, "written")));
 }
 } // namespace
 
