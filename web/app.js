@@ -22,6 +22,10 @@ const kReadsAtOnce = 64;
 // reads of it no more than reading a preset takes (a huge file that is no preset is told after
 // its first bytes).
 const kReadWhole = 64 * 1024;
+const kSvgNamespace = 'http://www.w3.org/2000/svg';
+const kPictureHint = 'Rest the pointer on a module or modifier, or reach it with Tab, to see what ' +
+    'it held before and holds after.';
+const kSavedLinkMs = 60 * 1000; // a saved picture's address lives this long
 const kMostWorkers = 8;
 const kNamesTold = 3; // the names a note gives of many files, before "and N more"
 const kWritesAtOnce = 16; // outputs written into a folder at once
@@ -441,6 +445,38 @@ function matches(preset) {
     }
 }
 
+// The picture of what a conversion changes, as `presetconv explain --svg` draws it: the SVG the
+// converter made, in which every name from a preset is text, parsed as SVG (nothing in it runs)
+// and put in as it is. A box the pointer rests on, or the keyboard reaches, shows below it what
+// it held before and holds after; a link saves the picture.
+function conversionPicture(svgText, fileName) {
+    const parsed = new DOMParser().parseFromString(svgText, 'image/svg+xml').documentElement;
+    if (parsed.namespaceURI !== kSvgNamespace) {
+        return null; // the parser's error, no picture
+    }
+    const figure = element('figure', 'picture');
+    const detail = element('p', 'picture-detail', kPictureHint);
+    const show = (event) => {
+        const box = event.target.closest?.('g[tabindex]');
+        if (box && figure.contains(box)) {
+            detail.textContent = box.querySelector('title').textContent;
+        }
+    };
+    figure.addEventListener('pointerover', show);
+    figure.addEventListener('focusin', show);
+    // The picture's address is made when it is saved and let go of after.
+    const save = element('a', 'save-picture', `Save the picture (${fileName})`);
+    save.download = fileName;
+    save.href = 'data:,';
+    save.addEventListener('click', () => {
+        const url = URL.createObjectURL(new Blob([svgText], { type: 'image/svg+xml' }));
+        save.href = url;
+        setTimeout(() => URL.revokeObjectURL(url), kSavedLinkMs);
+    });
+    figure.append(document.importNode(parsed, true), detail, save);
+    return figure;
+}
+
 function explain(preset, output, opener) {
     let box = opener.nextElementSibling;
     const expanded = opener.getAttribute('aria-expanded') === 'true';
@@ -450,13 +486,24 @@ function explain(preset, output, opener) {
         return;
     }
     // Asked for the first time it is opened.
+    const asked = performance.mark('presetconv-explain-asked');
     ask({ what: 'explain', path: preset.path, product: output.product }).then((answer) => {
-        box = element('pre', 'explanation', answer.error ?? answer.lines.join('\n'));
-        box.tabIndex = 0; // it scrolls sideways, by the keyboard too
+        box = element('div', 'explained');
         box.id = `${opener.closest('li.preset').id}-explain-${output.product}`;
+        const drawn = performance.mark('presetconv-picture-given');
+        const name = `${output.path.slice(folderOf(output.path).length)}.svg`;
+        const picture = answer.picture && conversionPicture(answer.picture, name);
+        const text = element('pre', 'explanation', answer.error ?? answer.lines.join('\n'));
+        text.tabIndex = 0; // it scrolls sideways, by the keyboard too
+        box.append(...(picture ? [picture] : []), text);
         opener.setAttribute('aria-controls', box.id);
         box.hidden = opener.getAttribute('aria-expanded') !== 'true';
         opener.after(box);
+        // Drawn once the frame after it is painted.
+        requestAnimationFrame(() => setTimeout(() => {
+            performance.measure('presetconv-picture-drawn', { start: drawn.startTime });
+            performance.measure('presetconv-explained', { start: asked.startTime });
+        }));
     });
 }
 

@@ -108,8 +108,10 @@ export class PresetLibrary {
         }
     }
 
-    // What converting the preset changes, one line per change, as `presetconv explain` tells it:
-    // {lines}, the refusal's words the one line of a preset that does not convert; or {error}.
+    // What converting the preset changes, one line per change, as `presetconv explain` tells it,
+    // and its picture, the SVG text `presetconv explain --svg` writes: {lines, picture}; the
+    // refusal's words the one line of a preset that does not convert, with no picture; or
+    // {error}.
     async explain(path, product) {
         const preset = this.presets.get(path);
         const { preset: opened, error } = preset ? await this.opened(preset) : { error: 'is no longer there' };
@@ -119,7 +121,7 @@ export class PresetLibrary {
         try {
             const lines = opened.explain(product).split('\n');
             lines.pop(); // each line ends in a newline
-            return { lines };
+            return { lines, picture: opened.explain(product, { form: 'svg' }) };
         } catch (failure) {
             return failure instanceof presetconv.PresetconvRefusal ? { lines: [toldOf(failure)] } : { error: toldOf(failure) };
         }

@@ -4,10 +4,13 @@
 // for the same file; drops a folder with folders inside and checks the zip's entries and bytes;
 // uploads damaged files and files that are no presets and checks the error shown, and a preset
 // whose name has an accent; and runs the npm package in a page, its WebAssembly from another
-// origin. Takes the screenshot of the page in docs/web.md.
+// origin. Explains conversions and checks each picture against the tool's, its boxes' parameters
+// on hover and focus, and that the largest preset's picture fits a phone (and how long it takes
+// to draw). Takes the screenshots of the page in docs/web.md and of a picture in docs/manual.md.
 //
 //   node browser-test.mjs --presetconv TOOL --site DIR --single FILE --npm TARBALL --presets DIR
 //                         --refusing PRESET --largest PRESET --work DIR [--screenshot PNG]
+//                         [--picture PNG]
 // TOOL is the native presetconv, DIR (--site) the served page's folder, FILE the self-contained
 // page, TARBALL the npm package, --presets a folder of presets (none of which fails to convert),
 // --refusing a preset two products refuse, --largest the largest preset the format allows (whose
@@ -23,7 +26,7 @@ import { launchChromium, parseOptions, serve, settled } from './browser.mjs';
 
 const options = parseOptions(
     'node browser-test.mjs --presetconv TOOL --site DIR --single FILE --npm TARBALL --presets DIR ' +
-        '--refusing PRESET --largest PRESET --work DIR [--screenshot PNG]',
+        '--refusing PRESET --largest PRESET --work DIR [--screenshot PNG] [--picture PNG]',
     ['presetconv', 'site', 'single', 'npm', 'presets', 'refusing', 'largest', 'work'],
 );
 const tool = resolve(options.presetconv);
@@ -93,6 +96,10 @@ native(['convert', '--to', 'all', '-j', '1', '-o', nativeDir, ...presetNames], p
 const nativeOutputs = new Map(
     outputsIn(nativeDir).map((name) => [name, readFileSync(join(nativeDir, name))]),
 );
+// The tool's picture of each conversion, named as its output with .svg after.
+const picturesDir = join(work, 'pictures');
+native(['explain', '--to', 'all', '--svg', picturesDir, ...presetNames], presetsDir);
+
 const infos = new Map(
     JSON.parse(native(['info', '--json', ...presetNames], presetsDir)).map((info) => [
         info.file,
@@ -368,6 +375,61 @@ function item(page, path) {
     return page.locator('#presets > li', { has: page.locator('h2', { hasText: exactly }) });
 }
 
+// The picture of an explanation just opened by the keyboard (its button focused): the tool's,
+// byte for byte, when saved; the next Tab reaches its first box, and the text below the picture
+// then says what that box held before and holds after, as a pointer resting on a box makes it
+// say for that one.
+async function testPicture(page, entry, output, label) {
+    const figure = entry.locator('figure.picture').first();
+    const detail = figure.locator('.picture-detail');
+    const saved = await download(page, figure.locator('a.save-picture'));
+    const drawn = readFileSync(join(picturesDir, `${output}.svg`));
+    check(saved.name === `${output}.svg` && saved.bytes.equals(drawn),
+        `${label}: the picture saved, ${saved.name}, is the tool's ${output}.svg`);
+    await entry.locator('button.explain').first().focus();
+    await page.keyboard.press('Tab');
+    const focused = await page.evaluate(() => document.activeElement?.querySelector(':scope > title')?.textContent);
+    check(focused?.startsWith('before: source module 0: ') && (await detail.textContent()) === focused,
+        `${label}: Tab reaches the first module, whose parameters before and after show: ${focused}`);
+    const box = figure.locator('g.modules.after > g').last();
+    await box.hover();
+    const title = await box.locator('title').textContent();
+    check(title.includes('\nafter: module ') && (await detail.textContent()) === title,
+        `${label}: the pointer on the last module shows its parameters before and after: ${title}`);
+}
+
+// The largest preset the format holds, explained: its picture fits a phone's width at its own
+// size, and how long the page takes to draw it is said.
+async function testLargestPicture(page, label) {
+    const name = basename(options.largest);
+    await page.setViewportSize({ width: 390, height: 800 });
+    await page.setInputFiles('#files', resolve(options.largest));
+    await page.waitForFunction(
+        (path) => [...document.querySelectorAll('#presets > li h2')].some((h) => h.textContent === path) &&
+            document.getElementById('status').dataset.state === 'done',
+        name, { timeout: 120000 },
+    );
+    const entry = item(page, name);
+    await entry.locator('button.explain').first().click();
+    await entry.locator('figure.picture svg').waitFor({ timeout: 60000 });
+    await page.waitForFunction(() => performance.getEntriesByName('presetconv-picture-drawn').length > 0);
+    const drawn = await entry.locator('figure.picture svg').evaluate((svg) => ({
+        picture: performance.getEntriesByName('presetconv-picture-drawn').at(-1).duration,
+        explained: performance.getEntriesByName('presetconv-explained').at(-1).duration,
+        width: svg.getBoundingClientRect().width,
+        scrolls: document.documentElement.scrollWidth > document.documentElement.clientWidth,
+        boxes: svg.querySelectorAll('g[tabindex]').length,
+        lines: svg.querySelectorAll('path').length,
+    }));
+    check(drawn.width === 340 && !drawn.scrolls,
+        `${label}: the largest preset's picture is ${drawn.width} pixels wide on a phone's 390, ` +
+        `${drawn.scrolls ? '' : 'not '}scrolling sideways`);
+    console.log(`${label}: the largest preset's picture (${drawn.boxes} boxes, ${drawn.lines} ` +
+        `lines) drawn in ${drawn.picture.toFixed(0)} ms, ${drawn.explained.toFixed(0)} ms from ` +
+        'the click');
+    await page.setViewportSize({ width: 820, height: 760 });
+}
+
 async function testPresets(page, label) {
     await page.setInputFiles('#files', presetNames.map((name) => join(presetsDir, name)));
     await settled(page, presetNames.length);
@@ -432,6 +494,7 @@ async function testPresets(page, label) {
         checkSame(shown, told, `${label}: the explanation of ${name} to .${target} is the tool's`);
         check((await button.getAttribute('aria-expanded')) === 'true',
             `${label}: the explain button says it is open`);
+        await testPicture(page, entry, `${name.slice(0, -4)}.${target}`, `${label}: ${name} to .${target}`);
     }
 
     // A product unticked goes from the list and comes back when ticked again.
@@ -559,9 +622,10 @@ async function testPack(page, label) {
     check(shelfStatus.includes(`; ${macNote}`), `${label}: the status tells "${macNote}": ${shelfStatus}`);
 }
 
-// With presets listed, their details and explanations open, on a phone's width, in the light
-// and the dark scheme: no violation axe-core finds; one live region; every checkbox named with
-// its preset and at least 24 pixels square.
+// With presets listed, their details and explanations (and their pictures) open, on a phone's
+// width and a desktop's, in the light and the dark scheme: no violation axe-core finds, and the
+// pictures at their own size in the page's ink; one live region; every checkbox named with its
+// preset and at least 24 pixels square.
 const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 async function testAccessible(page, label) {
     await page.addScriptTag({ path: axeScript });
@@ -581,17 +645,31 @@ async function testAccessible(page, label) {
         `${label}: at 390 pixels the page is ${phone.page} wide, ${phone.wide} descriptions scroll sideways, ` +
             `and these names break within: ${phone.broken.join(' ')}`);
     const background = {};
-    for (const colorScheme of ['light', 'dark']) {
-        await page.emulateMedia({ colorScheme });
-        background[colorScheme] = await page.evaluate(
-            () => getComputedStyle(document.documentElement).backgroundColor,
-        );
-        const violations = await page.evaluate(async () =>
-            (await axe.run(document)).violations.map(
-                (v) => `${v.id} (${v.nodes.length}): ${v.nodes[0].target.join(' ')}`,
-            ),
-        );
-        check(violations.length === 0, `${label}, ${colorScheme}: axe-core finds ${violations.join('; ')}`);
+    for (const width of [390, 1280]) {
+        await page.setViewportSize({ width, height: 800 });
+        for (const colorScheme of ['light', 'dark']) {
+            await page.emulateMedia({ colorScheme });
+            background[colorScheme] = await page.evaluate(
+                () => getComputedStyle(document.documentElement).backgroundColor,
+            );
+            const violations = await page.evaluate(async () =>
+                (await axe.run(document)).violations.map(
+                    (v) => `${v.id} (${v.nodes.length}): ${v.nodes[0].target.join(' ')}`,
+                ),
+            );
+            check(violations.length === 0,
+                `${label}, ${width} pixels, ${colorScheme}: axe-core finds ${violations.join('; ')}`);
+            // The pictures open take the page's ink, and are at their own size.
+            const pictures = await page.locator('figure.picture svg').evaluateAll((all) =>
+                all.map((svg) => ({
+                    width: svg.getBoundingClientRect().width,
+                    ink: getComputedStyle(svg).color === getComputedStyle(document.body).color,
+                })),
+            );
+            check(pictures.length > 0 && pictures.every((p) => p.width === 340 && p.ink),
+                `${label}, ${width} pixels, ${colorScheme}: the pictures are 340 pixels wide in ` +
+                `the page's ink: ${JSON.stringify(pictures)}`);
+        }
     }
     check(background.light !== background.dark, `${label}: the dark scheme has a background of its own`);
     const regions = await page.locator('[aria-live], [role=alert], [role=status], [role=log]').count();
@@ -978,6 +1056,7 @@ for (const [url, label] of targets) {
     await testMislabel(page, label);
     await testRefusal(page, label);
     await testFailing(page, label);
+    await testLargestPicture(page, label);
     await page.context().close();
     await testLibrary(url, label);
     console.log(`${label}: tested in ${((Date.now() - started) / 1000).toFixed(1)} s`);
@@ -1059,6 +1138,20 @@ if (options.screenshot) {
     });
     mkdirSync(dirname(resolve(options.screenshot)), { recursive: true });
     await page.screenshot({ path: options.screenshot, fullPage: true });
+    await page.context().close();
+}
+
+// The picture in docs/manual.md: what converting Studio Hall to 0x57 changes, on a phone.
+if (options.picture) {
+    const page = await openPage(targets[0][0]);
+    await page.setViewportSize({ width: 390, height: 800 });
+    await page.setInputFiles('#files', join(presetsDir, 'studio-hall.vxa'));
+    await settled(page, 1);
+    await item(page, 'studio-hall.vxa').locator('button.explain').first().click();
+    const figure = item(page, 'studio-hall.vxa').locator('figure.picture');
+    await figure.locator('svg').waitFor();
+    mkdirSync(dirname(resolve(options.picture)), { recursive: true });
+    await figure.locator('svg').screenshot({ path: options.picture });
     await page.context().close();
 }
 

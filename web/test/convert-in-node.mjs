@@ -1,19 +1,21 @@
 // Converts presets in node with the page's own code (its library.js on the npm package's module,
 // as the page's worker runs them) and compares every output byte for byte with what the native
-// tool wrote for the same source and product. Shows too that more runs need no more of the
-// WebAssembly's memory than the first: nothing the converter handed out is kept once the page
-// lets its presets go.
+// tool wrote for the same source and product, and the picture of each conversion with the one
+// the tool drew. Shows too that more runs need no more of the WebAssembly's memory than the
+// first: nothing the converter handed out is kept once the page lets its presets go.
 //
-//   node convert-in-node.mjs PAGE_DIR NATIVE_DIR PRESET...
+//   node convert-in-node.mjs PAGE_DIR NATIVE_DIR PICTURES_DIR PRESET...
 // PAGE_DIR is the served page's folder; NATIVE_DIR the native outputs, each the source's stem
-// with the target's extension (presetconv convert --to all -o NATIVE_DIR).
+// with the target's extension (presetconv convert --to all -o NATIVE_DIR); PICTURES_DIR the
+// native pictures, each the output's name with .svg after (presetconv explain --to all --svg
+// PICTURES_DIR).
 import { existsSync, readFileSync } from 'node:fs';
 import { basename, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-const [pageDir, nativeDir, ...presets] = process.argv.slice(2);
-if (!nativeDir || presets.length === 0) {
-    console.error('usage: node convert-in-node.mjs PAGE_DIR NATIVE_DIR PRESET...');
+const [pageDir, nativeDir, picturesDir, ...presets] = process.argv.slice(2);
+if (!picturesDir || presets.length === 0) {
+    console.error('usage: node convert-in-node.mjs PAGE_DIR NATIVE_DIR PICTURES_DIR PRESET...');
     process.exit(2);
 }
 const page = (name) => import(pathToFileURL(resolve(pageDir, name)).href);
@@ -23,13 +25,14 @@ await presetconv.init({ wasm: readFileSync(join(pageDir, 'presetconv.wasm')) });
 const given = presets.map((preset) => ({ path: basename(preset), bytes: readFileSync(preset) }));
 
 // Settles a library of every preset, as the page does: the faults, and how many outputs were
-// compared.
-async function run() {
+// compared; with pictured, each written output's picture too, which it counts.
+async function run(pictured = null) {
     let compared = 0;
     let made = 0; // bytes
     const faults = [];
     const library = new PresetLibrary();
     given.forEach((preset) => library.add({ ...preset, bytes: new Uint8Array(preset.bytes) }));
+    const written = [];
     await library.settle({
         tell: (answer) => {
             if (answer.error) {
@@ -48,16 +51,26 @@ async function run() {
                 }
                 made += output.bytes.length;
                 ++compared;
+                written.push([answer.path, output]);
             }
         },
     });
+    for (const [path, output] of pictured ? written : []) {
+        const native = join(picturesDir, `${basename(output.path)}.svg`);
+        const { picture } = await library.explain(path, output.product);
+        if (!existsSync(native) || picture !== readFileSync(native, 'utf8')) {
+            faults.push(`${output.path}: its picture differs from ${native}`);
+        }
+        ++pictured.count;
+    }
     [...library.presets.keys()].forEach((path) => library.forget(path));
     return { compared, faults, made: Math.max(made, 1) };
 }
 
 // Run again until the outputs made since outweigh the memory the first run left: had the
 // converter kept them, the memory would have grown.
-const { compared, faults, made } = await run();
+const pictured = { count: 0 };
+const { compared, faults, made } = await run(pictured);
 const memory = await presetconv.memoryBytes();
 let runs = 1;
 for (let since = 0; since <= memory; since += made, ++runs) {
@@ -72,6 +85,6 @@ if ((await presetconv.memoryBytes()) > memory) {
 for (const fault of faults) {
     console.error(fault);
 }
-console.log(`${compared} outputs identical to the native ones, nothing kept over ${runs} runs, ` +
-    `${faults.length} faults`);
-process.exit(faults.length === 0 && compared > 0 ? 0 : 1);
+console.log(`${compared} outputs and ${pictured.count} pictures identical to the native ones, ` +
+    `nothing kept over ${runs} runs, ${faults.length} faults`);
+process.exit(faults.length === 0 && compared > 0 && pictured.count === compared ? 0 : 1);
