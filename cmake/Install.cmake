@@ -71,6 +71,9 @@ if(TARGET presetconv_tool)
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/presetconv)
     install(FILES ${CMAKE_CURRENT_LIST_DIR}/../docs/manual.md
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/presetconv RENAME README.md)
+    # The picture the manual shows, beside it.
+    install(FILES ${CMAKE_CURRENT_LIST_DIR}/../docs/explain-studio-hall.png
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/presetconv)
 endif()
 
 # The C API: libpresetconv with its header and a manual page for each function, found as the

@@ -23,6 +23,7 @@ foreach(installed
         share/doc/presetconv/presetconv-info.schema.json
         share/doc/presetconv/presetconv-explain.schema.json
         share/doc/presetconv/README.md
+        share/doc/presetconv/explain-studio-hall.png
         ${LIBDIR}/libNativePresetConversionServer.so
         ${LIBDIR}/cmake/NativePresetConversionServer/NativePresetConversionServerConfig.cmake
         ${LIBDIR}/pkgconfig/NativePresetConversionServer.pc)
