@@ -12,9 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -30,13 +28,6 @@ std::string Explained(const presetconv_preset* pPreset, int nProduct, int nForm)
     const std::string strText = pText != nullptr ? pText : "";
     presetconv_free(pText);
     return strText;
-}
-
-std::string ReadText(const std::string& strPath) {
-    std::ifstream file(strPath, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 TEST(CApiExplainTest, GivesTheToolsTextDocumentAndPicture) {

@@ -17,13 +17,6 @@
 namespace {
 constexpr int kExecFailed = 127;
 
-std::string ReadText(const std::string& strPath) {
-    std::ifstream file(strPath, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 std::vector<char*> ArgumentVector(const std::string& strProgram,
                                   const std::vector<std::string>& args) {
     std::vector<char*> argv;
@@ -177,6 +170,13 @@ bool MatchesSchema(const std::string& strSchemaPath, const std::string& strJson,
         RunProgram(PRESETCONV_PYTHON, {PRESETCONV_VALIDATE_SCRIPT, strSchemaPath, strInstance});
     strComplaint = result.m_strOut + result.m_strErr;
     return result.m_nStatus == 0;
+}
+
+std::string ReadText(const std::string& strPath) {
+    std::ifstream file(strPath, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 bool ExplanationsHold(const std::string& strDocument, const std::string& strText,

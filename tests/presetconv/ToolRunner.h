@@ -45,6 +45,9 @@ int WaitForStatus(pid_t pid);
 bool MatchesSchema(const std::string& strSchemaPath, const std::string& strJson,
                    std::string& strComplaint);
 
+// A file's bytes, as text; empty for a file that cannot be read.
+std::string ReadText(const std::string& strPath);
+
 // Whether what `presetconv explain` told in its three forms holds together, by
 // check_explanation.py: the JSON document (with pictures) at strDocument, the text at strText.
 bool ExplanationsHold(const std::string& strDocument, const std::string& strText,
