@@ -2,8 +2,9 @@
 // asked, converted and explained for every product. Every failure must carry a code the API
 // names and a text; a preset that does not read gives no handle, and its place lies within the
 // bytes; the verdict, the conversion and the explanation agree on whether the preset converts,
-// and a conversion that succeeds is explained; every converted copy opens again as a preset of
-// its product.
+// and a conversion that succeeds is explained, also as its document and its picture, which
+// answer as the text does and give a text that starts as a document or a picture does; every
+// converted copy opens again as a preset of its product.
 
 #include "PresetCheck.h"
 #include "WireRepair.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 constexpr std::size_t kLongestInput = 64 * 1024;
@@ -51,6 +53,18 @@ void CheckConversions(const presetconv_preset* pPreset) {
         const int nExplain = presetconv_explain(pPreset, nProduct, &pText, &pError);
         const int nExplained = Checked(nExplain, pError, "explain");
         presetconv_free(pText);
+        for (const auto& form :
+             {std::make_pair(PRESETCONV_JSON, "{"), std::make_pair(PRESETCONV_SVG, "<svg ")}) {
+            pText = nullptr;
+            const int nAs = presetconv_explain_as(pPreset, nProduct, form.first, &pText, &pError);
+            if (Checked(nAs, pError, "explain_as") != nExplained ||
+                (nAs == PRESETCONV_OK &&
+                 std::strncmp(pText, form.second, std::strlen(form.second)) != 0)) {
+                FuzzFailure("the explanation's document or picture answers otherwise for " +
+                            std::to_string(nProduct));
+            }
+            presetconv_free(pText);
+        }
         // A copy that converts but is too large to be written is still explained.
         const bool bRefused = nVerdict == PRESETCONV_E_REFUSED;
         if (bRefused != (nConverted == PRESETCONV_E_REFUSED) ||
