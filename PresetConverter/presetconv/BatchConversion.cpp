@@ -397,8 +397,15 @@ CBatchPlan::tagPLACE CBatchConversion::Locate(tagPIECE& piece, std::size_t i,
     const std::string& strOutputStem = piece.outputStems[i];
     place.strPath = strOutputStem + row.lpszExtension;
     // One status query tells whether the output is the source or in the way, and serves the
-    // writer; only a link makes its canonical path other than its folder's and name.
-    CFile::GetStatus(place.strPath.c_str(), place.status);
+    // writer; only a link makes its canonical path other than its folder's and name. In a
+    // folder still to be made, none is there.
+    if (piece.newFolders[i]) {
+        place.status = CPathStatus();
+        place.status.m_strPath = place.strPath.c_str();
+        place.status.m_strFinalPath = place.status.m_strPath;
+    } else {
+        CFile::GetStatus(place.strPath.c_str(), place.status);
+    }
     // Where no file has the name, one whose name differs only in case is taken for the output:
     // two such names are one file where names ignore case, and Pad.VXC is the 0x5A file of Pad.
     const bool bRespelled = !place.status.m_bExists && !place.status.m_bLink &&
@@ -418,6 +425,24 @@ CBatchPlan::tagPLACE CBatchConversion::Locate(tagPIECE& piece, std::size_t i,
     }
     ReadRecord(piece, i, row.nProduct, place);
     return place;
+}
+
+void CBatchConversion::FindNewFolders(tagPIECE& piece,
+                                      const std::vector<const std::string*>& folders) {
+    // Asked once a folder, before the threads ask of each output in it: where the folder is not
+    // there yet, each of their queries would fail on the same missing name, which the system
+    // makes and drops again each time, and the threads would meet on the folder above.
+    std::map<const std::string*, bool> newFolders;
+    piece.newFolders.resize(folders.size());
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        const auto found = newFolders.emplace(folders[i], false);
+        if (found.second && !folders[i]->empty()) {
+            CPathStatus status;
+            CFile::GetStatus(folders[i]->c_str(), status);
+            found.first->second = status.m_lOsError == 0 && !status.m_bExists && !status.m_bLink;
+        }
+        piece.newFolders[i] = found.first->second;
+    }
 }
 
 void CBatchConversion::ReadRecords(tagPIECE& piece) {
@@ -601,6 +626,7 @@ void CBatchConversion::RunPiece(CBatchPlan& plan, std::size_t nFirst, std::size_
         piece.recordFolders[i] = &CanonicalFolder(PathOf(piece.outputStems[i]).parent_path());
     }
     ReadRecords(piece);
+    FindNewFolders(piece, folders);
     // Each preset read, and its outputs located, on the threads: the status queries are most
     // of the plan's work.
     RunParallel(nCount, [this, &piece](std::size_t i) {

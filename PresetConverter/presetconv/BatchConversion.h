@@ -91,6 +91,7 @@ private:
         // Where each one's outputs go and what is there, found as it is read, taken in turn by
         // the plan.
         std::vector<std::vector<CBatchPlan::tagPLACE>> places;
+        std::vector<char> newFolders;      // each one's output folder was not there at the start
         std::vector<std::string> failures; // a source that could not be read
         std::vector<std::vector<tagOUTPUT>> outputs;
         std::vector<char> done;
@@ -133,6 +134,8 @@ private:
     // What the record of the output's folder says of the file at the place, and the digest of
     // that file where only its bytes can tell.
     void ReadRecord(tagPIECE& piece, std::size_t i, int nProduct, CBatchPlan::tagPLACE& place);
+    // Which of the piece's output folders (each preset's, in folders) are not there yet.
+    static void FindNewFolders(tagPIECE& piece, const std::vector<const std::string*>& folders);
     // Reads the records of the piece's folders, each once, on the threads, and takes each
     // preset's.
     void ReadRecords(tagPIECE& piece);
