@@ -27,8 +27,25 @@ void CApiPlan::Add(const std::string& strName, const void* pBytes, std::size_t n
     m_presets.push_back(std::move(preset));
 }
 
-void CApiPlan::AddExisting(const std::string& strName) {
+void CApiPlan::AddExisting(const std::string& strName, const void* pBytes, std::size_t nSize) {
     m_existing.emplace(strName, m_existing.size() + 1);
+    if (pBytes != nullptr) {
+        m_existingBytes.emplace(strName, CDigest(pBytes, nSize));
+    }
+}
+
+std::string CApiPlan::AddRecord(const std::string& strFolder, const char* pText,
+                                std::size_t nSize) {
+    m_bRecorded = true;
+    COutputRecord& record = m_records[strFolder];
+    record = COutputRecord();
+    // No stamp is ever compared, so the time it was written matters to nothing.
+    if (pText == nullptr || record.Read(std::string(pText, nSize), 0) == COutputRecord::kRead) {
+        return std::string();
+    }
+    const std::string strFile =
+        (strFolder.empty() ? std::string() : strFolder + "/") + COutputRecord::kFileName;
+    return "presetconv: " + record.Warning(strFile);
 }
 
 CPathStatus CApiPlan::StatusOf(const std::string& strName) const {
@@ -53,6 +70,11 @@ std::string CApiPlan::Decide() const {
         entries.push_back(
             {preset.strName, preset.pSource.get(), preset.strError, preset.strProducts});
     }
-    return CPlanDocument::Make(entries,
-                               [&](const std::string& strName) { return StatusOf(strName); });
+    return CPlanDocument::Make(
+        entries, [&](const std::string& strName) { return StatusOf(strName); },
+        [&](const std::string& strName) -> const CDigest* {
+            const auto found = m_existingBytes.find(strName);
+            return found != m_existingBytes.end() ? &found->second : nullptr;
+        },
+        m_bRecorded ? &m_records : nullptr);
 }

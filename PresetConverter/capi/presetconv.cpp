@@ -9,6 +9,7 @@
 
 #include "frontend/PresetExtent.h"
 #include "frontend/PresetNames.h"
+#include "frontend/PresetText.h"
 #include "frontend/ProductTable.h"
 #include "frontend/Utf8Texts.h"
 
@@ -247,6 +248,35 @@ int PRESETCONV_CAPI_CALL presetconv_plan_exists(presetconv_plan* plan, const cha
         Require(plan != nullptr, "plan");
         Require(name != nullptr, "name");
         plan->AddExisting(name);
+    });
+}
+
+int PRESETCONV_CAPI_CALL presetconv_plan_exists_with(presetconv_plan* plan, const char* name,
+                                                     const void* bytes, size_t size,
+                                                     presetconv_error** error) {
+    return Call(error, [&] {
+        Require(plan != nullptr, "plan");
+        Require(name != nullptr, "name");
+        Require(bytes != nullptr || size == 0, "bytes");
+        plan->AddExisting(name, bytes != nullptr ? bytes : "", size);
+    });
+}
+
+int PRESETCONV_CAPI_CALL presetconv_plan_record(presetconv_plan* plan, const char* folder,
+                                                const void* bytes, size_t size, char** problem,
+                                                presetconv_error** error) {
+    if (problem != nullptr) {
+        *problem = nullptr;
+    }
+    return Call(error, [&] {
+        Require(plan != nullptr, "plan");
+        Require(folder != nullptr, "folder");
+        Require(bytes != nullptr || size == 0, "bytes");
+        const std::string strProblem =
+            plan->AddRecord(folder, static_cast<const char*>(bytes), size);
+        if (problem != nullptr && !strProblem.empty()) {
+            *problem = CHandedOut::Text(CPresetText::Shown(strProblem));
+        }
     });
 }
 

@@ -410,6 +410,12 @@ void CBatchPlan::tagOUTPUT::Fail(const CToolError& error) {
     bDenied = error.IsAccessDenied();
 }
 
+const char* CBatchPlan::tagOUTPUT::Done(bool bDry) const {
+    return bUpdates    ? (bDry ? "would be updated" : "updated")
+           : bReplaces ? (bDry ? "would be replaced" : "replaced")
+                       : (bDry ? "would be written" : "written");
+}
+
 std::string CBatchPlan::tagOUTPUT::ReportLine(const std::string& strSource,
                                               const char* lpszDone) const {
     const std::string strWhere = bOfTheSound ? strPath + ": " : strSource + " -> " + strPath + ": ";

@@ -109,6 +109,9 @@ public:
         // "replaced"); "Pad.vxc -> Pad.vxb: skipped: why", without the source where that is
         // said of the output alone; "presetconv: FILE: what is wrong" for a failure.
         std::string ReportLine(const std::string& strSource, const char* lpszDone) const;
+        // What a run says it did of an output it wrote, or with bDry would: "updated" over the
+        // tool's output of a source changed since, "replaced" over another file, "written".
+        const char* Done(bool bDry) const;
     };
 
     // A preset of a piece decided before, by its index among the run's: its path and sound.

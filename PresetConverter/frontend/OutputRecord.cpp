@@ -221,6 +221,13 @@ std::string COutputRecord::Problem() const {
     return std::string();
 }
 
+std::string COutputRecord::Warning(const std::string& strFile) const {
+    return strFile + ": " + Problem() +
+           (IsLeftAlone() ? ", so it is left as it is"
+                          : ", so it is taken for none and written anew") +
+           "; its outputs count as files presetconv did not make";
+}
+
 const COutputRecord::tagENTRY* COutputRecord::Find(const std::string& strOutput) const {
     const auto found = m_entries.find(strOutput);
     return found != m_entries.end() ? &found->second : nullptr;

@@ -63,6 +63,12 @@ public:
     // Why the text last given to Read was not read, as the tool says it: "is damaged (...)",
     // "is not presetconv's", "was written by a newer presetconv (format 2)".
     std::string Problem() const;
+    // What the tool says of the record in strFile that it did not read, and of what it does
+    // with it: "FILE: is damaged (...), so it is taken for none and written anew; its outputs
+    // count as files presetconv did not make". Another program's file and a newer tool's record
+    // are left as they are.
+    std::string Warning(const std::string& strFile) const;
+    bool IsLeftAlone() const { return m_nState == kForeign || m_nState == kNewer; }
 
     const tagENTRY* Find(const std::string& strOutput) const;
     // Whether the entry names a file that holds those bytes as the tool's own output, which no

@@ -920,15 +920,12 @@ std::vector<CBatchConversion::tagLINE> CBatchConversion::Report(const tagPIECE& 
                 break;
             }
             const bool bDry = m_options.bDryRun;
-            const char* lpszDone = output.bUpdates    ? (bDry ? "would be updated" : "updated")
-                                   : output.bReplaces ? (bDry ? "would be replaced" : "replaced")
-                                                      : (bDry ? "would be written" : "written");
             const std::string strKept = output.strKeptAs.empty()
                                             ? std::string()
                                             : std::string("; the old file ") +
                                                   (bDry ? "would be" : "is") + " kept as " +
                                                   output.strKeptAs;
-            lines.push_back({stdout, output.ReportLine(strSource, lpszDone) + strKept});
+            lines.push_back({stdout, output.ReportLine(strSource, output.Done(bDry)) + strKept});
             if (m_options.bExplain) {
                 for (const std::string& strLine : output.explanation) {
                     lines.push_back({stdout, kDetailIndent + strLine});

@@ -55,7 +55,7 @@ bool COutputRecords::Read(const std::string& strFolder, tagFOLDER& folder, COutp
     std::string strFailure;
     const Reading nReading = ReadFile(strPath, strText, strFailure);
     if (nReading == kUnreadable) {
-        Say(strShown + ": " + strFailure + "; it is left as it is");
+        Say(folder, strShown + ": " + strFailure + "; it is left as it is");
         folder.bKept = true;
         return false;
     }
@@ -67,15 +67,18 @@ bool COutputRecords::Read(const std::string& strFolder, tagFOLDER& folder, COutp
     if (nState == COutputRecord::kRead) {
         return true;
     }
-    folder.bKept = nState != COutputRecord::kDamaged;
-    Say(strShown + ": " + record.Problem() +
-        (folder.bKept ? ", so it is left as it is" : ", so it is taken for none and written anew") +
-        "; its outputs count as files presetconv did not make");
+    folder.bKept = record.IsLeftAlone();
+    Say(folder, record.Warning(strShown));
     record = COutputRecord();
     return !folder.bKept;
 }
 
-void COutputRecords::Say(std::string strProblem) {
+void COutputRecords::Say(tagFOLDER& folder, std::string strProblem) {
+    // Read again before it is written, a record is said of only where it went wrong anew.
+    if (strProblem == folder.strSaid) {
+        return;
+    }
+    folder.strSaid = strProblem;
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_problems.push_back(std::move(strProblem));
 }

@@ -47,11 +47,12 @@ private:
         bool bKept = false;   // another program's, or a newer tool's: left as it is
         COutputRecord added;  // by this run, not yet written
         bool bAdded = false;
+        std::string strSaid; // what was last said of its record
     };
     // Reads the record's file into record; false, with the problem said, when it cannot be used.
     bool Read(const std::string& strFolder, tagFOLDER& folder, COutputRecord& record);
     std::string Write(const std::string& strFolder, tagFOLDER& folder, COutputRecord record);
-    void Say(std::string strProblem);
+    void Say(tagFOLDER& folder, std::string strProblem);
 
     std::mutex m_mutex; // the folders' list and the problems, not the records read
     std::map<std::string, tagFOLDER> m_folders;

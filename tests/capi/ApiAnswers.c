@@ -3,8 +3,9 @@
  * descriptions, and for each product of the table whether it converts, the conversion's code
  * and size, the size a buffer needs and the explanation in its three forms, with every
  * failure's code, place and texts), NAME.0xNN (each converted copy), named.* (the same for the
- * first preset opened under a name beyond ASCII), plan.json (the plan of all the presets at once)
- * and library.answers (the version, the product table, what names are to a library and the note
+ * first preset opened under a name beyond ASCII), plan.json (the plan of all the presets at once),
+ * plan-recorded.json (the same plan given a damaged record and the bytes of files there) and
+ * library.answers (the version, the product table, what names are to a library and the note
  * of what macOS left). Built for Windows against presetconv.dll and for the host against
  * libpresetconv, it lets the two folders be compared byte for byte. It calls every function of
  * the header, so that its imports show every export linked by name.
@@ -232,6 +233,93 @@ static const char* file_name(const char* path) {
     return name;
 }
 
+/* The name of the first preset's output for the ending, to be freed; NULL without memory. */
+static char* output_name(const char* preset, const char* ending) {
+    char* name = malloc(strlen(preset) + strlen(ending) + 1);
+    if (name != NULL) {
+        strcpy(name, preset);
+        char* dot = strrchr(name, '.');
+        strcpy(dot != NULL ? dot : name + strlen(name), ending);
+    } else {
+        failed = 1;
+    }
+    return name;
+}
+
+/* The presets given, each read whole; data NULL for one that could not be read. */
+typedef struct given_preset {
+    const char* name;
+    unsigned char* data;
+    size_t size;
+} given_preset;
+
+/* The plan of every preset, with one output of the first there already, into NAME.json. With a
+ * record, the plan is given a damaged one, whose problem is written before the decisions, and
+ * what is at two outputs' places: the first preset's conversion to 0x57, which is up to date by
+ * its bytes, and bytes of no preset, which presetconv did not make. */
+static void put_plan(const char* folder, const char* name, const given_preset* presets, int count,
+                     int recorded) {
+    presetconv_plan* plan = NULL;
+    presetconv_error* error = NULL;
+    if (presetconv_plan_new(&plan, &error) != PRESETCONV_OK) {
+        fprintf(stderr, "no plan: %s\n", error->text);
+        presetconv_free(error);
+        failed = 1;
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (presets[i].data != NULL &&
+            presetconv_plan_add(plan, presets[i].name, presets[i].data, presets[i].size, "all",
+                                NULL) != PRESETCONV_OK) {
+            failed = 1;
+        }
+    }
+    FILE* out = open_output(folder, name, ".json");
+    char* vxb = output_name(presets[0].name, ".vxb");
+    char* vxd = output_name(presets[0].name, ".vxd");
+    if (recorded && out != NULL && vxb != NULL && vxd != NULL) {
+        static const char damaged[] = "presetconv output record, format 1\nend\t0\n";
+        char* problem = NULL;
+        put_answer(out, "record",
+                   presetconv_plan_record(plan, "", damaged, sizeof damaged - 1, &problem, &error),
+                   &error);
+        put_text(out, problem);
+        presetconv_preset* preset = NULL;
+        uint8_t* bytes = NULL;
+        size_t size = 0;
+        if (presetconv_open(presets[0].data, presets[0].size, presets[0].name, &preset, NULL) ==
+                PRESETCONV_OK &&
+            presetconv_convert(preset, 0x57, &bytes, &size, NULL) == PRESETCONV_OK &&
+            presetconv_plan_exists_with(plan, vxb, bytes, size, NULL) != PRESETCONV_OK) {
+            failed = 1;
+        }
+        presetconv_free(bytes);
+        presetconv_free(preset);
+        static const char other[] = "not a preset";
+        if (presetconv_plan_exists_with(plan, vxd, other, sizeof other - 1, NULL) !=
+            PRESETCONV_OK) {
+            failed = 1;
+        }
+    } else if (vxb != NULL && presetconv_plan_exists(plan, vxb, NULL) != PRESETCONV_OK) {
+        failed = 1;
+    }
+    free(vxb);
+    free(vxd);
+    char* json = NULL;
+    if (presetconv_plan_decide(plan, &json, NULL) == PRESETCONV_OK) {
+        if (out != NULL) {
+            fputs(json, out);
+        }
+    } else {
+        failed = 1;
+    }
+    if (out != NULL) {
+        close_output(out);
+    }
+    presetconv_free(json);
+    presetconv_free(plan);
+}
+
 int main(int argc, char** argv) {
     if (argc < 3) {
         fprintf(stderr, "usage: capi_answers FOLDER PRESET...\n");
@@ -242,54 +330,33 @@ int main(int argc, char** argv) {
     const presetconv_product_row* rows = presetconv_products(&count);
     put_library(folder, rows, count);
 
-    presetconv_plan* plan = NULL;
-    presetconv_error* error = NULL;
-    if (presetconv_plan_new(&plan, &error) != PRESETCONV_OK) {
-        fprintf(stderr, "no plan: %s\n", error->text);
-        presetconv_free(error);
+    const int given = argc - 2;
+    given_preset* presets = calloc((size_t)given, sizeof *presets);
+    if (presets == NULL) {
+        fprintf(stderr, "no memory for %d presets\n", given);
         return EXIT_FAILURE;
     }
-    for (int i = 2; i < argc; ++i) {
-        size_t size = 0;
-        unsigned char* data = read_whole(argv[i], &size);
-        if (data == NULL) {
+    for (int i = 0; i < given; ++i) {
+        presets[i].name = file_name(argv[i + 2]);
+        presets[i].data = read_whole(argv[i + 2], &presets[i].size);
+        if (presets[i].data == NULL) {
             failed = 1;
             continue;
         }
-        const char* name = file_name(argv[i]);
-        put_preset(folder, name, name, data, size, rows, count);
-        if (i == 2) {
+        put_preset(folder, presets[i].name, presets[i].name, presets[i].data, presets[i].size, rows,
+                   count);
+        if (i == 0) {
             /* Under a name in UTF-8 beyond ASCII, with a control character and a byte that is
              * no UTF-8, as a program gives it on every system. */
-            put_preset(folder, "named", "Caf\xC3\xA9 \xC2\x85\xFF.vxa", data, size, rows, count);
+            put_preset(folder, "named", "Caf\xC3\xA9 \xC2\x85\xFF.vxa", presets[i].data,
+                       presets[i].size, rows, count);
         }
-        if (presetconv_plan_add(plan, name, data, size, "all", NULL) != PRESETCONV_OK) {
-            failed = 1;
-        }
-        free(data);
     }
-    /* One output of the first preset is there already, for the plan to skip. */
-    char* there = malloc(strlen(file_name(argv[2])) + sizeof ".vxb");
-    if (there != NULL) {
-        strcpy(there, file_name(argv[2]));
-        char* ending = strrchr(there, '.');
-        strcpy(ending != NULL ? ending : there + strlen(there), ".vxb");
-        if (presetconv_plan_exists(plan, there, NULL) != PRESETCONV_OK) {
-            failed = 1;
-        }
-        free(there);
+    put_plan(folder, "plan", presets, given, 0);
+    put_plan(folder, "plan-recorded", presets, given, 1);
+    for (int i = 0; i < given; ++i) {
+        free(presets[i].data);
     }
-    char* json = NULL;
-    if (presetconv_plan_decide(plan, &json, NULL) == PRESETCONV_OK) {
-        FILE* out = open_output(folder, "plan", ".json");
-        if (out != NULL) {
-            fputs(json, out);
-            close_output(out);
-        }
-    } else {
-        failed = 1;
-    }
-    presetconv_free(json);
-    presetconv_free(plan);
+    free(presets);
     return failed ? EXIT_FAILURE : EXIT_SUCCESS;
 }

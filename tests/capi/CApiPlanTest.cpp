@@ -50,21 +50,20 @@ Bytes CutShort(Bytes bytes) {
     return bytes;
 }
 
-// The tool's report of a run in the folder, one decision per output and per preset that cannot
-// be read.
-std::vector<Decision> ToolPlan(const std::string& strFolder, std::vector<std::string> args) {
-    args.insert(args.begin(), {"convert", "--to", "all", "-j", "1"});
-    const CToolResult result = RunProgram(ToolPath(), args, strFolder);
+// The decisions a report's lines tell, one per output, per preset that cannot be read and per
+// record that cannot be used: a written output's is "written", an updated one's too.
+std::vector<Decision> Decisions(const std::string& strReport) {
     const std::regex skipped("^(?:.+ -> )?(.+?): (skipped): (.+)$");
-    const std::regex written("^.+ -> (.+?): (written), (for .+)$");
+    const std::regex written("^.+ -> (.+?): (?:written|updated), (for .+)$");
     const std::regex failed("^presetconv: (.+?): (.+)$");
     std::vector<Decision> decisions;
-    std::istringstream report(result.m_strOut + result.m_strErr);
+    std::istringstream report(strReport);
     std::smatch match;
     for (std::string strLine; std::getline(report, strLine);) {
-        if (std::regex_match(strLine, match, skipped) ||
-            std::regex_match(strLine, match, written)) {
+        if (std::regex_match(strLine, match, skipped)) {
             decisions.push_back({match[1], match[2], match[3], strLine});
+        } else if (std::regex_match(strLine, match, written)) {
+            decisions.push_back({match[1], "written", match[2], strLine});
         } else if (std::regex_match(strLine, match, failed)) {
             decisions.push_back({match[1], "failed", match[2], strLine});
         }
@@ -72,19 +71,52 @@ std::vector<Decision> ToolPlan(const std::string& strFolder, std::vector<std::st
     return decisions;
 }
 
-// The C API's plan of the run's presets, the folder's other files said to be there.
+// The tool's report of a run in the folder, one decision per output and per preset that cannot
+// be read.
+std::vector<Decision> ToolPlan(const std::string& strFolder, std::vector<std::string> args) {
+    args.insert(args.begin(), {"convert", "--to", "all", "-j", "1"});
+    const CToolResult result = RunProgram(ToolPath(), args, strFolder);
+    return Decisions(result.m_strOut + result.m_strErr);
+}
+
+// The C API's plan of the run's presets, the folder's other files said to be there; with
+// bRecorded, each with its bytes, and the plan given the record of every folder that has one,
+// whose problems come first.
 std::vector<Decision> ApiPlan(const std::string& strFolder, const std::vector<std::string>& paths,
-                              const std::vector<std::string>& run) {
+                              const std::vector<std::string>& run, bool bRecorded = false) {
     presetconv_plan* pPlan = nullptr;
     EXPECT_EQ(presetconv_plan_new(&pPlan, nullptr), PRESETCONV_OK);
+    std::vector<Decision> decisions;
+    std::set<std::string> folders;
+    for (const std::string& strPath : paths) {
+        const std::string strIn = std::filesystem::path(strPath).parent_path().generic_string();
+        const std::string strRecord = strFolder + "/" + strIn + "/" + PRESETCONV_RECORD_NAME;
+        if (bRecorded && folders.insert(strIn).second && std::filesystem::exists(strRecord)) {
+            const Bytes record = ReadFileBytes(strRecord);
+            char* pProblem = nullptr;
+            EXPECT_EQ(presetconv_plan_record(pPlan, strIn.c_str(), record.data(), record.size(),
+                                             &pProblem, nullptr),
+                      PRESETCONV_OK);
+            if (pProblem != nullptr) {
+                const std::vector<Decision> problem = Decisions(pProblem);
+                EXPECT_EQ(problem.size(), 1u) << pProblem;
+                decisions.insert(decisions.end(), problem.begin(), problem.end());
+            }
+            presetconv_free(pProblem);
+        }
+    }
     for (const std::string& strPath : paths) {
         const bool bInRun = std::any_of(run.begin(), run.end(), [&](const std::string& strRun) {
             return strPath == strRun || strPath.rfind(strRun + "/", 0) == 0;
         });
+        const Bytes bytes = ReadFileBytes(strFolder + "/" + strPath);
         if (bInRun) {
-            const Bytes bytes = ReadFileBytes(strFolder + "/" + strPath);
             EXPECT_EQ(presetconv_plan_add(pPlan, strPath.c_str(), bytes.data(), bytes.size(), "all",
                                           nullptr),
+                      PRESETCONV_OK);
+        } else if (bRecorded) {
+            EXPECT_EQ(presetconv_plan_exists_with(pPlan, strPath.c_str(), bytes.data(),
+                                                  bytes.size(), nullptr),
                       PRESETCONV_OK);
         } else {
             EXPECT_EQ(presetconv_plan_exists(pPlan, strPath.c_str(), nullptr), PRESETCONV_OK);
@@ -95,7 +127,6 @@ std::vector<Decision> ApiPlan(const std::string& strFolder, const std::vector<st
     const nlohmann::json plan = nlohmann::json::parse(pJson);
     presetconv_free(pJson);
     presetconv_free(pPlan);
-    std::vector<Decision> decisions;
     for (const nlohmann::json& preset : plan) {
         if (preset.contains("error")) {
             const std::string strPath = preset["path"];
@@ -163,6 +194,102 @@ TEST(CApiPlanTest, DecidesAsTheToolDoesOnAFolder) {
     }
 }
 
+// What is done to a library between the tool's first run over it and the second.
+void NothingDone(const std::string&) {}
+
+void SourceEdited(const std::string& strFolder) {
+    // Another sound of the same product, as the tool makes one.
+    ASSERT_EQ(RunTool({ExamplePath("studio-hall.vxa"), strFolder + "/Pad.vxc"}).m_nStatus, 0);
+}
+
+void OutputEditedByHand(const std::string& strFolder) {
+    WriteFileBytes(strFolder + "/Pad.vxb", ReadFileBytes(ExamplePath("stage-lead.vxb")));
+}
+
+// The record's text with one digit of its first output's digest changed: its check fails.
+void RecordDamaged(const std::string& strFolder) {
+    const std::string strRecord = strFolder + "/" + PRESETCONV_RECORD_NAME;
+    std::string strText = ReadText(strRecord);
+    const std::size_t nLine = strText.find("\noutput\t");
+    ASSERT_NE(nLine, std::string::npos) << strText;
+    const std::size_t nDigit =
+        strText.find_last_of("0123456789abcdef", strText.find('\n', nLine + 1));
+    strText[nDigit] = strText[nDigit] == '0' ? '1' : '0';
+    WriteFileBytes(strRecord, Bytes(strText.begin(), strText.end()));
+}
+
+void RecordOfANewerTool(const std::string& strFolder) {
+    const std::string strRecord = strFolder + "/" + PRESETCONV_RECORD_NAME;
+    std::string strText = ReadText(strRecord);
+    strText.replace(strText.find("format 1"), 8, "format 2");
+    WriteFileBytes(strRecord, Bytes(strText.begin(), strText.end()));
+}
+
+// After the tool has run over a folder and written its outputs and their record, the C API's plan
+// given the folder's files and its record decides every output as the tool's next run does,
+// with the same texts and lines, and tells a record it cannot use in the tool's words.
+TEST(CApiPlanTest, DecidesByTheRecordAsTheToolDoes) {
+    const struct {
+        const char* lpszName;
+        std::vector<std::pair<const char*, const char*>> originals; // path, example
+        void (*pfnChange)(const std::string& strFolder);
+        std::vector<std::string> run; // what the second run is given; empty: the folder
+    } cases[] = {
+        {"an-original-beside-its-copies", {{"Pad.vxc", "ambient-pad.vxc"}}, NothingDone, {}},
+        {"copies-in-two-folders",
+         {{"Pad.vxc", "ambient-pad.vxc"}, {"live/Lead.vxb", "stage-lead.vxb"}},
+         NothingDone,
+         {}},
+        {"a-source-edited-after-the-run", {{"Pad.vxc", "ambient-pad.vxc"}}, SourceEdited, {}},
+        {"an-output-edited-by-hand", {{"Pad.vxc", "ambient-pad.vxc"}}, OutputEditedByHand, {}},
+        {"an-output-edited-by-hand-beside-a-source-named",
+         {{"Pad.vxc", "ambient-pad.vxc"}},
+         OutputEditedByHand,
+         {"Pad.vxc"}},
+        {"a-damaged-record", {{"Pad.vxc", "ambient-pad.vxc"}}, RecordDamaged, {}},
+        {"a-newer-tools-record", {{"Pad.vxc", "ambient-pad.vxc"}}, RecordOfANewerTool, {}},
+    };
+    for (const auto& library : cases) {
+        SCOPED_TRACE(library.lpszName);
+        CTempDir work;
+        const std::string strName = library.lpszName;
+        const std::string strFolder = work.Path() + "/" + strName;
+        for (const auto& [lpszPath, lpszExample] : library.originals) {
+            const std::string strPath = strFolder + "/" + lpszPath;
+            std::filesystem::create_directories(std::filesystem::path(strPath).parent_path());
+            WriteFileBytes(strPath, ReadFileBytes(ExamplePath(lpszExample)));
+        }
+        ASSERT_EQ(RunProgram(ToolPath(), {"convert", "--to", "all", "-q", strName}, work.Path())
+                      .m_nStatus,
+                  0);
+        library.pfnChange(strFolder);
+        std::vector<std::string> paths;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(strFolder)) {
+            int nKind = PRESETCONV_NAME_OTHER;
+            ASSERT_EQ(presetconv_name_kind(entry.path().filename().c_str(),
+                                           entry.is_directory() ? 1 : 0, &nKind, nullptr),
+                      PRESETCONV_OK);
+            if (nKind == PRESETCONV_NAME_PRESET) {
+                paths.push_back(
+                    std::filesystem::relative(entry.path(), work.Path()).generic_string());
+            }
+        }
+        std::sort(paths.begin(), paths.end());
+        std::vector<std::string> run = {strName};
+        if (!library.run.empty()) {
+            run.clear();
+            for (const std::string& strPath : library.run) {
+                run.push_back(strName + "/" + strPath);
+            }
+        }
+        // Planned on the files as the tool's run finds them, before it writes.
+        const std::vector<Decision> api = ApiPlan(work.Path(), paths, run, true);
+        const std::vector<Decision> tool = ToolPlan(work.Path(), run);
+        EXPECT_FALSE(tool.empty());
+        EXPECT_EQ(FailuresLast(api), FailuresLast(tool));
+    }
+}
+
 TEST(CApiPlanTest, RefusesBadArguments) {
     presetconv_plan* pPlan = nullptr;
     ASSERT_EQ(presetconv_plan_new(&pPlan, nullptr), PRESETCONV_OK);
@@ -189,6 +316,26 @@ TEST(CApiPlanTest, RefusesBadArguments) {
              return presetconv_plan_exists(pPlan, nullptr, ppError);
          },
          "name is NULL"},
+        {[&](presetconv_error** ppError) {
+             return presetconv_plan_exists_with(pPlan, nullptr, "", 0, ppError);
+         },
+         "name is NULL"},
+        {[&](presetconv_error** ppError) {
+             return presetconv_plan_exists_with(pPlan, "a.vxb", nullptr, 1, ppError);
+         },
+         "bytes is NULL"},
+        {[&](presetconv_error** ppError) {
+             return presetconv_plan_record(nullptr, "", "", 0, nullptr, ppError);
+         },
+         "plan is NULL"},
+        {[&](presetconv_error** ppError) {
+             return presetconv_plan_record(pPlan, nullptr, "", 0, nullptr, ppError);
+         },
+         "folder is NULL"},
+        {[&](presetconv_error** ppError) {
+             return presetconv_plan_record(pPlan, "", nullptr, 1, nullptr, ppError);
+         },
+         "bytes is NULL"},
         {[&](presetconv_error** ppError) {
              return presetconv_plan_decide(nullptr, &pJson, ppError);
          },

@@ -242,13 +242,48 @@ PRESETCONV_CAPI int PRESETCONV_CAPI_CALL presetconv_plan_exists(presetconv_plan*
                                                                 const char* name,
                                                                 presetconv_error** error);
 
+/* The same, for a file holding size bytes: where the plan is given records, they tell by these
+ * bytes whether the file is the output presetconv recorded there. A file said to be there without
+ * its bytes counts as one presetconv did not make. */
+PRESETCONV_CAPI int PRESETCONV_CAPI_CALL presetconv_plan_exists_with(presetconv_plan* plan,
+                                                                     const char* name,
+                                                                     const void* bytes, size_t size,
+                                                                     presetconv_error** error);
+
+/* The name of the file in which `presetconv convert` keeps the record of the outputs it wrote
+ * into a folder. */
+#define PRESETCONV_RECORD_NAME ".presetconv-record"
+
+/* Gives the plan the record of presetconv's outputs in folder (as the plan's names give it,
+ * "pads" for "pads/Pad.vxc", "" for names without a folder): the size bytes of the folder's
+ * PRESETCONV_RECORD_NAME file, or with bytes NULL none there. A plan given a record decides as
+ * `presetconv convert` does by its records: a preset the record names as presetconv's copy, with
+ * the bytes recorded, is the source of no output; an output presetconv made whose source changed
+ * since is written again ("updated"); a file there that presetconv did not make, or that changed
+ * since, is never replaced; an output is up to date only when it holds its source's current
+ * conversion. A folder whose record is not given then holds none. A record given twice for one
+ * folder is taken as given last. A record that is damaged, another program's or of a newer
+ * format is taken for none, and *problem (when problem is not NULL) gets the line presetconv
+ * reports of it ("presetconv: pads/.presetconv-record: is damaged (...), so it is taken for none
+ * and written anew; its outputs count as files presetconv did not make"), to be freed; NULL
+ * when the record is read. */
+PRESETCONV_CAPI int PRESETCONV_CAPI_CALL presetconv_plan_record(presetconv_plan* plan,
+                                                                const char* folder,
+                                                                const void* bytes, size_t size,
+                                                                char** problem,
+                                                                presetconv_error** error);
+
 /* The plan's decisions as a JSON document, one entry per preset in order: {"path", "error"}
  * when it cannot be read or its products are not known; else {"path", "preset": {"name",
  * "product", "modules", "modifiers", "warning" (when the file's ending names another product)},
  * "outputs": [{"path", "product", "status": "written" | "skipped" | "failed", "text", "line"}]},
  * the text of a written output "for 0x57 (.vxb)", of the others the reason or the failure, as
  * `presetconv convert` tells them, and the line it reports of the output ("pads/Pad.vxc ->
- * pads/Pad.vxb: written, for 0x57 (.vxb)"). */
+ * pads/Pad.vxb: written, for 0x57 (.vxb)"). By a record (presetconv_plan_record), an output
+ * written over presetconv's output of a source changed since is "written" with the line
+ * "pads/Pad.vxc -> pads/Pad.vxb: updated, for 0x57 (.vxb)", and a preset that is presetconv's
+ * copy has no outputs, or, where no other preset of its sound is planned, one skipped output of
+ * its own path that says whose copy it is. */
 PRESETCONV_CAPI int PRESETCONV_CAPI_CALL presetconv_plan_decide(const presetconv_plan* plan,
                                                                 char** json,
                                                                 presetconv_error** error);
