@@ -27,6 +27,9 @@ export type CodeName = keyof typeof codes;
 /** The most bytes a preset can have; no more than one byte past it is copied. */
 export declare const LARGEST_PRESET: number;
 
+/** The file in which `presetconv convert` keeps the record of the outputs it wrote into a folder. */
+export declare const RECORD_NAME: '.presetconv-record';
+
 /** Where reading a preset stopped: the message (from 1) and the byte where it starts. */
 export interface ReadingPlace {
     message: number;
@@ -204,7 +207,8 @@ export interface PlanOutput {
     status: 'written' | 'skipped' | 'failed';
     text: string;
     /** The line `presetconv convert` reports of the output: "pads/Pad.vxc -> pads/Pad.vxb:
-     * written, for 0x57 (.vxb)". */
+     * written, for 0x57 (.vxb)" ("updated" where a record shows the tool's output of a source
+     * changed since). */
     line: string;
 }
 
@@ -260,9 +264,25 @@ export declare function open(bytes: PresetBytes, name?: string): Promise<Preset>
  * stop being a preset's, no further than one byte past the largest preset. */
 export declare function read(blob: Blob): Promise<Uint8Array>;
 
+/** A file there that is none of the plan's presets: its path, with its bytes where a record is
+ * to tell whether the tool made it. */
+export type PlanFile = string | { path: string; bytes?: PresetBytes | null };
+
+/** The record of the tool's outputs in a folder ("pads", "" for paths without a folder): the bytes
+ * of its .presetconv-record, or null for a folder without one. */
+export interface PlanRecord {
+    folder: string;
+    bytes: PresetBytes | null;
+}
+
+/** A plan's entries, and the lines the tool reports of the records it could not use. */
+export interface Plan extends Array<PlanEntry> {
+    problems: string[];
+}
+
 /** The plan of a run over presets, as `presetconv convert` decides it for the same files; exists
- * names the other files there. */
-export declare function plan(presets: Iterable<PlanPreset>, exists?: Iterable<string>): Promise<PlanEntry[]>;
+ * names the other files there. Given records, it decides by them as the tool does. */
+export declare function plan(presets: Iterable<PlanPreset>, exists?: Iterable<PlanFile>, options?: { records?: Iterable<PlanRecord> }): Promise<Plan>;
 
 /** What a file's name, or a folder's, is to a library, as `presetconv convert` takes a folder's
  * files. */

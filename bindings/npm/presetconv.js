@@ -19,6 +19,10 @@ const codeNames = new Map(Object.entries(codes).map(([name, number]) => [number,
  * of at most 2,147,483,647 bytes. No more than one byte past it is ever copied. */
 export const LARGEST_PRESET = 19327352823;
 
+/** The file in which `presetconv convert` keeps the record of the outputs it wrote into a
+ * folder, as the C API's PRESETCONV_RECORD_NAME. */
+export const RECORD_NAME = '.presetconv-record';
+
 const OK = 0;
 const PRODUCTS_FOR_ALL = 'all';
 // Bytes are copied into the converter's memory this much at first, then twice as much at a
@@ -234,6 +238,13 @@ export async function read(blob) {
     }
 }
 
+// Copies all the bytes into the converter's memory: [address, size], freed by the caller.
+function putAll(m, bytes) {
+    const address = allocate(m, bytes.length);
+    m.HEAPU8.set(bytes, address);
+    return [address, bytes.length];
+}
+
 function putText(m, text) {
     const bytes = encoder.encode(`${text}\0`);
     const address = allocate(m, bytes.length);
@@ -435,15 +446,37 @@ export async function explain(bytes, product, name = '', { form = 'text' } = {})
 
 /** The plan of a run over presets, as `presetconv convert` decides it for the same files in a
  * folder tree: presets are {path, bytes, products} (products as `--to` takes them, "all" by
- * default) in the order the run takes them; exists, the paths of the other files there. One
- * entry per preset, in order. */
-export async function plan(presets, exists = []) {
+ * default) in the order the run takes them; exists, the other files there, each its path or
+ * {path, bytes} with its bytes. With records, [{folder, bytes}] (the bytes of a folder's
+ * .presetconv-record, null for a folder without one; folder "pads" for "pads/Pad.vxc", "" for
+ * paths without a folder), the plan decides by them as the tool does: its copies are no
+ * sources, an output whose source changed is updated, a file the tool did not make (or one said
+ * to be there without its bytes) is never replaced. One entry per preset, in order; the array's
+ * problems are the lines the tool reports of the records it cannot use, which are taken for
+ * none. */
+export async function plan(presets, exists = [], { records = [] } = {}) {
     const face = await loaded();
     const { m } = face;
     return withCells(face, (cells) => {
         check(face, m._presetconv_plan_new(cells.out, cells.error), cells.error);
         const handle = m.HEAPU32[cells.out >> 2];
         try {
+            const problems = [];
+            for (const { folder, bytes } of records) {
+                const text = putText(m, folder);
+                const [input, size] = bytes == null ? [0, 0] : putAll(m, asBytes(bytes));
+                let code;
+                try {
+                    code = m._presetconv_plan_record(handle, text, input, size, cells.out, cells.error);
+                } finally {
+                    m._free(text);
+                    m._free(input);
+                }
+                check(face, code, cells.error);
+                if (m.HEAPU32[cells.out >> 2] !== 0) {
+                    problems.push(takeText(m, cells.out));
+                }
+            }
             for (const { path, bytes, products = PRODUCTS_FOR_ALL } of presets) {
                 const [input, size] = put(m, asBytes(bytes));
                 const texts = [putText(m, path), putText(m, products)];
@@ -456,14 +489,22 @@ export async function plan(presets, exists = []) {
                 }
                 check(face, code, cells.error);
             }
-            for (const path of exists) {
+            for (const there of exists) {
+                const { path, bytes } = typeof there === 'string' ? { path: there } : there;
                 const text = putText(m, path);
-                const code = m._presetconv_plan_exists(handle, text, cells.error);
-                m._free(text);
+                const [input, size] = bytes == null ? [0, 0] : putAll(m, asBytes(bytes));
+                let code;
+                try {
+                    code = bytes == null ? m._presetconv_plan_exists(handle, text, cells.error)
+                        : m._presetconv_plan_exists_with(handle, text, input, size, cells.error);
+                } finally {
+                    m._free(text);
+                    m._free(input);
+                }
                 check(face, code, cells.error);
             }
             check(face, m._presetconv_plan_decide(handle, cells.out, cells.error), cells.error);
-            return JSON.parse(takeText(m, cells.out));
+            return Object.assign(JSON.parse(takeText(m, cells.out)), { problems });
         } finally {
             m._presetconv_free(handle);
         }

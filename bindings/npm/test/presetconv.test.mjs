@@ -7,7 +7,7 @@
 //
 //   PRESETCONV_TOOL=... PRESETCONV_TEST_PRESETS=... PRESETCONV_EXAMPLE=... node --test
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
@@ -15,7 +15,7 @@ import { test } from 'node:test';
 
 import {
     codes, convert, converts, describe, explain, init, memoryBytes, nameKind, open, passedOver, plan,
-    PresetconvError, PresetconvRefusal, products, read, version,
+    PresetconvError, PresetconvRefusal, products, read, RECORD_NAME, version,
 } from 'presetconv';
 
 const tool = process.env.PRESETCONV_TOOL;
@@ -266,6 +266,64 @@ test('products and a plan', { skip: !example }, async () => {
     assert.equal(outputs['pads/Lead.vxd'][0], 'skipped');
     assert.deepEqual(Object.keys(outputs).filter((path) => !path.startsWith('pads/')).sort(), ['Lead.vxa', 'Lead.vxd']);
     assert.match(entries[1].error, /does not begin with a SysEx message/);
+});
+
+// The decisions a report's lines tell: [path, status, text, line] per output and per failure,
+// the failures last, as the tool tells them on its standard error.
+function decisionsOf(lines) {
+    const decisions = [];
+    for (const line of lines) {
+        let match = /^(?:.+ -> )?(.+?): (skipped): (.+)$/.exec(line) ?? /^.+ -> (.+?): (?:written|updated), (for .+)$/.exec(line);
+        if (match) {
+            decisions.push(match[3] === undefined ? [match[1], 'written', match[2], line] : [match[1], match[2], match[3], line]);
+        } else if ((match = /^presetconv: (.+?): (.+)$/.exec(line))) {
+            decisions.push([match[1], 'failed', match[2], line]);
+        }
+    }
+    return [...decisions.filter((d) => d[1] !== 'failed'), ...decisions.filter((d) => d[1] === 'failed')];
+}
+
+// What is done to a library between the tool's first run over it and the second.
+const changes = {
+    nothing: () => {},
+    'source edited': (lib) => assert.equal(run(join(presets, 'studio-hall.vxa'), join(lib, 'Pad.vxc')).status, 0),
+    'output edited by hand': (lib) => copyFileSync(join(presets, 'stage-lead.vxb'), join(lib, 'Pad.vxb')),
+    'record damaged': (lib) => {
+        const text = readFileSync(join(lib, RECORD_NAME), 'utf8');
+        const at = text.indexOf('\t', text.indexOf('\noutput\t') + 1) - 1; // the name's last letter
+        writeFileSync(join(lib, RECORD_NAME), `${text.slice(0, at)}z${text.slice(at + 1)}`);
+    },
+};
+
+test('a plan given the record of the tool decides as its next run does', { skip: !tool }, async () => {
+    for (const [change, named] of [['nothing'], ['source edited'], ['output edited by hand'], ['output edited by hand', 'lib/Pad.vxc'], ['record damaged']]) {
+        const work = mkdtempSync(join(tmpdir(), 'presetconv-record-'));
+        try {
+            const lib = join(work, 'lib');
+            const runTool = (...args) => spawnSync(tool, ['convert', '--to', 'all', '-j', '1', ...args], { cwd: work, encoding: 'utf8' });
+            mkdirSync(lib);
+            copyFileSync(join(presets, 'ambient-pad.vxc'), join(lib, 'Pad.vxc'));
+            assert.equal(runTool('-q', 'lib').status, 0);
+            changes[change](lib);
+            const files = [];
+            for (const name of readdirSync(lib).sort()) {
+                if (await nameKind(name) === 'preset') {
+                    files.push({ path: `lib/${name}`, bytes: readFileSync(join(lib, name)) });
+                }
+            }
+            const record = { folder: 'lib', bytes: readFileSync(join(lib, RECORD_NAME)) };
+            const inRun = (file) => named === undefined || file.path === named;
+            const entries = await plan(files.filter(inRun), files.filter((file) => !inRun(file)), { records: [record] });
+            const outputs = entries.flatMap((entry) => entry.outputs ?? []);
+            const planned = [...outputs.map((o) => [o.path, o.status, o.text, o.line]), ...decisionsOf(entries.problems)];
+            const told = runTool(named ?? 'lib');
+            const native = decisionsOf(`${told.stdout}${told.stderr}`.split('\n'));
+            assert.ok(native.length > 0, change);
+            assert.deepEqual(planned, native, `${change}${named ? `, ${named} named` : ''}`);
+        } finally {
+            rmSync(work, { recursive: true, force: true });
+        }
+    }
 });
 
 test('input of hundreds of megabytes that is no preset is told without being copied', { skip: !example }, async () => {

@@ -13,7 +13,7 @@ import json
 import os
 import sys
 import threading
-from typing import Iterable, List, Optional, Tuple, Union
+from typing import Iterable, List, Mapping, Optional, Tuple, Union
 
 if sys.version_info >= (3, 11):
     from typing import Literal, NotRequired, TypedDict
@@ -27,9 +27,9 @@ __version__ = "1.0.0"
 __all__ = ["PresetconvError", "RefusedError", "InvalidPresetError", "ArgumentError",
            "LibraryNotFoundError", "Code", "convert", "converts", "describe", "explain",
            "explanation", "name_kind", "passed_over", "picture", "plan", "products", "version",
-           "ARGUMENT", "REFUSED", "FILE", "PRESET", "OTHER", "LARGEST_PRESET", "Conversion",
+           "ARGUMENT", "REFUSED", "FILE", "PRESET", "OTHER", "LARGEST_PRESET", "RECORD_NAME", "Conversion",
            "Explanation", "Link", "ModifierAfter", "ModifierBefore", "Modifier", "ModuleAfter",
-           "ModuleBefore", "Module", "Param", "PlanEntry", "PlanOutput", "PlanPreset",
+           "ModuleBefore", "Module", "Param", "Plan", "PlanEntry", "PlanOutput", "PlanPreset",
            "PresetDescription", "ProductId", "ProductRow", "Refusal"]
 
 
@@ -246,6 +246,10 @@ OTHER = Code.OTHER
 # at most 2,147,483,647 bytes. More are refused without a byte read.
 LARGEST_PRESET = 19327352823
 
+# The file in which `presetconv convert` keeps the record of the outputs it wrote into a folder,
+# as the C API's PRESETCONV_RECORD_NAME.
+RECORD_NAME = ".presetconv-record"
+
 BytesLike = Union[bytes, bytearray, memoryview]
 
 
@@ -328,6 +332,10 @@ _SIGNATURES = {
     "presetconv_plan_add": (ctypes.c_int, [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_void_p,
                                            ctypes.c_size_t, ctypes.c_char_p, _ErrorOut]),
     "presetconv_plan_exists": (ctypes.c_int, [ctypes.c_void_p, ctypes.c_char_p, _ErrorOut]),
+    "presetconv_plan_exists_with": (ctypes.c_int, [ctypes.c_void_p, ctypes.c_char_p,
+                                                   ctypes.c_void_p, ctypes.c_size_t, _ErrorOut]),
+    "presetconv_plan_record": (ctypes.c_int, [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_void_p,
+                                              ctypes.c_size_t, _Out, _ErrorOut]),
     "presetconv_plan_decide": (ctypes.c_int, [ctypes.c_void_p, _Out, _ErrorOut]),
     "presetconv_name_kind": (ctypes.c_int, [ctypes.c_char_p, ctypes.c_int,
                                             ctypes.POINTER(ctypes.c_int), _ErrorOut]),
@@ -554,19 +562,51 @@ def picture(data: BytesLike, product: int, name: str = "") -> str:
     return _explained_as(data, product, name, _EXPLAIN_SVG)
 
 
+class Plan(list):
+    """A plan's entries, one per preset in order, and in problems the lines the tool reports of
+    the records it could not use, which were taken for none."""
+
+    def __init__(self, entries: List[PlanEntry], problems: List[str]):
+        super().__init__(entries)
+        self.problems = problems
+
+
 def plan(presets: Iterable[Union[Tuple[str, BytesLike], Tuple[str, BytesLike, str]]],
-         exists: Iterable[str] = ()) -> List[PlanEntry]:
+         exists: Iterable[Union[str, Tuple[str, BytesLike]]] = (),
+         records: Optional[Mapping[str, Optional[BytesLike]]] = None) -> Plan:
     """The plan of a run over presets, as `presetconv convert` decides it for the same files in a
     folder tree: presets are (name, data) or (name, data, products), in the order the run takes
     them, converted to the products `presetconv convert --to` takes ("all", the default, or
-    "vxb,0x58"); exists names the other files that are there. Names are compared as given,
-    folders parted by '/'. One entry per preset, in order: {"path", "error"} for one that cannot
-    be read, else {"path", "preset", "outputs"}."""
+    "vxb,0x58"); exists names the other files that are there, each a name or (name, data) with
+    its bytes. Names are compared as given, folders parted by '/'. records maps a folder ("pads"
+    for "pads/Pad.vxc", "" for names without a folder) to the bytes of its .presetconv-record,
+    or None for a folder without one: given them, the plan decides as the tool does by its
+    records (its copies no sources, an output whose source changed updated, a file it did not
+    make, or one given without its bytes, never replaced). One entry per preset, in order:
+    {"path", "error"} for one that cannot be read, else {"path", "preset", "outputs"}."""
     library = _lib()
     handle = ctypes.c_void_p()
     error = ctypes.POINTER(_Error)()
     _check(library.presetconv_plan_new(ctypes.byref(handle), ctypes.byref(error)), error)
     try:
+        problems = []
+        for folder, record in (records or {}).items():
+            if not isinstance(folder, str):
+                raise TypeError("a record's folder is a str")
+            given = _Bytes(record) if record is not None else None
+            problem = ctypes.c_void_p()
+            try:
+                # An empty record is a file there, damaged; only None is no file.
+                pointer = (given.pointer or b"") if given else None
+                code = library.presetconv_plan_record(
+                    handle, folder.encode("utf-8"), pointer, given.size if given else 0,
+                    ctypes.byref(problem), ctypes.byref(error))
+            finally:
+                if given:
+                    given.release()
+            _check(code, error)
+            if problem.value:
+                problems.append(_take_text(problem))
         for entry in presets:
             name, data = entry[0], entry[1]
             targets = entry[2] if len(entry) > 2 else _PRODUCTS_FOR_ALL
@@ -580,13 +620,26 @@ def plan(presets: Iterable[Union[Tuple[str, BytesLike], Tuple[str, BytesLike, st
             finally:
                 given.release()
             _check(code, error)
-        for name in exists:
-            _check(library.presetconv_plan_exists(handle, name.encode("utf-8"),
-                                                  ctypes.byref(error)), error)
+        for there in exists:
+            if isinstance(there, str):
+                _check(library.presetconv_plan_exists(handle, there.encode("utf-8"),
+                                                      ctypes.byref(error)), error)
+                continue
+            name, data = there
+            if not isinstance(name, str):
+                raise TypeError("a file there is a name or (name, data)")
+            given = _Bytes(data)
+            try:
+                code = library.presetconv_plan_exists_with(handle, name.encode("utf-8"),
+                                                           given.pointer, given.size,
+                                                           ctypes.byref(error))
+            finally:
+                given.release()
+            _check(code, error)
         text = ctypes.c_void_p()
         _check(library.presetconv_plan_decide(handle, ctypes.byref(text), ctypes.byref(error)),
                error)
-        return json.loads(_take_text(text))
+        return Plan(json.loads(_take_text(text)), problems)
     finally:
         library.presetconv_free(handle)
 

@@ -11,6 +11,7 @@ import json
 import mmap
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -129,6 +130,66 @@ class AgainstTheToolTest(unittest.TestCase):
                 self.check_preset(os.path.join(PRESETS, name), kinds)
         # The presets reach every kind of answer.
         self.assertEqual(kinds, {"unreadable", "refused", "failed", "converted"})
+
+    def test_a_plan_given_the_record_decides_as_the_tools_next_run(self):
+        def decisions(lines):
+            """[path, status, text, line] per output and failure, the failures last."""
+            found = []
+            for line in lines:
+                skipped = re.match(r"^(?:.+ -> )?(.+?): (skipped): (.+)$", line)
+                written = re.match(r"^.+ -> (.+?): (?:written|updated), (for .+)$", line)
+                failed = re.match(r"^presetconv: (.+?): (.+)$", line)
+                if skipped:
+                    found.append([*skipped.groups(), line])
+                elif written:
+                    found.append([written.group(1), "written", written.group(2), line])
+                elif failed:
+                    found.append([failed.group(1), "failed", failed.group(2), line])
+            return ([d for d in found if d[1] != "failed"] +
+                    [d for d in found if d[1] == "failed"])
+
+        def edit_source(lib):
+            self.assertEqual(tool(os.path.join(PRESETS, "studio-hall.vxa"),
+                                  os.path.join(lib, "Pad.vxc")).returncode, 0)
+
+        def edit_output(lib):
+            shutil.copyfile(os.path.join(PRESETS, "stage-lead.vxb"), os.path.join(lib, "Pad.vxb"))
+
+        def damage_record(lib):
+            path = os.path.join(lib, presetconv.RECORD_NAME)
+            text = read(path)
+            at = text.index(b"\t", text.index(b"\noutput\t") + 1) - 1  # an output's name
+            with open(path, "wb") as f:
+                f.write(text[:at] + b"z" + text[at + 1:])
+
+        cases = [("nothing done", lambda lib: None, None), ("a source edited", edit_source, None),
+                 ("an output edited by hand", edit_output, None),
+                 ("an output edited by hand, its source named", edit_output, "lib/Pad.vxc"),
+                 ("a damaged record", damage_record, None)]
+        for name, change, named in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as work:
+                lib = os.path.join(work, "lib")
+                os.mkdir(lib)
+                shutil.copyfile(os.path.join(PRESETS, "ambient-pad.vxc"),
+                                os.path.join(lib, "Pad.vxc"))
+                run = [TOOL, "convert", "--to", "all", "-j", "1"]
+                self.assertEqual(subprocess.run(run + ["-q", "lib"], cwd=work, capture_output=True,
+                                                check=False).returncode, 0)
+                change(lib)
+                files = [("lib/" + n, read(os.path.join(lib, n))) for n in sorted(os.listdir(lib))
+                         if presetconv.name_kind(n) == "preset"]
+                given = [f for f in files if named in (None, f[0])]
+                there = [f for f in files if named not in (None, f[0])]
+                record = read(os.path.join(lib, presetconv.RECORD_NAME))
+                entries = presetconv.plan(given, there, records={"lib": record})
+                planned = [[o["path"], o["status"], o["text"], o["line"]]
+                           for e in entries for o in e.get("outputs", [])]
+                planned += decisions(entries.problems)
+                told = subprocess.run(run + [named or "lib"], cwd=work, capture_output=True,
+                                      text=True, check=False)
+                native = decisions((told.stdout + told.stderr).splitlines())
+                self.assertTrue(native)
+                self.assertEqual(planned, native)
 
 
 @unittest.skipUnless(EXAMPLE, "PRESETCONV_EXAMPLE names a valid preset of 0x57")
