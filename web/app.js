@@ -51,6 +51,8 @@ const targetsForAll = $('targets');
 const shards = []; // {worker, ready}
 let products = []; // the family's products, by ID
 let endings = []; // the endings of the products' preset files, lower case
+let recordName = null; // the name of a folder's record of the tool's outputs
+const records = new Set(); // the paths of the records given, which every worker holds
 // By path, in the order given: {path, error, summary, outputs, targets (its own, or
 // undefined), version}; each output {path, product, status, text, bytes, url}.
 const presets = new Map();
@@ -286,6 +288,10 @@ function forget(paths) {
 
 // A removal, a clearing or another choice of products: planned again, and converted.
 async function change(message) {
+    if (message.type === 'clear') {
+        toAll({ type: 'forget', paths: [...records] });
+        records.clear();
+    }
     if (message.type === 'remove' || message.type === 'clear') {
         forget(message.type === 'clear' ? [...presets.keys()] : message.paths);
     } else {
@@ -375,7 +381,11 @@ async function add(files, given) {
             take({ path, unreadable: `it could not be read: ${error.message ?? error}` });
             continue;
         }
-        if (buffer === null) {
+        if (isRecord(path)) {
+            const bytes = new Uint8Array(buffer ?? await file.arrayBuffer());
+            records.add(path);
+            toAll({ type: 'record', path, bytes });
+        } else if (buffer === null) {
             take({ path, file }, key);
         } else if (kZipEnding.test(path)) {
             const { found, passed } = await unpack(shards[unpacking++ % shards.length], path, buffer);
@@ -514,7 +524,8 @@ function outputLine(preset, output) {
         const link = pathElement('a', 'download', output.path);
         link.href = output.url;
         link.download = output.path.slice(folderOf(output.path).length);
-        line.append(link, `: written, ${output.text} `);
+        // Over the tool's own output of a source changed since, as the tool says it.
+        line.append(link, `: ${output.updated ? 'updated' : 'written'}, ${output.text} `);
         const opener = button('Explain', 'explain', `Explain the conversion to ${output.path}`);
         opener.setAttribute('aria-expanded', 'false');
         opener.addEventListener('click', () => explain(preset, output, opener));
@@ -852,6 +863,7 @@ function heard(shard, event) {
     case 'ready':
         shard.ready = true;
         products = message.products;
+        recordName = message.recordName;
         if (shards.every((one) => one.ready)) {
             ready(message.version);
         }
@@ -878,6 +890,10 @@ function heard(shard, event) {
         if (current) {
             passedOver(current, message.passed);
         }
+        break;
+    case 'notes':
+        // Each worker plans with every record, and says alike of one it cannot use.
+        notes.push(...message.notes.filter((note) => !notes.includes(note)));
         break;
     case 'answer':
         questions.get(message.id)(message.answer);
@@ -942,11 +958,16 @@ function addFiles(files) {
     }
 }
 
-// Whether a folder's file of that name is taken: a preset's ending, or a zip pack's; a file
-// chosen or dropped by itself is taken whatever its name.
+// Whether a folder's file of that name is taken: a preset's ending, a zip pack's, or the record
+// of the tool's outputs, by which the folder is planned as the tool plans it; a file chosen or
+// dropped by itself is taken whatever its name.
 function taken(name) {
     const lower = name.toLowerCase();
-    return kZipEnding.test(lower) || endings.some((ending) => lower.endsWith(ending));
+    return kZipEnding.test(lower) || endings.some((ending) => lower.endsWith(ending)) || name === recordName;
+}
+
+function isRecord(path) {
+    return path.slice(path.lastIndexOf('/') + 1) === recordName;
 }
 
 // A dropped folder is searched, with the folders inside it, for preset files, every file and

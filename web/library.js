@@ -25,6 +25,28 @@ export class PresetLibrary {
     #targetsForAll = 'all';
     // The groups a change touched since they were last planned.
     #changed = new Set();
+    // The records of the tool's outputs given, by path: their bytes.
+    #records = new Map();
+    // What the last plan said of records it could not use, in the tool's words.
+    problems = [];
+
+    // Whether the file at the path is a folder's record of the tool's outputs.
+    static isRecord(path) {
+        return path.slice(path.lastIndexOf('/') + 1) === presetconv.RECORD_NAME;
+    }
+
+    // Keeps the record of the tool's outputs in the path's folder, in place of one of its path.
+    // Given one, every preset is planned by the records, as the tool plans them.
+    addRecord({ path, bytes }) {
+        this.#records.set(path, bytes);
+        this.#changeAll();
+    }
+
+    #changeAll() {
+        for (const preset of this.presets.values()) {
+            this.#changed.add(preset.group);
+        }
+    }
 
     // Keeps a preset, in place of one of its path.
     add({ path, bytes, unreadable }) {
@@ -35,6 +57,9 @@ export class PresetLibrary {
     }
 
     forget(path) {
+        if (this.#records.delete(path)) {
+            this.#changeAll();
+        }
         const preset = this.presets.get(path);
         if (preset) {
             this.presets.delete(path);
@@ -51,9 +76,7 @@ export class PresetLibrary {
     set targetsForAll(targets) {
         if (targets !== this.#targetsForAll) {
             this.#targetsForAll = targets;
-            for (const preset of this.presets.values()) {
-                this.#changed.add(preset.group);
-            }
+            this.#changeAll();
         }
     }
 
@@ -128,7 +151,9 @@ export class PresetLibrary {
     }
 
     // Plans the run over every preset, as the tool plans a folder (each output beside its
-    // source, one sound per folder and stem, nothing written twice), writes what is new and
+    // source, one sound per folder and stem, nothing written twice; by the records of the tool's
+    // outputs where a folder held one, and then problems says what of them could not be used),
+    // writes what is new and
     // hands each preset whose answer changed to tell(answer, transfer) as it comes: {path, error
     // and line (when it cannot be read), summary, outputs: [{path, product, status, text, line,
     // bytes and crc (its crc32, when newly written)}]}, each line what the tool reports. Only the
@@ -141,9 +166,14 @@ export class PresetLibrary {
         const ordered = [...this.presets.values()]
             .filter((p) => p.unreadable === undefined && changed.has(p.group))
             .sort(toolOrder);
+        // Every record goes to every plan: a folder whose record is not given has none.
+        const records = [...this.#records].map(([path, bytes]) => ({ folder: path.slice(0, Math.max(path.lastIndexOf('/'), 0)), bytes }));
         const answers = await presetconv.plan(
             ordered.map(({ path, bytes, targets }) => ({ path, bytes, products: targets ?? this.targetsForAll })),
+            [],
+            { records },
         );
+        this.problems = answers.problems;
         const changes = [];
         for (const preset of this.presets.values()) {
             if (preset.unreadable !== undefined && preset.shown === undefined) {

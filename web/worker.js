@@ -6,15 +6,17 @@
 //
 // From the page: {type: "files", files: [{path, bytes | file}]} (a large file comes as the
 // File, of which the worker reads what reading a preset takes, an unreadable one as {path,
-// unreadable}); {type: "targets", targets, own: {path: targets | null}}; {type: "settle", id};
+// unreadable}); {type: "record", path, bytes} (a folder's record of the tool's outputs, which
+// every worker is given); {type: "targets", targets, own: {path: targets | null}}; {type: "settle", id};
 // {type: "cancel", id}; {type: "forget", paths}; {type: "unpack", id, path, bytes}; {type:
 // "ask", id, what: "describe" | "explain" | "passed", path, product, files, folders}.
-// To the page: {type: "ready", products, version}; {type: "presets", presets: [{path, error,
+// To the page: {type: "ready", products, version, recordName}; {type: "presets", presets: [{path, error,
 // summary, outputs: [{path, product, status, text, bytes}]}]} (bytes only when newly written);
 // {type: "progress", id, done, total} while settling, then {type: "settled", id, whole};
 // {type: "unpacked", id, found: [{path, bytes | unreadable}], passed}; {type: "passed", passed}
 // of files handed over that are no presets ({macFiles, macFolders: [path], leftOut: [name]});
-// {type: "answer", id, answer}; {type: "failed", text}.
+// {type: "answer", id, answer}; {type: "notes", notes} (what a plan said of records it could not
+// use, before its run's "settled"); {type: "failed", text}.
 import * as presetconv from './presetconv.js';
 import { PresetLibrary } from './library.js';
 
@@ -185,6 +187,9 @@ async function settle(id) {
     if (!whole) {
         tell(); // what was converted before the Cancel
     }
+    if (library.problems.length > 0) {
+        post({ type: 'notes', notes: library.problems });
+    }
     post({ type: 'settled', id, whole });
 }
 
@@ -192,6 +197,9 @@ async function handle(message) {
     switch (message.type) {
     case 'files':
         await take(message.files);
+        break;
+    case 'record':
+        library.addRecord(message);
         break;
     case 'targets':
         library.targetsForAll = message.targets;
@@ -253,6 +261,6 @@ busy = presetconv
         ready = true;
         const products = (await presetconv.products()).map(({ id, extension, text }) => ({ id, extension, text }));
         endings = products.map((product) => product.extension.toLowerCase());
-        post({ type: 'ready', products, version: await presetconv.version() });
+        post({ type: 'ready', products, version: await presetconv.version(), recordName: presetconv.RECORD_NAME });
     })
     .catch((error) => post({ type: 'failed', text: `The converter could not be loaded: ${error.message ?? error}` }));

@@ -75,7 +75,8 @@ const COutputRecord* RecordOf(const CPlanDocument::Records& records, const std::
     return found != records.end() ? &found->second : nullptr;
 }
 
-// One output as the document gives it; a written one's text is "for 0x57 (.vxb)"; its line, as
+// One output as the document gives it; a written one's text is "for 0x57 (.vxb)", and it is
+// "updated" where it is written over the tool's output of a source changed since; its line, as
 // the tool reports it.
 CJsonValue Output(const CBatchPlan::tagOUTPUT& output, const std::string& strSource) {
     const bool bWritten = output.nStatus == CBatchPlan::kWritten;
@@ -84,12 +85,17 @@ CJsonValue Output(const CBatchPlan::tagOUTPUT& output, const std::string& strSou
                                                                       : "failed";
     const std::string strText = bWritten ? "for " + CProductTable::Describe(output.nProduct)
                                          : CPresetText::Shown(output.strText);
-    return CJsonValue::Object()
-        .Set("path", output.strPath)
-        .Set("product", output.nProduct)
-        .Set("status", lpszStatus)
-        .Set("text", strText)
-        .Set("line", CPresetText::Shown(output.ReportLine(strSource, output.Done(false))));
+    CJsonValue document =
+        CJsonValue::Object()
+            .Set("path", output.strPath)
+            .Set("product", output.nProduct)
+            .Set("status", lpszStatus)
+            .Set("text", strText)
+            .Set("line", CPresetText::Shown(output.ReportLine(strSource, output.Done(false))));
+    if (bWritten && output.bUpdates) {
+        document.Set("updated", true);
+    }
+    return document;
 }
 } // namespace
 

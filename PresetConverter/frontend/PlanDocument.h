@@ -42,8 +42,9 @@ public:
     // For each preset, {"path", "error"} when it cannot be read or its products are not known;
     // else {"path", "preset": {"name", "product", "modules", "modifiers" (the counts), "warning"
     // (when the file's ending names another product)}, "outputs": [{"path", "product", "status":
-    // "written" | "skipped" | "failed", "text", "line"}]}, "written" for an output to be written,
-    // the text the reason or the failure, the line what the tool reports of it.
+    // "written" | "skipped" | "failed", "text", "line", "updated" (true, for an output written over
+    // the tool's own of a source changed since)}]}, "written" for an output to be written, the
+    // text the reason or the failure, the line what the tool reports of it.
     // With pRecords null, every file there counts as an output of its sound, as before the tool
     // kept records.
     static std::string Make(const std::vector<tagENTRY>& entries, const Status& status,

@@ -210,6 +210,8 @@ export interface PlanOutput {
      * written, for 0x57 (.vxb)" ("updated" where a record shows the tool's output of a source
      * changed since). */
     line: string;
+    /** True for an output written over the tool's own of a source changed since, by a record. */
+    updated?: true;
 }
 
 /** One preset's decisions: {path, error} when it cannot be read, else its summary and outputs. */

@@ -135,7 +135,11 @@ std::vector<Decision> ApiPlan(const std::string& strFolder, const std::vector<st
                 {strPath, "failed", strError, "presetconv: " + strPath + ": " + strError});
         }
         for (const nlohmann::json& output : preset.value("outputs", nlohmann::json::array())) {
-            decisions.push_back({output["path"], output["status"], output["text"], output["line"]});
+            const std::string strLine = output["line"];
+            EXPECT_EQ(output.value("updated", false),
+                      strLine.find(": updated, ") != std::string::npos)
+                << strLine;
+            decisions.push_back({output["path"], output["status"], output["text"], strLine});
         }
     }
     return decisions;

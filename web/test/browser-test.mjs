@@ -302,6 +302,25 @@ mkdirSync(claimsDir);
 copyFileSync(join(presetsDir, 'studio-hall.vxa'), join(claimsDir, 'x.vxa'));
 copyFileSync(join(presetsDir, 'stage-lead.vxb'), join(claimsDir, 'x.vxb'));
 
+// A folder the tool converted in place, whose source was edited since: dropped with the record
+// the tool keeps there, and the lines the tool's next run gives of it, on a copy of the folder.
+const keptDir = join(work, 'drop', 'Kept');
+mkdirSync(keptDir, { recursive: true });
+copyFileSync(join(presetsDir, 'ambient-pad.vxc'), join(keptDir, 'Pad.vxc'));
+native(['convert', '--to', 'all', '-q', 'Kept'], dirname(keptDir));
+native([join(presetsDir, 'studio-hall.vxa'), join(keptDir, 'Pad.vxc')]);
+const keptRun = join(work, 'kept-run');
+mkdirSync(join(keptRun, 'Kept'), { recursive: true });
+for (const name of readdirSync(keptDir)) {
+    copyFileSync(join(keptDir, name), join(keptRun, 'Kept', name));
+}
+const keptLines = native(['convert', '--to', 'all', '-j', '1', 'Kept'], keptRun)
+    .split('\n')
+    .filter((line) => /^\S+( -> \S+)?: (written|updated|skipped|failed)/.test(line))
+    .map((line) => line.replace(/^\S+ -> /, ''))
+    .sort();
+check(keptLines.some((line) => line.includes(': updated, ')), `the tool updates the copies of the edited Kept/Pad.vxc: ${keptLines.join(' | ')}`);
+
 // Many presets, for the progress and the Cancel: the set copied under twenty names each.
 const manyDir = join(work, 'many');
 mkdirSync(manyDir);
@@ -886,6 +905,16 @@ async function testLibrary(url, label) {
     check(JSON.stringify(lines) === JSON.stringify(claimLines),
         `${label}: x.vxa and x.vxb are planned as the tool plans them:\n  ${lines.join('\n  ')}\n` +
             `  the tool:\n  ${claimLines.join('\n  ')}`);
+
+    // A folder the tool converted, dropped with its record: planned as the tool's next run plans
+    // it, its copies no sources and those of the edited source updated, in the tool's words.
+    await clearAll(page);
+    await dropFolder(page, keptDir, 'footer');
+    await settled(page, readdirSync(keptDir).filter((name) => /\.vx[abcd]$/.test(name)).length);
+    const recordedLines = await outputLines(page);
+    check(JSON.stringify(recordedLines) === JSON.stringify(keptLines),
+        `${label}: the folder Kept is planned by its record as the tool plans it:\n  ${recordedLines.join('\n  ')}\n` +
+            `  the tool:\n  ${keptLines.join('\n  ')}`);
 
     // A folder inside the library chosen, then the library dropped: each file listed once,
     // under the library's folder, and one short note.

@@ -3,12 +3,16 @@
 // for one product cannot be written, the page's own code in node (its library.js on the npm
 // package's module, as its worker runs them) plans and converts the presets as the page does
 // (each output beside its source, as the zip puts it), the native tool converts a copy of the
-// folder, and every output's decision and text must be the same, in the same order.
+// folder, and every output's decision, text and line must be the same, in the same order. So
+// too for folders the tool converted once and that changed since (nothing; a source edited; an
+// output edited by hand; the record damaged): the page, given the folder's record of the tool's
+// outputs as a dropped folder gives it, plans as the tool's next run does, and says of a record
+// it cannot use what the tool says.
 //
 //   node same-plan.mjs TOOL PAGE_DIR EXAMPLES_DIR LARGEST WORK_DIR
 // LARGEST is the largest preset the format allows (presetgen --size largest).
-import { execFileSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join, relative, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
@@ -40,6 +44,18 @@ const cases = {
     ],
 };
 
+// Libraries of one original, converted once by the tool, then changed.
+const recorded = {
+    'copies-beside-their-original': () => {},
+    'a-source-edited': (lib) => execFileSync(tool, [example('studio-hall.vxa'), join(lib, 'Pad.vxc')]),
+    'an-output-edited-by-hand': (lib) => copyFileSync(example('stage-lead.vxb'), join(lib, 'Pad.vxb')),
+    'a-damaged-record': (lib) => {
+        const text = readFileSync(join(lib, presetconv.RECORD_NAME), 'utf8');
+        const at = text.indexOf('\t', text.indexOf('\noutput\t') + 1) - 1; // an output's name
+        writeFileSync(join(lib, presetconv.RECORD_NAME), `${text.slice(0, at)}z${text.slice(at + 1)}`);
+    },
+};
+
 function filesBelow(folder) {
     return readdirSync(folder, { recursive: true, withFileTypes: true })
         .filter((entry) => entry.isFile())
@@ -48,24 +64,23 @@ function filesBelow(folder) {
 
 // The tool's report, one [output, decision, text] per output.
 function toolPlan(folder, name) {
-    let report;
-    try {
-        report = execFileSync(tool, ['convert', '--to', 'all', '-j', '1', name], {
-            cwd: folder,
-            encoding: 'utf8',
-            stdio: ['ignore', 'pipe', 'pipe'],
-        });
-    } catch (error) {
-        report = `${error.stdout}${error.stderr}`;
-    }
+    // Its failures, and what it says of a record it cannot use, on its standard error.
+    const { stdout, stderr } = spawnSync(tool, ['convert', '--to', 'all', '-j', '1', name], { cwd: folder, encoding: 'utf8' });
+    const report = `${stdout}${stderr}`;
+    return decisionsOf(report.split('\n'));
+}
+
+// The decisions lines tell, [output, decision, text, line] each; an updated output is written.
+function decisionsOf(lines) {
     const decisions = [];
-    for (const line of report.split('\n')) {
-        let match = /^(?:.+ -> )?(.+?): (skipped): (.+)$/.exec(line) ??
-            /^.+ -> (.+?): (written), (for .+)$/.exec(line);
+    for (const line of lines) {
+        let match = /^(?:.+ -> )?(.+?): (skipped): (.+)$/.exec(line);
         if (match) {
-            decisions.push([match[1], match[2], match[3]]);
+            decisions.push([match[1], match[2], match[3], line]);
+        } else if ((match = /^.+ -> (.+?): (?:written|updated), (for .+)$/.exec(line))) {
+            decisions.push([match[1], 'written', match[2], line]);
         } else if ((match = /^presetconv: (.+?): (.+)$/.exec(line))) {
-            decisions.push([match[1], 'failed', match[2]]);
+            decisions.push([match[1], 'failed', match[2], line]);
         }
     }
     return decisions;
@@ -80,14 +95,25 @@ await presetconv.init({ wasm: readFileSync(join(pageDir, 'presetconv.wasm')) });
 async function pagePlan(folder, name) {
     const library = new PresetLibrary();
     for (const path of filesBelow(join(folder, name)).sort()) {
-        library.add({ path: `${name}/${path}`, bytes: readFileSync(join(folder, name, path)) });
+        const file = { path: `${name}/${path}`, bytes: readFileSync(join(folder, name, path)) };
+        if (PresetLibrary.isRecord(file.path)) {
+            library.addRecord(file);
+        } else {
+            library.add(file);
+        }
     }
     const told = [];
     await library.settle({ tell: (answer) => told.push(answer) });
-    return told.flatMap((preset) => (preset.outputs ?? []).map((output) => [output.path, output.status, output.text]));
+    return [
+        ...told.flatMap((preset) => (preset.outputs ?? []).map((output) => [output.path, output.status, output.text, output.line])),
+        ...decisionsOf(library.problems),
+    ];
 }
 
 rmSync(work, { recursive: true, force: true });
+for (const name of Object.keys(recorded)) {
+    cases[name] = [['Pad.vxc', example('ambient-pad.vxc')]];
+}
 let faults = 0;
 for (const [name, files] of Object.entries(cases)) {
     const folder = join(work, name);
@@ -97,6 +123,13 @@ for (const [name, files] of Object.entries(cases)) {
         if (!existsSync(join(folder, name, path))) {
             throw new Error(`${name}/${path} could not be made`);
         }
+    }
+    if (recorded[name]) {
+        execFileSync(tool, ['convert', '--to', 'all', '-q', name], { cwd: folder, stdio: 'ignore' });
+        if (!existsSync(join(folder, name, presetconv.RECORD_NAME))) {
+            throw new Error(`${name}: the tool left no record`);
+        }
+        recorded[name](join(folder, name));
     }
     // The tool tells its failures on its standard error, after its other lines.
     const failedLast = (list) => [...list.filter((d) => d[1] !== 'failed'), ...list.filter((d) => d[1] === 'failed')];

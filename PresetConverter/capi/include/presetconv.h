@@ -280,10 +280,10 @@ PRESETCONV_CAPI int PRESETCONV_CAPI_CALL presetconv_plan_record(presetconv_plan*
  * the text of a written output "for 0x57 (.vxb)", of the others the reason or the failure, as
  * `presetconv convert` tells them, and the line it reports of the output ("pads/Pad.vxc ->
  * pads/Pad.vxb: written, for 0x57 (.vxb)"). By a record (presetconv_plan_record), an output
- * written over presetconv's output of a source changed since is "written" with the line
- * "pads/Pad.vxc -> pads/Pad.vxb: updated, for 0x57 (.vxb)", and a preset that is presetconv's
- * copy has no outputs, or, where no other preset of its sound is planned, one skipped output of
- * its own path that says whose copy it is. */
+ * written over presetconv's output of a source changed since is "written" with "updated": true
+ * and the line "pads/Pad.vxc -> pads/Pad.vxb: updated, for 0x57 (.vxb)", and a preset that is
+ * presetconv's copy has no outputs, or, where no other preset of its sound is planned, one
+ * skipped output of its own path that says whose copy it is. */
 PRESETCONV_CAPI int PRESETCONV_CAPI_CALL presetconv_plan_decide(const presetconv_plan* plan,
                                                                 char** json,
                                                                 presetconv_error** error);

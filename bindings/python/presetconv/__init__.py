@@ -216,6 +216,7 @@ class PlanOutput(TypedDict):
     status: Literal["written", "skipped", "failed"]
     text: str
     line: str
+    updated: NotRequired[bool]  # written over the tool's own output of a source changed since
 
 
 class PlanEntry(TypedDict):
