@@ -20,7 +20,9 @@ constexpr std::size_t kOutputFields = 9;
 constexpr std::size_t kEndFields = 2;
 constexpr int kDecimal = 10;
 constexpr std::size_t kNumberDigits = 24; // a 64-bit number's, and its sign
-constexpr std::size_t kLineBytes = 160;   // an output's line, about
+// An output's line but for its two names, at most: its word, tabs and end, four numbers of up
+// to 20 digits and two digests of 32.
+constexpr std::size_t kLineBytes = 160;
 
 // The characters a name cannot hold as they are, and their letters after the escape.
 struct tagESCAPE {
@@ -171,16 +173,21 @@ COutputRecord::State COutputRecord::Read(const std::string& strText, LONGLONG nW
             m_entries.clear();
             return m_nState;
         }
-        std::string strName = entry.strOutput;
-        m_entries.emplace_hint(m_entries.end(), std::move(strName), std::move(entry));
+        m_entries.emplace_hint(m_entries.end(), std::move(entry));
         nAt = nEnd + 1;
     }
 }
 
 std::string COutputRecord::Text() const {
     std::string strText = std::string(kFormatLead) + kFormat + kLine;
-    strText.reserve(m_entries.size() * kLineBytes);
-    for (const auto& [strName, entry] : m_entries) {
+    // Room for the whole text at once: a folder's record may be tens of megabytes, which
+    // growing would hold twice over for a moment.
+    std::size_t nBytes = strText.size() + kLineBytes;
+    for (const tagENTRY& entry : m_entries) {
+        nBytes += kLineBytes + entry.strOutput.size() + entry.strSource.size();
+    }
+    strText.reserve(nBytes);
+    for (const tagENTRY& entry : m_entries) {
         strText += kOutputWord;
         strText += kField;
         AppendEscaped(strText, entry.strOutput);
@@ -204,7 +211,8 @@ std::string COutputRecord::Text() const {
     strText += kEndWord;
     strText += kField;
     check.AppendText(strText);
-    return strText + kLine;
+    strText += kLine;
+    return strText;
 }
 
 std::string COutputRecord::Problem() const {
@@ -230,18 +238,19 @@ std::string COutputRecord::Warning(const std::string& strFile) const {
 
 const COutputRecord::tagENTRY* COutputRecord::Find(const std::string& strOutput) const {
     const auto found = m_entries.find(strOutput);
-    return found != m_entries.end() ? &found->second : nullptr;
+    return found != m_entries.end() ? &*found : nullptr;
 }
 
 void COutputRecord::Set(tagENTRY entry) {
-    std::string strName = entry.strOutput;
-    m_entries[std::move(strName)] = std::move(entry);
+    auto found = m_entries.find(entry.strOutput);
+    if (found != m_entries.end()) {
+        found = m_entries.erase(found);
+    }
+    m_entries.insert(found, std::move(entry));
 }
 
 void COutputRecord::Merge(const COutputRecord& other) {
-    for (const auto& [strName, entry] : other.m_entries) {
-        m_entries.emplace(strName, entry);
-    }
+    m_entries.insert(other.m_entries.begin(), other.m_entries.end());
 }
 
 bool COutputRecord::Vouches(const tagENTRY& entry, const CPathStatus& status) const {

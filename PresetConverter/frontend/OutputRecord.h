@@ -4,7 +4,7 @@
 #include "platform/FileIdentity.h"
 #include "platform/PathStatus.h"
 
-#include <map>
+#include <set>
 #include <string>
 
 // What the tool wrote into one folder: for each output it made there, which source it was made
@@ -88,7 +88,16 @@ public:
     bool Vouches(const tagENTRY& entry, const CPathStatus& status) const;
 
 private:
-    std::map<std::string, tagENTRY> m_entries; // by output name
+    // By output name, which each entry holds once: a folder's record may name 300,000 outputs.
+    struct tagBY_OUTPUT {
+        using is_transparent = void;
+        bool operator()(const tagENTRY& a, const tagENTRY& b) const {
+            return a.strOutput < b.strOutput;
+        }
+        bool operator()(const tagENTRY& a, const std::string& b) const { return a.strOutput < b; }
+        bool operator()(const std::string& a, const tagENTRY& b) const { return a < b.strOutput; }
+    };
+    std::set<tagENTRY, tagBY_OUTPUT> m_entries;
     LONGLONG m_nWritten = 0;
     State m_nState = kRead;
     std::string m_strFormat; // the format a record not read names

@@ -118,15 +118,19 @@ void COutputRecords::Add(const std::string& strFolder,
 
 std::string COutputRecords::Write(const std::string& strFolder, tagFOLDER& folder,
                                   COutputRecord record) {
-    // What another run wrote meanwhile is kept, but for the outputs this run wrote since.
-    COutputRecord there;
-    if (!Read(strFolder, folder, there)) {
-        return std::string(); // said, and left as it is
+    {
+        // What another run wrote meanwhile is kept, but for the outputs this run wrote since.
+        COutputRecord there;
+        if (!Read(strFolder, folder, there)) {
+            return std::string(); // said, and left as it is
+        }
+        record.Merge(there);
     }
-    record.Merge(there);
     const std::string strPath = RecordPath(strFolder);
     const std::string strShown = TextOf(PathOf(folder.strShown) / COutputRecord::kFileName);
-    const std::string strText = record.Text();
+    // The entries go before the file takes its copy of the text: in a folder of 100,000
+    // presets, the three would be a third of the run's memory.
+    const std::string strText = std::exchange(record, COutputRecord()).Text();
     const char* const lpszProblem = "the record of the outputs cannot be written";
     try {
         CFile file;

@@ -127,6 +127,20 @@ TEST(OutputRecordTest, MergesWhatAnotherRunWrote) {
     EXPECT_EQ("Pad.vxa", mine.Find("Pad.vxb")->strSource);
 }
 
+// An output written again is named once, as last written, among the others in name order.
+TEST(OutputRecordTest, AnOutputWrittenAgainIsNamedAsLastWritten) {
+    COutputRecord record;
+    record.Set(Entry("Pad.vxb", "Pad.vxa", 100));
+    record.Set(Entry("Hall.vxb", "Hall.vxa", 300));
+    record.Set(Entry("Pad.vxb", "Pad.vxc", 200));
+    ASSERT_NE(nullptr, record.Find("Pad.vxb"));
+    EXPECT_EQ("Pad.vxc", record.Find("Pad.vxb")->strSource);
+    EXPECT_EQ(200, record.Find("Pad.vxb")->stamp.nModified);
+    const std::string strText = record.Text();
+    EXPECT_EQ(std::string::npos, strText.find("Pad.vxa"));
+    EXPECT_LT(strText.find("output\tHall.vxb"), strText.find("output\tPad.vxb"));
+}
+
 TEST(OutputRecordTest, DigestsGoToTextAndBack) {
     const CDigest digest(std::string("\xF0\x00\x01 some bytes", 14));
     CDigest read;
