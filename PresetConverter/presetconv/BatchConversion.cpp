@@ -655,20 +655,23 @@ void CBatchConversion::RunPiece(CBatchPlan& plan, std::size_t nFirst, std::size_
     m_nPieceEnd = nEnd;
     CWriteQueue queue(folders);
     std::size_t nNextReport = 0;
+    auto finish = [&](std::size_t i) {
+        if (piece.sources[i]) {
+            WriteOutputs(piece, i);
+        }
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        piece.done[i] = 1;
+        progress.SetDone(++m_nDone);
+        // Reported in the order of the presets, as soon as all before are done.
+        while (nNextReport < nCount && piece.done[nNextReport] != 0) {
+            for (const tagLINE& line : Report(piece, nNextReport++)) {
+                progress.Print(line.pStream, line.strText);
+            }
+        }
+    };
     auto write = [&] {
         for (std::size_t i = 0; queue.Take(i);) {
-            if (piece.sources[i]) {
-                WriteOutputs(piece, i);
-            }
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            piece.done[i] = 1;
-            progress.SetDone(++m_nDone);
-            // Reported in the order of the presets, as soon as all before are done.
-            while (nNextReport < nCount && piece.done[nNextReport] != 0) {
-                for (const tagLINE& line : Report(piece, nNextReport++)) {
-                    progress.Print(line.pStream, line.strText);
-                }
-            }
+            finish(i);
         }
     };
     std::vector<std::thread> writers;
@@ -690,8 +693,18 @@ void CBatchConversion::RunPiece(CBatchPlan& plan, std::size_t nFirst, std::size_
                         MakeFolder(output, *piece.recordFolders[i]);
                     }
                 }
+                const bool bWrites =
+                    std::any_of(outputs.begin(), outputs.end(), [](const tagOUTPUT& output) {
+                        return output.nStatus == CBatchPlan::kWritten;
+                    });
                 piece.outputs[i] = std::move(outputs);
-                queue.Add(i);
+                // A preset with nothing to write is done at once, where it is decided: handed to
+                // a writer, each would cost the deciding thread a writer's waking.
+                if (bWrites) {
+                    queue.Add(i);
+                } else {
+                    finish(i);
+                }
             });
     } catch (...) {
         queue.Close(); // what is decided is written, and the failure passed on

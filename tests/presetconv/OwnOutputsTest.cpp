@@ -401,6 +401,23 @@ TEST(OwnOutputsAtOnce, ALibraryCopiedElsewhereKeepsItsRecord) {
     ExpectRecordsWhole(elsewhere.Path("moved lib"), 48);
 }
 
+// A record lost is made again by the next run, which finds the outputs up to date by their
+// bytes and names each of them, so that the run after it trusts them by their stamps.
+TEST(OwnOutputsAtOnce, ALostRecordIsMadeAgainByTheNextRun) {
+    CTempDir dir;
+    MakeLibrary(dir.Path(), 2, 8);
+    const std::vector<std::string> args = {"convert", "--to", "all", "-o", "out", "lib"};
+    ASSERT_EQ(kSuccess, RunTool(args, dir.Path()).m_nStatus);
+    for (const char* lpszFolder : {"out/bank 0", "out/bank 1"}) {
+        ASSERT_TRUE(fs::remove(dir.Path(lpszFolder) + "/" + COutputRecord::kFileName));
+    }
+    const CToolResult again = RunTool(args, dir.Path());
+    EXPECT_EQ("up to date: every output exists (48 outputs of 16 presets)",
+              Lines(again.m_strOut).back())
+        << again.m_strOut << again.m_strErr;
+    ExpectRecordsWhole(dir.Path("out"), 48);
+}
+
 // Another program's file of the record's name, or a newer tool's record, is said, taken for no
 // record and never replaced; the outputs still count as the tool's by their bytes.
 TEST(OwnOutputsAtOnce, ARecordNotOfThisToolIsLeftAsItIs) {
