@@ -1,4 +1,5 @@
 #pragma once
+#include "NativePresetConversionServer.h"
 #include "platform/PathStatus.h"
 #include "platform/StringArray.h"
 #include "platform/WinApp.h"
@@ -8,10 +9,11 @@
 // destinations, and the writer of one converted copy. It carries no state.
 class CPresetConversionServerApp : public CWinApp {
 public:
-    // Result codes; an error code replaces the bits of the products written.
-    static constexpr int kResultFileError = 16;
-    static constexpr int kResultPresetError = 32;
-    static constexpr int kResultOtherError = 64;
+    // Result codes, as the public header gives them; an error code replaces the bits of the
+    // products written.
+    static constexpr int kResultFileError = PRESETCONV_FILE_ERROR;
+    static constexpr int kResultPresetError = PRESETCONV_PRESET_ERROR;
+    static constexpr int kResultOtherError = PRESETCONV_OTHER_ERROR;
 
     CPresetConversionServerApp();
 

@@ -1,7 +1,7 @@
 #include "ApiPlan.h"
 
+#include "frontend/Failure.h"
 #include "frontend/PlanDocument.h"
-#include "frontend/ToolError.h"
 
 namespace {
 // The volumes that tell the presets' files from the other files the caller names; a file's
@@ -20,7 +20,7 @@ void CApiPlan::Add(const std::string& strName, const void* pBytes, std::size_t n
         pSource->Load(static_cast<const BYTE*>(pBytes), nSize,
                       CFileIdentity{kPresetVolume, m_presets.size() + 1});
         preset.pSource = std::move(pSource);
-    } catch (const CToolError& error) {
+    } catch (const CFailure& error) {
         preset.strError = error.WhatIsWrong();
     }
     m_presetIndex.emplace(strName, m_presets.size());

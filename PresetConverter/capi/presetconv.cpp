@@ -1,28 +1,37 @@
 // The C API's functions: each checks its arguments, does its work on the preset behind the
-// handle and turns every failure into a code and, when asked, a presetconv_error.
+// handle and hands out the failure that work raises, as a code and, when asked, a
+// presetconv_error.
 #include "presetconv.h"
 
-#include "ApiFailure.h"
 #include "ApiPlan.h"
-#include "ApiPreset.h"
 #include "HandedOut.h"
 
+#include "frontend/ConversionDocument.h"
+#include "frontend/ConversionPicture.h"
+#include "frontend/Failure.h"
 #include "frontend/PresetExtent.h"
 #include "frontend/PresetNames.h"
+#include "frontend/PresetSource.h"
 #include "frontend/PresetText.h"
 #include "frontend/ProductTable.h"
 #include "frontend/Utf8Texts.h"
 
-#include "PresetConversionServerApp.h"
 #include "conversion/ModuleCodes.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-struct presetconv_preset final : CApiPreset {
-    using CApiPreset::CApiPreset;
+// The preset behind a handle: read once from the bytes of a preset file, and never changed after.
+struct presetconv_preset final : CPresetSource {
+    presetconv_preset(const void* pBytes, std::size_t nSize, std::string strName)
+        : CPresetSource(std::move(strName)) {
+        Load(static_cast<const BYTE*>(pBytes), nSize, CFileIdentity{});
+    }
 };
 
 struct presetconv_plan final : CApiPlan {};
@@ -32,10 +41,70 @@ static_assert(PRESETCONV_VERSION_NUMBER == PRESETCONV_BUILT_VERSION_NUMBER,
               "presetconv.h gives the version the library is built as");
 static_assert(PRESETCONV_LARGEST_PRESET == CPresetExtent::kLargestPreset,
               "presetconv.h gives the largest preset the reading takes");
-static_assert(PRESETCONV_E_FILE == CPresetConversionServerApp::kResultFileError &&
-                  PRESETCONV_E_PRESET == CPresetConversionServerApp::kResultPresetError &&
-                  PRESETCONV_E_OTHER == CPresetConversionServerApp::kResultOtherError,
+static_assert(PRESETCONV_E_ARGUMENT == CFailure::kArgumentError &&
+                  PRESETCONV_E_REFUSED == CFailure::kRefused &&
+                  PRESETCONV_E_FILE == CFailure::kFileError &&
+                  PRESETCONV_E_PRESET == CFailure::kPresetError &&
+                  PRESETCONV_E_OTHER == CFailure::kOtherError,
               "a failure has the code ConvertPreset returns for it");
+
+// A new presetconv_error for the failure into *ppError, when ppError is given and there is
+// memory for it; its told words shown as a front end shows them. Returns the code.
+int HandOut(const CFailure& failure, presetconv_error** ppError) noexcept {
+    if (ppError == nullptr) {
+        return failure.GetCode();
+    }
+    try {
+        // The texts live in the same block, after the record.
+        const std::string& strText = failure.GetText();
+        const std::string& strDetail = failure.GetRuleDetail();
+        const std::string strTold =
+            failure.IsTold() ? CPresetText::Shown(failure.WhatIsWrong()) : std::string();
+        const std::size_t nText = strText.size() + 1;
+        const std::size_t nDetail = strDetail.empty() ? 0 : strDetail.size() + 1;
+        const std::size_t nTold = strTold.empty() ? 0 : strTold.size() + 1;
+        auto* pError = static_cast<presetconv_error*>(
+            CHandedOut::Allocate(sizeof(presetconv_error) + nText + nDetail + nTold));
+        char* pText = reinterpret_cast<char*>(pError + 1);
+        std::memcpy(pText, strText.c_str(), nText);
+        pError->code = failure.GetCode();
+        pError->text = pText;
+        pError->message = failure.GetPlace().nMessage;
+        pError->offset = failure.GetPlace().nOffset;
+        pError->detail = nullptr;
+        if (nDetail != 0) {
+            std::memcpy(pText + nText, strDetail.c_str(), nDetail);
+            pError->detail = pText + nText;
+        }
+        pError->told = nullptr;
+        if (nTold != 0) {
+            std::memcpy(pText + nText + nDetail, strTold.c_str(), nTold);
+            pError->told = pText + nText + nDetail;
+        }
+        *ppError = pError;
+    } catch (...) {
+        CaughtFailure()->Delete(); // no room to tell more than the code
+    }
+    return failure.GetCode();
+}
+
+// What converting the preset to nProduct changes, in a form of presetconv.h: the explanation's
+// lines, each ended by a newline; its document; its picture.
+std::string Explained(const CPresetSource& source, int nProduct, int nForm) {
+    source.RequireConverts(nProduct);
+    const std::unique_ptr<CConversionExplanation> pExplanation = source.Explanation(nProduct);
+    if (nForm == PRESETCONV_JSON) {
+        return CConversionDocument::Make(pExplanation->GetChanges()).Dump();
+    }
+    if (nForm == PRESETCONV_SVG) {
+        return CConversionPicture::Draw(pExplanation->GetChanges());
+    }
+    std::string strText;
+    for (const std::string& strLine : pExplanation->GetLines()) {
+        strText += strLine + "\n";
+    }
+    return strText;
+}
 
 // Runs one call's work, its texts in UTF-8 on every system; a failure comes out as its code, and
 // as a presetconv_error in *ppError when ppError is given. Nothing raised leaves the library.
@@ -48,10 +117,10 @@ template <class TWork> int Call(presetconv_error** ppError, TWork work) noexcept
         try {
             work();
             return PRESETCONV_OK;
-        } catch (const CApiFailure& failure) {
-            return failure.HandOut(ppError);
+        } catch (const CFailure& failure) {
+            return HandOut(failure, ppError);
         } catch (...) {
-            return CApiFailure::FromCaught(PRESETCONV_E_OTHER).HandOut(ppError);
+            return HandOut(CFailure::Unworded(CaughtFailure()), ppError);
         }
     } catch (...) {
         return PRESETCONV_E_OTHER; // not even the failure's text could be made
@@ -60,7 +129,7 @@ template <class TWork> int Call(presetconv_error** ppError, TWork work) noexcept
 
 void Require(bool bGiven, const char* lpszWhat) {
     if (!bGiven) {
-        throw CApiFailure(PRESETCONV_E_ARGUMENT, std::string(lpszWhat) + " is NULL");
+        throw CFailure::OfCall(PRESETCONV_E_ARGUMENT, std::string(lpszWhat) + " is NULL");
     }
 }
 
@@ -73,8 +142,8 @@ void RequireProduct(int nProduct) {
         const bool bByte = nProduct >= 0 && nProduct <= UCHAR_MAX;
         const std::string strProduct =
             bByte ? CodeText(static_cast<BYTE>(nProduct)) : std::to_string(nProduct);
-        throw CApiFailure(PRESETCONV_E_ARGUMENT,
-                          strProduct + " is not a product of the family (" + strKnown + ")");
+        throw CFailure::OfCall(PRESETCONV_E_ARGUMENT,
+                               strProduct + " is not a product of the family (" + strKnown + ")");
     }
 }
 // The product table's rows with their texts, made once and kept for the library's life.
@@ -129,7 +198,7 @@ int PRESETCONV_CAPI_CALL presetconv_open(const void* bytes, size_t size, const c
 }
 
 int PRESETCONV_CAPI_CALL presetconv_product(const presetconv_preset* preset) {
-    return preset != nullptr ? preset->GetProduct() : PRESETCONV_NO_PRESET;
+    return preset != nullptr ? preset->GetPreset().m_nProductId : PRESETCONV_NO_PRESET;
 }
 
 int PRESETCONV_CAPI_CALL presetconv_describe(const presetconv_preset* preset, int form, char** text,
@@ -141,10 +210,9 @@ int PRESETCONV_CAPI_CALL presetconv_describe(const presetconv_preset* preset, in
         Require(preset != nullptr, "preset");
         Require(text != nullptr, "text");
         if (form != PRESETCONV_TEXT && form != PRESETCONV_JSON) {
-            throw CApiFailure(PRESETCONV_E_ARGUMENT, "unknown form " + std::to_string(form));
+            throw CFailure::OfCall(PRESETCONV_E_ARGUMENT, "unknown form " + std::to_string(form));
         }
-        *text = CHandedOut::Text(form == PRESETCONV_JSON ? preset->DescribeJson()
-                                                         : preset->DescribeText());
+        *text = CHandedOut::Text(preset->Describe(form == PRESETCONV_JSON));
     });
 }
 
@@ -153,7 +221,9 @@ int PRESETCONV_CAPI_CALL presetconv_converts(const presetconv_preset* preset, in
     return Call(error, [&] {
         Require(preset != nullptr, "preset");
         RequireProduct(product);
+        // A copy that cannot be made or built does not convert, as the writer would fail on it.
         preset->RequireConverts(product);
+        (void)preset->Convert(product, preset->GetPath());
     });
 }
 
@@ -171,7 +241,8 @@ int PRESETCONV_CAPI_CALL presetconv_convert(const presetconv_preset* preset, int
         Require(bytes != nullptr, "bytes");
         Require(size != nullptr, "size");
         RequireProduct(product);
-        const std::vector<std::uint8_t> converted = preset->Convert(product);
+        preset->RequireConverts(product);
+        const std::vector<std::uint8_t> converted = preset->Convert(product, preset->GetPath());
         *bytes = CHandedOut::Bytes(converted);
         *size = converted.size();
     });
@@ -188,13 +259,14 @@ int PRESETCONV_CAPI_CALL presetconv_convert_into(const presetconv_preset* preset
         Require(buffer != nullptr || capacity == 0, "buffer");
         Require(size != nullptr, "size");
         RequireProduct(product);
-        const std::vector<std::uint8_t> converted = preset->Convert(product);
+        preset->RequireConverts(product);
+        const std::vector<std::uint8_t> converted = preset->Convert(product, preset->GetPath());
         *size = converted.size();
         if (converted.size() > capacity) {
-            throw CApiFailure(PRESETCONV_E_ARGUMENT, "the buffer holds " +
-                                                         std::to_string(capacity) +
-                                                         " bytes; the converted preset has " +
-                                                         std::to_string(converted.size()));
+            throw CFailure::OfCall(PRESETCONV_E_ARGUMENT, "the buffer holds " +
+                                                              std::to_string(capacity) +
+                                                              " bytes; the converted preset has " +
+                                                              std::to_string(converted.size()));
         }
         std::copy(converted.begin(), converted.end(), static_cast<std::uint8_t*>(buffer));
     });
@@ -215,9 +287,9 @@ int PRESETCONV_CAPI_CALL presetconv_explain_as(const presetconv_preset* preset, 
         Require(text != nullptr, "text");
         RequireProduct(product);
         if (form != PRESETCONV_TEXT && form != PRESETCONV_JSON && form != PRESETCONV_SVG) {
-            throw CApiFailure(PRESETCONV_E_ARGUMENT, "unknown form " + std::to_string(form));
+            throw CFailure::OfCall(PRESETCONV_E_ARGUMENT, "unknown form " + std::to_string(form));
         }
-        *text = CHandedOut::Text(preset->Explain(product, form));
+        *text = CHandedOut::Text(Explained(*preset, product, form));
     });
 }
 
@@ -325,7 +397,7 @@ int PRESETCONV_CAPI_CALL presetconv_passed_over(int files, int folders, char** t
     return Call(error, [&] {
         Require(text != nullptr, "text");
         if (files < 0 || folders < 0) {
-            throw CApiFailure(PRESETCONV_E_ARGUMENT, "a count below 0");
+            throw CFailure::OfCall(PRESETCONV_E_ARGUMENT, "a count below 0");
         }
         *text = CHandedOut::Text(CPresetNames::MacMetadataNote(files, folders));
     });

@@ -1,7 +1,7 @@
 #include "BatchPlan.h"
 
+#include "Failure.h"
 #include "PresetDescription.h"
-#include "ToolError.h"
 
 #include <algorithm>
 #include <map>
@@ -237,7 +237,7 @@ void CBatchPlan::CRun::TakeOutCopies(std::vector<const tagPRESET*>& members) {
                         members[j]->pSource->GetDigest()) {
                     copyOf[j] = i;
                 }
-            } catch (const CToolError&) {
+            } catch (const CFailure&) {
                 // what cannot be converted made no copy
             }
         }
@@ -363,7 +363,7 @@ std::vector<tagOUTPUT> CBatchPlan::CRun::Decide(std::size_t nPreset, const Locat
             } else if (decision.nWriter != kNone) {
                 // Claimed by two presets: as much a failure when the first's output is there.
                 const std::string strWriter = Preset(decision.nWriter).strPath;
-                output.Fail(CToolError(
+                output.Fail(CFailure(
                     strPath,
                     decision.bWritten ? "converted from " + strWriter +
                                             " in this run already, so not from " + preset.strPath
@@ -385,7 +385,7 @@ std::vector<tagOUTPUT> CBatchPlan::CRun::Decide(std::size_t nPreset, const Locat
                 decision.nWriter = nPreset;
                 decision.bWritten = true;
             }
-        } catch (const CToolError& failure) {
+        } catch (const CFailure& failure) {
             output.Fail(failure);
         }
         // The output keeps where it goes and what is there, not the key the run compared.
@@ -401,7 +401,7 @@ std::vector<int> CBatchPlan::Targets(const tagPRESET& preset) {
                               : preset.targets;
 }
 
-void CBatchPlan::tagOUTPUT::Fail(const CToolError& error) {
+void CBatchPlan::tagOUTPUT::Fail(const CFailure& error) {
     nStatus = kFailed;
     strFailedFile = error.GetFile();
     strText = error.WhatIsWrong();
@@ -474,7 +474,7 @@ CDigest CBatchPlan::Write(const CPresetSource& source, tagOUTPUT& output, bool b
         if (!bWrite) {
             source.CheckWriting(output.nProduct, output.status);
         }
-    } catch (const CToolError& failure) {
+    } catch (const CFailure& failure) {
         output.Fail(failure);
     }
     return written;

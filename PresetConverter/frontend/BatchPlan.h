@@ -1,9 +1,9 @@
 #pragma once
 #include "Digest.h"
+#include "Failure.h"
 #include "OutputRecord.h"
 #include "PresetSource.h"
 #include "ProductTable.h"
-#include "ToolError.h"
 
 #include "platform/PathStatus.h"
 
@@ -103,7 +103,7 @@ public:
         std::vector<std::string> explanation;
 
         // Takes the failure: its file and what is wrong.
-        void Fail(const CToolError& error);
+        void Fail(const CFailure& error);
         // The line a run reports of it, made from the preset at strSource: "Pad.vxc -> Pad.vxb:
         // written, for 0x57 (.vxb)", lpszDone in place of "written" ("would be written",
         // "replaced"); "Pad.vxc -> Pad.vxb: skipped: why", without the source where that is

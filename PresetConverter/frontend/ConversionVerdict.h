@@ -7,6 +7,9 @@
 // its CanConvert is made of), and when it does not, in words.
 class CConversionVerdict {
 public:
+    // What is said of a preset that does not convert, before the refusal's words.
+    static constexpr const char* kDoesNotConvert = "does not convert";
+
     // Raises what the preset's FindRefusal raises.
     static CConversionVerdict Ask(const CPreset& preset, int nProduct);
 

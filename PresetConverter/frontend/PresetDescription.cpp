@@ -1,9 +1,9 @@
 #include "PresetDescription.h"
 
+#include "Failure.h"
 #include "PresetBytes.h"
 #include "PresetText.h"
 #include "ProductTable.h"
-#include "ToolError.h"
 #include "conversion/ModuleCodes.h"
 #include "platform/MemoryException.h"
 
@@ -49,7 +49,7 @@ CPresetDescription::tagCONVERSION Conversion(const CPreset& preset, int nProduct
             return entry;
         }
     } catch (...) {
-        entry.strError = CToolError::TakeText(CaughtFailure());
+        entry.strError = CFailure::TakeText(CaughtFailure());
         return entry;
     }
     // Converted and built as the writer would: a copy that cannot be written does not convert.
@@ -57,11 +57,11 @@ CPresetDescription::tagCONVERSION Conversion(const CPreset& preset, int nProduct
         (void)CPresetBytes::ConvertedFile(preset, nProduct);
     } catch (...) {
         CException* e = CaughtFailure();
-        if (dynamic_cast<CMemoryException*>(e) != nullptr) {
+        if (e->IsKindOf(RUNTIME_CLASS(CMemoryException))) {
             throw e; // memory running out tells nothing of the preset
         }
         entry.bConverts = false;
-        entry.strRefusal = "converting it fails: " + CToolError::TakeText(e);
+        entry.strRefusal = "converting it fails: " + CFailure::TakeText(e);
     }
     return entry;
 }

@@ -1,11 +1,13 @@
 #include "PresetSource.h"
 
 #include "ConversionExplanation.h"
+#include "Failure.h"
 #include "PresetBytes.h"
+#include "PresetDescription.h"
 #include "PresetExtent.h"
+#include "PresetJson.h"
 #include "PresetSizeException.h"
 #include "ProductTable.h"
-#include "ToolError.h"
 #include "WireMessages.h"
 
 #include "PresetFileReader.h"
@@ -28,9 +30,13 @@ constexpr UINT kWriteFlags = CFile::modeCreate | CFile::modeWrite | CFile::osRep
 
 const char* const kCannotOpen = "cannot be opened";
 
+bool IsFileError(const CException* e) {
+    return e->IsKindOf(RUNTIME_CLASS(CFileException)) != FALSE;
+}
+
 // A seek that ran past the data of a message is the preset's content, not the disk, failing.
 bool IsSeekPastData(const CException* e) {
-    const auto* pFile = dynamic_cast<const CFileException*>(e);
+    const auto* pFile = IsFileError(e) ? static_cast<const CFileException*>(e) : nullptr;
     return pFile != nullptr && pFile->m_cause == CFileException::badSeek &&
            pFile->m_lOsError == CFileException::kNoOsError;
 }
@@ -39,16 +45,23 @@ bool IsSeekPastData(const CException* e) {
 // otherwise on content that is not a preset's (a message cut short inside its header is an
 // invalid argument to the message reader).
 bool IsContentFailure(const CException* e) {
-    return IsSeekPastData(e) || (dynamic_cast<const CFileException*>(e) == nullptr &&
-                                 dynamic_cast<const CMemoryException*>(e) == nullptr);
+    return IsSeekPastData(e) || (!IsFileError(e) && !e->IsKindOf(RUNTIME_CLASS(CMemoryException)));
 }
 
 const char* ProblemOf(const CException* e) {
     if (IsContentFailure(e)) {
         return "is not a valid preset file";
     }
-    return dynamic_cast<const CFileException*>(e) != nullptr ? "cannot be read"
-                                                             : "cannot be read as a preset";
+    return IsFileError(e) ? "cannot be read" : "cannot be read as a preset";
+}
+
+// What failed when converting the preset at strPath to nProduct failed.
+std::string ConvertingProblem(const std::string& strPath, int nProduct) {
+    return "converting " + strPath + " to " + CProductTable::Describe(nProduct) + " failed";
+}
+
+std::string WritingProblem(int nProduct) {
+    return "the converted copy for " + CProductTable::Describe(nProduct) + " cannot be written";
 }
 
 // The bytes of the open file that reading a preset takes: up to the first that no preset holds
@@ -78,8 +91,8 @@ std::string FoundText(const CException* e, const CPresetFileReader::tagPLACE& pl
         return ": a seek from byte " + std::to_string(place.nPosition) +
                " ran past the end of its " + CountText(place.nDataSize, "byte") + " of data";
     }
-    const auto* pPreset = dynamic_cast<const CPresetException*>(e);
-    if (pPreset != nullptr && pPreset->m_nCause == CPresetException::wrongMessageCount) {
+    if (e->IsKindOf(RUNTIME_CLASS(CPresetException)) &&
+        static_cast<const CPresetException*>(e)->m_nCause == CPresetException::wrongMessageCount) {
         // With nine messages, it is the header's byte after the name that failed.
         return ": the second byte after the name is " + std::to_string(preset.m_nHeaderTail1) +
                ", where a preset has " + std::to_string(CPreset::kHeaderTail1);
@@ -110,20 +123,25 @@ std::string PlaceText(const CException* e, const CPresetBytes::tagPLACE& stop,
 
 // The failure to read the preset of a file, in the user's words and the system's; the bytes
 // of the file, as far as they could be read, tell where reading stopped.
-CToolError ReadingFailure(const std::string& strPath, CException* e, const BYTE* pBytes,
-                          std::size_t nSize, const CPresetBytes::tagPLACE& stop,
-                          const CPreset& preset) {
-    if (dynamic_cast<const CPresetSizeException*>(e) != nullptr) {
-        return CToolError(strPath, "is not a preset file", CToolError::TakeText(e));
-    }
-    if (IsContentFailure(e) && !stop.reading.bSplit &&
-        (nSize == 0 || pBytes[0] != CWireMessages::kStart)) {
-        return CToolError(strPath, "is not a preset file: it does not begin with a SysEx message",
-                          CToolError::TakeText(e));
-    }
-    const std::string strPlace = IsContentFailure(e) ? PlaceText(e, stop, preset) : std::string();
+CFailure ReadingFailure(const std::string& strPath, CException* e, const BYTE* pBytes,
+                        std::size_t nSize, const CPresetBytes::tagPLACE& stop,
+                        const CPreset& preset) {
     const char* lpszProblem = ProblemOf(e);
-    return CToolError(strPath, lpszProblem, CToolError::TakeText(e) + strPlace);
+    std::string strFound;
+    try {
+        if (e->IsKindOf(RUNTIME_CLASS(CPresetSizeException))) {
+            lpszProblem = "is not a preset file";
+        } else if (IsContentFailure(e) && !stop.reading.bSplit &&
+                   (nSize == 0 || pBytes[0] != CWireMessages::kStart)) {
+            lpszProblem = "is not a preset file: it does not begin with a SysEx message";
+        } else if (IsContentFailure(e)) {
+            strFound = PlaceText(e, stop, preset);
+        }
+    } catch (...) {
+        e->Delete(); // no memory for the words: the memory error takes its place
+        throw;
+    }
+    return CFailure::FromReading(strPath, lpszProblem, e, {stop.nMessage, stop.nOffset}, strFound);
 }
 } // namespace
 
@@ -148,7 +166,7 @@ std::vector<BYTE> CPresetSource::LoadBytes() {
     CFile file;
     CFileException error(CFileException::none, CFileException::kNoOsError, nullptr);
     if (!file.Open(m_strPath.c_str(), kReadFlags, &error)) {
-        throw CToolError::FromOpenError(m_strPath, kCannotOpen, error);
+        throw CFailure::FromOpenError(m_strPath, kCannotOpen, error);
     }
     std::vector<BYTE> bytes;
     try {
@@ -170,8 +188,22 @@ CConversionVerdict CPresetSource::AskVerdict(int nProduct, const std::string& st
     const std::string strProblem =
         strOutput.empty() ? "cannot tell whether the preset converts to " + strProduct
                           : "cannot tell whether " + m_strPath + " converts to " + strProduct;
-    return CToolError::Translate(strOutput.empty() ? m_strPath : strOutput, strProblem,
-                                 [&] { return CConversionVerdict::Ask(m_preset, nProduct); });
+    return CFailure::Translate(strOutput.empty() ? m_strPath : strOutput, strProblem,
+                               [&] { return CConversionVerdict::Ask(m_preset, nProduct); });
+}
+
+void CPresetSource::RequireConverts(int nProduct) const {
+    const CConversionVerdict verdict = AskVerdict(nProduct);
+    if (!verdict.Converts()) {
+        throw CFailure::Refusal(m_strPath, verdict.Describe(m_preset));
+    }
+}
+
+std::string CPresetSource::Describe(bool bJson) const {
+    return CFailure::Translate(m_strPath, std::string(), [&] {
+        return bJson ? CPresetJson::Describe(m_strPath, m_preset).Dump()
+                     : CPresetDescription::ToText(m_strPath, m_preset);
+    });
 }
 
 std::vector<std::string> CPresetSource::Explain(int nProduct) const {
@@ -179,20 +211,16 @@ std::vector<std::string> CPresetSource::Explain(int nProduct) const {
 }
 
 std::unique_ptr<CConversionExplanation> CPresetSource::Explanation(int nProduct) const {
-    return CToolError::Translate(
+    return CFailure::Translate(
         m_strPath, "converting it to " + CProductTable::Describe(nProduct) + " failed",
         [&] { return std::make_unique<CConversionExplanation>(m_preset, nProduct); });
 }
 
 std::vector<std::string> CPresetSource::ExplainConversion(int nProduct,
                                                           const std::string& strDestination) const {
-    return CToolError::Translate(strDestination, ConvertingProblem(m_strPath, nProduct), [&] {
+    return CFailure::Translate(strDestination, ConvertingProblem(m_strPath, nProduct), [&] {
         return CConversionExplanation(m_preset, nProduct).GetLines();
     });
-}
-
-std::string CPresetSource::ConvertingProblem(const std::string& strPath, int nProduct) {
-    return "converting " + strPath + " to " + CProductTable::Describe(nProduct) + " failed";
 }
 
 const std::vector<std::uint8_t>&
@@ -207,8 +235,8 @@ CPresetSource::ConvertedFile(int nProduct, const std::string& strDestination) co
 
 std::vector<std::uint8_t> CPresetSource::Convert(int nProduct,
                                                  const std::string& strDestination) const {
-    return CToolError::Translate(strDestination, ConvertingProblem(m_strPath, nProduct),
-                                 [&] { return CPresetBytes::ConvertedFile(m_preset, nProduct); });
+    return CFailure::Translate(strDestination, ConvertingProblem(m_strPath, nProduct),
+                               [&] { return CPresetBytes::ConvertedFile(m_preset, nProduct); });
 }
 
 CDigest CPresetSource::ConvertedDigest(int nProduct, const std::string& strDestination) const {
@@ -216,12 +244,8 @@ CDigest CPresetSource::ConvertedDigest(int nProduct, const std::string& strDesti
     return CDigest(bytes.data(), bytes.size());
 }
 
-std::string CPresetSource::WritingProblem(int nProduct) {
-    return "the converted copy for " + CProductTable::Describe(nProduct) + " cannot be written";
-}
-
 void CPresetSource::CheckWriting(int nProduct, const CPathStatus& destination) const {
-    CToolError::Translate(destination.m_strPath.GetString(), WritingProblem(nProduct), [&] {
+    CFailure::Translate(destination.m_strPath.GetString(), WritingProblem(nProduct), [&] {
         CFileException error(CFileException::none, CFileException::kNoOsError, nullptr);
         if (!CFile::CheckReplacement(destination, &error)) {
             CFileException::Throw(error.m_cause, error.m_lOsError, error.m_strFileName);
@@ -246,7 +270,7 @@ CDigest CPresetSource::WriteConvertedCopy(int nProduct, const CPathStatus& desti
         pBytes = &built;
     }
     const std::vector<std::uint8_t>& bytes = *pBytes;
-    CToolError::Translate(strPath, WritingProblem(nProduct), [&] {
+    CFailure::Translate(strPath, WritingProblem(nProduct), [&] {
         CFile file;
         CFileException error(CFileException::none, CFileException::kNoOsError, nullptr);
         file.SetKnownStatus(destination);

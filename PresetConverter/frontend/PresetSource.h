@@ -25,7 +25,8 @@ public:
     CPresetSource(const CPresetSource&) = delete;
     CPresetSource& operator=(const CPresetSource&) = delete;
 
-    // Raises CToolError naming the file, in the user's words and the system's.
+    // Raises CFailure naming the file, in the user's words and the system's, with the code,
+    // the text and the place of the failure as ConvertPreset's reading gives them.
     void Load();
     // The same, from the nSize bytes of the file, which identity stands for; the bytes are not
     // kept.
@@ -44,11 +45,17 @@ public:
     // same spelling, or the same file.
     bool IsSourceFile(const CPathStatus& status) const;
 
-    // Whether the preset converts to nProduct; raises CToolError when the preset cannot tell,
+    // Whether the preset converts to nProduct; raises CFailure when the preset cannot tell,
     // about the output it was asked for, when one is named.
     CConversionVerdict AskVerdict(int nProduct, const std::string& strOutput = std::string()) const;
+    // For a front end to which a preset that does not convert is a failure: raises the rules'
+    // refusal as CFailure (kRefused), or the failure to tell.
+    void RequireConverts(int nProduct) const;
+    // What the preset holds, as info tells it, or the document info --json gives for its file
+    // on one line; raises CFailure naming the preset, in the system's words alone.
+    std::string Describe(bool bJson) const;
     // What converting the preset to nProduct changes, one line per change, as `explain` tells
-    // it; raises CToolError naming the preset.
+    // it; raises CFailure naming the preset.
     std::vector<std::string> Explain(int nProduct) const;
     // The same explanation whole, for its text, its document and its picture.
     std::unique_ptr<CConversionExplanation> Explanation(int nProduct) const;
@@ -56,16 +63,17 @@ public:
     // failure is the conversion's of this preset, for that destination, as the writer's is.
     std::vector<std::string> ExplainConversion(int nProduct,
                                                const std::string& strDestination) const;
-    // What the tool says failed when converting the preset at strPath to nProduct failed.
-    static std::string ConvertingProblem(const std::string& strPath, int nProduct);
+    // The file a converted copy for nProduct is, its bytes built anew; raises CFailure as
+    // ExplainConversion does.
+    std::vector<std::uint8_t> Convert(int nProduct, const std::string& strDestination) const;
     // The file a converted copy for nProduct is, its bytes built once and kept for the copy's
-    // writing, and their digest; each raises CToolError as ExplainConversion does, and is safe
+    // writing, and their digest; each raises CFailure as ExplainConversion does, and is safe
     // from any thread.
     const std::vector<std::uint8_t>& ConvertedFile(int nProduct,
                                                    const std::string& strDestination) const;
     CDigest ConvertedDigest(int nProduct, const std::string& strDestination) const;
     // Writes the file of a converted copy, to the path of that status, which it takes as it is:
-    // the bytes the converter's writer writes, whole in one step or not at all. Raises CToolError
+    // the bytes the converter's writer writes, whole in one step or not at all. Raises CFailure
     // naming the destination; returns the digest of what it wrote, and gives the status of the
     // file written, as it was put in place, to pWritten.
     CDigest WriteConvertedCopy(int nProduct, const CPathStatus& destination,
@@ -75,10 +83,6 @@ public:
     void CheckWriting(int nProduct, const CPathStatus& destination) const;
 
 private:
-    static std::string WritingProblem(int nProduct);
-    // The bytes of a converted copy's file, built anew.
-    std::vector<std::uint8_t> Convert(int nProduct, const std::string& strDestination) const;
-
     std::string m_strPath;
     CPreset m_preset;
     CFileIdentity m_identity;

@@ -17,6 +17,6 @@ CException* CaughtFailure();
 // caller that tells the user in words of its own:
 //
 //   } catch (...) {
-//       throw CToolError(strFile, strProblem, TakeErrorText(CaughtFailure(), "...").GetString());
+//       throw CUserError(strFile, TakeErrorText(CaughtFailure(), "...").GetString());
 //   }
 CString TakeErrorText(CException* e, const char* lpszFallback);

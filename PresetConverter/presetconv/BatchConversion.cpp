@@ -7,9 +7,9 @@
 #include "ToolLines.h"
 #include "WriteQueue.h"
 
+#include "frontend/Failure.h"
 #include "frontend/PresetNames.h"
 #include "frontend/ProductTable.h"
-#include "frontend/ToolError.h"
 
 #include "conversion/ModuleCodes.h"
 #include "platform/ToolHost.h"
@@ -224,8 +224,7 @@ bool CBatchConversion::PrepareOutputFolder() {
         const std::string strDetail =
             error ? error.message() : std::string("a file of that name is in the way");
         CToolLines::Fail(
-            CToolError(m_options.strOutputDir, "the output folder cannot be made", strDetail)
-                .what());
+            CFailure(m_options.strOutputDir, "the output folder cannot be made", strDetail).what());
         return false;
     }
     return true;
@@ -262,7 +261,7 @@ void CBatchConversion::CollectInput(const std::string& strInput, const fs::path&
         AddNamedFile(strInput, relativeFolder, progress);
     } else {
         m_inputFailures.push_back(
-            CToolError(strInput, "no such file or folder", error ? error.message() : "").what());
+            CFailure(strInput, "no such file or folder", error ? error.message() : "").what());
     }
     progress.SetFound(static_cast<int>(m_jobs.size()));
 }
@@ -276,8 +275,7 @@ void CBatchConversion::CollectListed(CProgressBar& progress) {
         std::ifstream list(PathOf(strList), std::ios::binary);
         if (!list) {
             m_inputFailures.push_back(
-                CToolError(strList, "the list of files cannot be read", std::strerror(errno))
-                    .what());
+                CFailure(strList, "the list of files cannot be read", std::strerror(errno)).what());
             return;
         }
         strNames.assign(std::istreambuf_iterator<char>(list), std::istreambuf_iterator<char>());
@@ -305,8 +303,8 @@ void CBatchConversion::CollectListed(CProgressBar& progress) {
         if (!m_options.strOutputDir.empty() &&
             (relative.empty() || *relative.begin() == fs::path(".."))) {
             m_inputFailures.push_back(
-                CToolError(strName,
-                           "it is not inside the base folder " + TextOf(base) + " (--base)", "")
+                CFailure(strName, "it is not inside the base folder " + TextOf(base) + " (--base)",
+                         "")
                     .what());
             continue;
         }
@@ -518,7 +516,7 @@ void CBatchConversion::ReadRecord(tagPIECE& piece, std::size_t i, int nProduct,
         if (source.AskVerdict(nProduct).Converts()) {
             nConverted = source.ConvertedFile(nProduct, place.strPath).size();
         }
-    } catch (const CToolError&) {
+    } catch (const CFailure&) {
         // the plan says what fails
     }
     const bool bCouldTell = (pEntry != nullptr && status.m_nSize == pEntry->stamp.nSize) ||
@@ -634,7 +632,7 @@ void CBatchConversion::RunPiece(CBatchPlan& plan, std::size_t nFirst, std::size_
         try {
             pSource->Load();
             piece.sources[i] = std::move(pSource);
-        } catch (const CToolError& error) {
+        } catch (const CFailure& error) {
             piece.failures[i] = error.what();
             return;
         }
@@ -760,8 +758,7 @@ void CBatchConversion::MakeFolder(tagOUTPUT& output, const std::string& strFolde
     if (!error) {
         m_madeFolders.insert(TextOf(folder));
     } else {
-        output.Fail(
-            CToolError(TextOf(folder), "the output folder cannot be made", error.message()));
+        output.Fail(CFailure(TextOf(folder), "the output folder cannot be made", error.message()));
         // Said once, of this output: no other is tried in the folder.
         output.strRefusedBy = strFolder;
         const std::lock_guard<std::mutex> lock(m_unwritableMutex);
@@ -875,11 +872,11 @@ bool CBatchConversion::KeepOld(tagOUTPUT& output) {
     }
     CFileException error(CFileException::none, CFileException::kNoOsError, nullptr);
     if (!CFile::KeepAs(strOld.c_str(), output.strKeptAs.c_str(), &error)) {
-        output.Fail(CToolError::FromOpenError(strOld,
-                                              "the old file cannot be kept as " + output.strKeptAs +
-                                                  ", so it is not "
-                                                  "replaced",
-                                              error));
+        output.Fail(CFailure::FromOpenError(strOld,
+                                            "the old file cannot be kept as " + output.strKeptAs +
+                                                ", so it is not "
+                                                "replaced",
+                                            error));
         return false;
     }
     // Kept by a second name, or moved there where a file has one name only.

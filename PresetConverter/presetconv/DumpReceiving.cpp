@@ -5,10 +5,10 @@
 #include "ToolLines.h"
 
 #include "conversion/ModuleCodes.h"
+#include "frontend/Failure.h"
 #include "frontend/PresetSource.h"
 #include "frontend/PresetText.h"
 #include "frontend/ProductTable.h"
-#include "frontend/ToolError.h"
 #include "frontend/WireMessages.h"
 #include "midi/DumpCollector.h"
 #include "midi/MidiError.h"
@@ -121,7 +121,7 @@ int CDumpReceiving::Run() {
     CEndingLine ending;
     try {
         m_files.Check();
-    } catch (const CToolError& error) {
+    } catch (const CFailure& error) {
         // Before the port is opened, so that no dump the unit sends is lost on it.
         CToolLines::Fail(error.what());
         CToolLines::Fail("nothing was received");

@@ -32,7 +32,7 @@ public:
     };
 
     explicit CDumpReceiving(tagOPTIONS options);
-    // The exit status; raises CMidiError and CToolError for what ends the run.
+    // The exit status; raises CMidiError and CFailure for what ends the run.
     int Run();
 
 private:

@@ -1,7 +1,7 @@
 #include "ExplainPictures.h"
 
+#include "frontend/Failure.h"
 #include "frontend/ProductTable.h"
-#include "frontend/ToolError.h"
 #include "platform/CaughtFailure.h"
 #include "platform/File.h"
 #include "platform/ToolHost.h"
@@ -42,7 +42,7 @@ void CExplainPictures::Write(const std::string& strPath, const std::string& strP
     CFile file;
     CFileException error(CFileException::none, CFileException::kNoOsError, nullptr);
     if (!file.Open(strPath.c_str(), kPictureOpenFlags, &error)) {
-        throw CToolError::FromOpenError(strPath, kCannotWrite, error);
+        throw CFailure::FromOpenError(strPath, kCannotWrite, error);
     }
     try {
         file.Write(strPicture.data(), static_cast<UINT>(strPicture.size()));
@@ -50,6 +50,6 @@ void CExplainPictures::Write(const std::string& strPath, const std::string& strP
     } catch (...) {
         CException* e = CaughtFailure();
         file.Abort();
-        throw CToolError::FromException(strPath, kCannotWrite, e);
+        throw CFailure::FromException(strPath, kCannotWrite, e);
     }
 }

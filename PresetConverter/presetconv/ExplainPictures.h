@@ -16,7 +16,7 @@ public:
     // name) converted to nProduct.
     std::string PathFor(const std::string& strBelow, int nProduct) const;
     // Writes the picture whole in one step, replacing one of that name, its folders made as
-    // needed; raises CToolError naming the path.
+    // needed; raises CFailure naming the path.
     static void Write(const std::string& strPath, const std::string& strPicture);
 
 private:

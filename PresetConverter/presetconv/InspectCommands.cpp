@@ -8,6 +8,7 @@
 
 #include "frontend/ConversionDocument.h"
 #include "frontend/ConversionPicture.h"
+#include "frontend/Failure.h"
 #include "frontend/MidiDataCheck.h"
 #include "frontend/PresetDescription.h"
 #include "frontend/PresetJson.h"
@@ -15,7 +16,6 @@
 #include "frontend/PresetSource.h"
 #include "frontend/PresetText.h"
 #include "frontend/ProductTable.h"
-#include "frontend/ToolError.h"
 
 #include "conversion/ModuleCodes.h"
 #include "platform/ToolHost.h"
@@ -56,7 +56,7 @@ std::vector<std::string> FindPresetFiles(const std::vector<std::string>& inputs,
         }
         if (found.files.empty() && found.failures.empty()) {
             CToolLines::Fail(
-                CToolError(strInput, "no preset files were found in the folder", "").what());
+                CFailure(strInput, "no preset files were found in the folder", "").what());
         }
         nStatus = found.files.empty() || !found.failures.empty() ? kExitFailure : nStatus;
         for (const CPresetSearch::tagFOUND& file : found.files) {
@@ -98,7 +98,7 @@ int RunInfo(const std::vector<std::string>& inputs, bool bJson) {
         CPresetSource source(strFile);
         try {
             source.Load();
-        } catch (const CToolError& error) {
+        } catch (const CFailure& error) {
             nStatus = kExitFailure;
             if (bJson) {
                 descriptions.Add(CPresetJson::DescribeFailure(strFile, error.WhatIsWrong()));
@@ -130,7 +130,7 @@ int RunCheck(const std::vector<std::string>& inputs) {
         std::vector<BYTE> bytes;
         try {
             bytes = source.LoadBytes();
-        } catch (const CToolError& error) {
+        } catch (const CFailure& error) {
             nStatus = kExitFailure;
             CToolLines::Say(strFile + ": INVALID: " + error.WhatIsWrong());
             continue;
@@ -187,10 +187,11 @@ bool ExplainOne(const CPresetSource& source, int nProduct, const std::string& st
         } else {
             refusal = CPresetJson::Refusal(verdict.GetRefusal(), verdict.Describe(preset));
             if (pEntries == nullptr) {
-                CToolLines::Say("  does not convert: " + verdict.Describe(preset));
+                CToolLines::Say("  " + std::string(CConversionVerdict::kDoesNotConvert) + ": " +
+                                verdict.Describe(preset));
             }
         }
-    } catch (const CToolError& error) {
+    } catch (const CFailure& error) {
         if (pEntries == nullptr) {
             CToolLines::Fail(error.what()); // the document says it otherwise
         }
@@ -211,7 +212,7 @@ bool ExplainOne(const CPresetSource& source, int nProduct, const std::string& st
             if (pEntries == nullptr) {
                 CToolLines::Say("  picture: " + strPicture);
             }
-        } catch (const CToolError& error) {
+        } catch (const CFailure& error) {
             CToolLines::Fail(error.what());
             bFailed = true;
         }
@@ -234,7 +235,7 @@ bool ExplainOne(const CPresetSource& source, int nProduct, const std::string& st
 }
 
 // A preset not explained: said, or in the document.
-void Failed(const std::string& strFile, const CToolError& error, CJsonEntries* pEntries) {
+void Failed(const std::string& strFile, const CFailure& error, CJsonEntries* pEntries) {
     if (pEntries == nullptr) {
         CToolLines::Fail(error.what());
     } else {
@@ -256,7 +257,7 @@ int RunExplain(const tagEXPLAIN_OPTIONS& options) {
         CPresetSource source(files[i]);
         try {
             source.Load();
-        } catch (const CToolError& error) {
+        } catch (const CFailure& error) {
             nStatus = kExitFailure;
             Failed(files[i], error, pEntries);
             continue;
@@ -264,10 +265,10 @@ int RunExplain(const tagEXPLAIN_OPTIONS& options) {
         const std::string strMadeFrom = CopyOf(records, source);
         if (!strMadeFrom.empty()) {
             nStatus = kExitFailure;
-            const CToolError error(files[i],
-                                   CPresetDescription::CopyText(strMadeFrom) + "; explain " +
-                                       strMadeFrom + " for what converting the original changes",
-                                   "");
+            const CFailure error(files[i],
+                                 CPresetDescription::CopyText(strMadeFrom) + "; explain " +
+                                     strMadeFrom + " for what converting the original changes",
+                                 "");
             Failed(files[i], error, pEntries);
             continue;
         }

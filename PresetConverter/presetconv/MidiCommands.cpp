@@ -3,9 +3,9 @@
 #include "ExitStatus.h"
 #include "ToolLines.h"
 
+#include "frontend/Failure.h"
 #include "frontend/JsonValue.h"
 #include "frontend/PresetText.h"
-#include "frontend/ToolError.h"
 #include "midi/MidiError.h"
 #include "midi/MidiUnreachable.h"
 #include "midi/PortMatch.h"
@@ -171,7 +171,7 @@ int CMidiCommands::Run() {
         CToolLines::Fail(WithOtherApis(error, api));
     } catch (const CMidiError& error) {
         CToolLines::Fail(error.what());
-    } catch (const CToolError& error) {
+    } catch (const CFailure& error) {
         CToolLines::Fail(error.what());
     }
     return kExitFailure;

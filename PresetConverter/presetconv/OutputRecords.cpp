@@ -1,6 +1,6 @@
 #include "OutputRecords.h"
 
-#include "frontend/ToolError.h"
+#include "frontend/Failure.h"
 
 #include "platform/File.h"
 #include "platform/ToolHost.h"
@@ -28,7 +28,7 @@ Reading ReadFile(const std::string& strPath, std::string& strBytes, std::string&
         if (error.m_cause == CFileException::fileNotFound) {
             return kNoFile;
         }
-        strFailure = CToolError::FromOpenError(strPath, "cannot be read", error).WhatIsWrong();
+        strFailure = CFailure::FromOpenError(strPath, "cannot be read", error).WhatIsWrong();
         return kUnreadable;
     }
     try {
@@ -38,7 +38,7 @@ Reading ReadFile(const std::string& strPath, std::string& strBytes, std::string&
             strBytes.append(chunk, nRead);
         }
     } catch (CException* e) {
-        strFailure = "cannot be read: " + CToolError::TakeText(e);
+        strFailure = "cannot be read: " + CFailure::TakeText(e);
         return kUnreadable;
     }
     return kWhole;
@@ -136,12 +136,12 @@ std::string COutputRecords::Write(const std::string& strFolder, tagFOLDER& folde
         CFile file;
         CFileException error(CFileException::none, CFileException::kNoOsError, nullptr);
         if (!file.Open(strPath.c_str(), kWriteFlags, &error)) {
-            return CToolError::FromOpenError(strShown, lpszProblem, error).what();
+            return CFailure::FromOpenError(strShown, lpszProblem, error).what();
         }
         file.Write(strText.data(), static_cast<UINT>(strText.size()));
         file.Close();
     } catch (CException* e) {
-        return CToolError::FromException(strShown, lpszProblem, e).what();
+        return CFailure::FromException(strShown, lpszProblem, e).what();
     }
     return std::string();
 }

@@ -2,10 +2,10 @@
 
 #include "ExitStatus.h"
 
+#include "frontend/Failure.h"
 #include "frontend/PresetSource.h"
 #include "frontend/PresetText.h"
 #include "frontend/ProductTable.h"
-#include "frontend/ToolError.h"
 
 #include "platform/File.h"
 
@@ -16,7 +16,7 @@ void Tell(const std::string& strDestination, const std::string& strWhat) {
     std::printf("%s\n", CPresetText::Shown(strDestination + ": " + strWhat).c_str());
 }
 
-void Fail(const CToolError& error) {
+void Fail(const CFailure& error) {
     std::fflush(stdout);
     std::fprintf(stderr, "presetconv: %s\n", CPresetText::Shown(error.what()).c_str());
 }
@@ -48,7 +48,7 @@ int CPlainConversion::Run(const std::string& strSource,
     CPresetSource source(strSource);
     try {
         source.Load();
-    } catch (const CToolError& error) {
+    } catch (const CFailure& error) {
         Fail(error); // the source's failure, not the destinations'
         std::printf("nothing was written\n");
         return kExitFailure;
@@ -79,7 +79,7 @@ int CPlainConversion::Run(const std::string& strSource,
             }
             source.WriteConvertedCopy(pRow->nProduct, status);
             bReplaced = status.m_bExists;
-        } catch (const CToolError& error) {
+        } catch (const CFailure& error) {
             Fail(error);
             // A failure that names the source leaves this destination unprocessed too.
             TellNotProcessed(destinations, error.GetFile() == strDestination ? i + 1 : i);

@@ -1,8 +1,8 @@
 #include "PresetSearch.h"
 
+#include "frontend/Failure.h"
 #include "frontend/PresetNames.h"
 #include "frontend/ProductTable.h"
-#include "frontend/ToolError.h"
 #include "platform/File.h"
 #include "platform/FolderListing.h"
 #include "platform/ToolHost.h"
@@ -67,7 +67,7 @@ private:
         std::string strReason;
         if (!CFolderListing::Read(folder, entries, strReason)) {
             m_result.failures.push_back(
-                CToolError(TextOf(folder), "the folder cannot be searched", strReason).what());
+                CFailure(TextOf(folder), "the folder cannot be searched", strReason).what());
         }
         // In name order, so that of two ways to one folder the first by name is the one taken.
         std::sort(entries.begin(), entries.end(),
@@ -93,8 +93,8 @@ private:
         Status(link, status);
         if (status.m_lOsError != 0) {
             m_result.failures.push_back(
-                CToolError(TextOf(link), "the link cannot be followed",
-                           std::error_code(status.m_lOsError, std::system_category()).message())
+                CFailure(TextOf(link), "the link cannot be followed",
+                         std::error_code(status.m_lOsError, std::system_category()).message())
                     .what());
         } else if (!status.m_bExists) {
             Skip(link, "the link leads to nothing");

@@ -6,11 +6,11 @@
 #include "ToolLines.h"
 
 #include "conversion/ModuleCodes.h"
+#include "frontend/Failure.h"
 #include "frontend/MidiDataCheck.h"
 #include "frontend/PresetSource.h"
 #include "frontend/PresetText.h"
 #include "frontend/ProductTable.h"
-#include "frontend/ToolError.h"
 #include "frontend/WireMessages.h"
 #include "midi/MidiError.h"
 #include "midi/MidiLibraries.h"
@@ -47,7 +47,7 @@ bool CPresetSending::ReadOutgoing() {
         std::vector<BYTE> bytes;
         try {
             bytes = source.LoadBytes(); // what is sent is what was checked
-        } catch (const CToolError& error) {
+        } catch (const CFailure& error) {
             CToolLines::Fail(error.what());
             bAllValid = false;
             continue;

@@ -25,7 +25,7 @@ public:
     static std::chrono::microseconds WireTime(std::size_t nBytes);
 
     explicit CPresetSending(tagOPTIONS options);
-    // The exit status; raises CMidiError and CToolError for what ends the run.
+    // The exit status; raises CMidiError and CFailure for what ends the run.
     int Run();
 
 private:

@@ -1,8 +1,8 @@
 #include "ReceivedFiles.h"
 
+#include "frontend/Failure.h"
 #include "frontend/PresetFileName.h"
 #include "frontend/ProductTable.h"
-#include "frontend/ToolError.h"
 #include "platform/CaughtFailure.h"
 #include "platform/File.h"
 #include "platform/ToolHost.h"
@@ -27,7 +27,7 @@ void TryOpening(const std::string& strPath) {
     CFile file;
     CFileException error(CFileException::none, CFileException::kNoOsError, nullptr);
     if (!file.Open(strPath.c_str(), kReceivedOpenFlags, &error)) {
-        throw CToolError::FromOpenError(strPath, kCannotWrite, error);
+        throw CFailure::FromOpenError(strPath, kCannotWrite, error);
     }
     file.Abort();
 }
@@ -45,7 +45,7 @@ void CReceivedFiles::Check() const {
         return;
     }
     if (!IsFree(m_strOutput)) {
-        throw CToolError(m_strOutput, "exists already; give --force to replace it", "");
+        throw CFailure(m_strOutput, "exists already; give --force to replace it", "");
     }
     TryOpening(m_strOutput);
 }
@@ -109,7 +109,7 @@ CReceivedFiles::tagWRITTEN CReceivedFiles::Write(const std::vector<unsigned char
     try {
         WriteFile(bytes, written.strPath);
         return written;
-    } catch (const CToolError& error) {
+    } catch (const CFailure& error) {
         written.strWhy = error.what();
         written.bAsAsked = false;
     }
@@ -129,7 +129,7 @@ void CReceivedFiles::WriteFile(const std::vector<unsigned char>& bytes,
     CFile file;
     CFileException error(CFileException::none, CFileException::kNoOsError, nullptr);
     if (!file.Open(strPath.c_str(), kReceivedOpenFlags, &error)) {
-        throw CToolError::FromOpenError(strPath, kCannotWrite, error);
+        throw CFailure::FromOpenError(strPath, kCannotWrite, error);
     }
     try {
         file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
@@ -137,7 +137,7 @@ void CReceivedFiles::WriteFile(const std::vector<unsigned char>& bytes,
     } catch (...) {
         CException* e = CaughtFailure();
         file.Abort();
-        throw CToolError::FromException(strPath, kCannotWrite, e);
+        throw CFailure::FromException(strPath, kCannotWrite, e);
     }
     m_written.insert(NameKey(strPath));
 }

@@ -26,13 +26,13 @@ public:
 
     bool IntoFolder() const { return m_bIntoFolder; }
     const std::string& GetOutput() const { return m_strOutput; }
-    // Before the port is opened: raises CToolError when a dump could not be written where asked
+    // Before the port is opened: raises CFailure when a dump could not be written where asked
     // (a file there without --force, a folder missing or that cannot be written, a folder at the
     // file's path).
     void Check() const;
     // Writes a dump, whose preset was read from it, whole or not at all. Where it cannot go where
     // asked it goes under another name, beside it or in the system's folder for temporary
-    // files. Raises CToolError only when no name at all can be written.
+    // files. Raises CFailure only when no name at all can be written.
     tagWRITTEN Write(const std::vector<unsigned char>& bytes, const CPreset& preset);
 
 private:

@@ -4,8 +4,8 @@
 #include "support/DriverFixture.h"
 #include "support/TestFiles.h"
 
+#include "frontend/Failure.h"
 #include "frontend/PresetSource.h"
-#include "frontend/ToolError.h"
 #include "platform/File.h"
 
 #include "presetconv.h"
@@ -35,7 +35,7 @@ std::string Told(int nCode, presetconv_error* pError) {
 template <class TCall> std::string ToolSays(TCall call) {
     try {
         call();
-    } catch (const CToolError& error) {
+    } catch (const CFailure& error) {
         return error.WhatIsWrong();
     }
     return "";

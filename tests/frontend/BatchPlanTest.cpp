@@ -63,7 +63,7 @@ std::vector<Decision> Plan(const PlanCase& c, const std::string& strFolder) {
         sources.push_back(std::make_unique<CPresetSource>(strPath));
         try {
             sources.back()->Load();
-        } catch (const CToolError&) {
+        } catch (const CFailure&) {
             sources.back().reset();
         }
         existing.insert(preset.lpszName);

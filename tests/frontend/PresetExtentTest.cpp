@@ -3,8 +3,8 @@
 // file of gigabytes told as quickly and in the same words as the bytes before the stop.
 
 #include "frontend/PresetExtent.h"
+#include "frontend/Failure.h"
 #include "frontend/PresetSource.h"
-#include "frontend/ToolError.h"
 
 #include "platform/TestSeams.h"
 #include "support/DriverFixture.h"
@@ -75,7 +75,7 @@ tagREAD ReadFile(const std::string& strPath) {
     try {
         source.Load();
         read.strTold = "read";
-    } catch (const CToolError& error) {
+    } catch (const CFailure& error) {
         read.strTold = error.WhatIsWrong();
     }
     read.nReads = GetOsCallCount(kOsRead) - nBefore;
