@@ -16,8 +16,6 @@
 #include "frontend/ProductTable.h"
 #include "frontend/Utf8Texts.h"
 
-#include "conversion/ModuleCodes.h"
-
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -137,11 +135,12 @@ void RequireProduct(int nProduct) {
     if (CProductTable::FindByProduct(nProduct) == nullptr) {
         std::string strKnown;
         for (const tagPRODUCT_ROW& row : CProductTable::InProductOrder()) {
-            strKnown += (strKnown.empty() ? "" : ", ") + CodeText(static_cast<BYTE>(row.nProduct));
+            strKnown +=
+                (strKnown.empty() ? "" : ", ") + CPresetText::Code(static_cast<BYTE>(row.nProduct));
         }
         const bool bByte = nProduct >= 0 && nProduct <= UCHAR_MAX;
         const std::string strProduct =
-            bByte ? CodeText(static_cast<BYTE>(nProduct)) : std::to_string(nProduct);
+            bByte ? CPresetText::Code(static_cast<BYTE>(nProduct)) : std::to_string(nProduct);
         throw CFailure::OfCall(PRESETCONV_E_ARGUMENT,
                                strProduct + " is not a product of the family (" + strKnown + ")");
     }

@@ -3,8 +3,6 @@
 #include "PresetText.h"
 #include "ProductTable.h"
 
-#include "conversion/ModuleCodes.h"
-
 #include <algorithm>
 
 namespace {
@@ -234,18 +232,18 @@ void ParamLines(const CChanges& changes, int k, std::vector<std::string>& lines)
         ++nCounts[entry.nKind];
     }
     if (nCounts[CParamListDiff::kAdded] > 0) {
-        lines.push_back("+" + CountText(nCounts[CParamListDiff::kAdded], "parameter"));
+        lines.push_back("+" + CPresetText::Count(nCounts[CParamListDiff::kAdded], "parameter"));
     }
     if (nCounts[CParamListDiff::kDropped] > 0) {
-        lines.push_back("-" + CountText(nCounts[CParamListDiff::kDropped], "parameter"));
+        lines.push_back("-" + CPresetText::Count(nCounts[CParamListDiff::kDropped], "parameter"));
     }
     if (const int nMoved = nCounts[CParamListDiff::kMoved]) {
-        lines.push_back(
-            Fitting(CountText(nMoved, "parameter") + " moved", Num(nMoved) + " params moved"));
+        lines.push_back(Fitting(CPresetText::Count(nMoved, "parameter") + " moved",
+                                Num(nMoved) + " params moved"));
     }
     if (const int nChanged = nCounts[CParamListDiff::kChanged]) {
-        lines.push_back(
-            Fitting(CountText(nChanged, "value") + " changed", Num(nChanged) + " changed"));
+        lines.push_back(Fitting(CPresetText::Count(nChanged, "value") + " changed",
+                                Num(nChanged) + " changed"));
     }
 }
 
@@ -302,7 +300,7 @@ tagBOX AfterModule(const CChanges& changes, int k) {
 
 void KindLine(const CModifier& modifier, std::vector<std::string>& lines) {
     const std::string strKind = "kind " + Num(modifier.m_nType);
-    const std::string strLinks = CountText(modifier.m_links.GetSize(), "link");
+    const std::string strLinks = CPresetText::Count(modifier.m_links.GetSize(), "link");
     if (strKind.size() + 2 + strLinks.size() <= static_cast<std::size_t>(kChars)) {
         lines.push_back(strKind + ", " + strLinks);
     } else {
@@ -538,9 +536,9 @@ std::string Description(const CChanges& changes) {
            " merged, " + Num(nFates[CChanges::kSplit]) + " split, " + Num(nInserted) +
            " inserted. Modifiers: " + Num(source.m_modifiers.GetSize()) + " before, " +
            Num(converted.m_modifiers.GetSize()) + " after; " + Num(nRemovedModifiers) +
-           " removed, " + Num(nAdded) + " added; " + CountText(nRepointed, "link") +
-           " re-pointed, " + Num(nCut) +
-           " cut. Blocks: " + CountText(static_cast<int>(changes.GetBlockBytes().size()), "byte") +
+           " removed, " + Num(nAdded) + " added; " + CPresetText::Count(nRepointed, "link") +
+           " re-pointed, " + Num(nCut) + " cut. Blocks: " +
+           CPresetText::Count(static_cast<int>(changes.GetBlockBytes().size()), "byte") +
            " changed. The modules before are on the left and after on the right, each source "
            "module joined by a line to where it went; a dashed box is a module or modifier "
            "that only one side has, and a cross marks a module removed or a link cut. Each "
@@ -618,7 +616,7 @@ std::string CConversionPicture::Draw(const CConversionChanges& changes) {
     const int nBytes = static_cast<int>(changes.GetBlockBytes().size());
     svg += Text(kMargin, nFooter,
                 nBytes == 0 ? std::string("blocks: unchanged")
-                            : "blocks: " + CountText(nBytes, "byte") + " changed");
+                            : "blocks: " + CPresetText::Count(nBytes, "byte") + " changed");
     svg += Text(kMargin, nFooter + kLineHeight, "product: " + strFrom + " -> " + strTo);
     svg += "</svg>\n";
     return svg;

@@ -1,8 +1,7 @@
 #include "MidiDataCheck.h"
 
+#include "PresetText.h"
 #include "WireMessages.h"
-
-#include "conversion/ModuleCodes.h"
 
 namespace {
 constexpr BYTE kStatusBit = 0x80;
@@ -43,8 +42,8 @@ std::string CMidiDataCheck::WhyNot(const std::vector<BYTE>& bytes) {
         }
         const std::size_t nLength = nEnd + (nEnd < bytes.size() ? 1 : 0) - nStart;
         return "cannot travel over MIDI: message " + std::to_string(nMessage) + " of " +
-               std::to_string(CWireMessages::kPresetMessages) + " holds " + CodeText(bytes[i]) +
-               " at byte " + std::to_string(i) + ", " +
+               std::to_string(CWireMessages::kPresetMessages) + " holds " +
+               CPresetText::Code(bytes[i]) + " at byte " + std::to_string(i) + ", " +
                FieldOf(bytes.data() + nStart, i - nStart, nLength) +
                ", where MIDI carries bytes up to 0x7F alone";
     }

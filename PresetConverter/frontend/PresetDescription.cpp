@@ -4,7 +4,6 @@
 #include "PresetBytes.h"
 #include "PresetText.h"
 #include "ProductTable.h"
-#include "conversion/ModuleCodes.h"
 #include "platform/MemoryException.h"
 
 #include <iomanip>
@@ -119,7 +118,7 @@ std::string CPresetDescription::ToText(const std::string& strPath, const CPreset
     text << "  name:        " << QuotedName(CPresetText::ToUtf8(preset.m_strName.GetString()))
          << "\n";
     text << "  product:     " << CProductTable::Describe(preset.m_nProductId) << "\n";
-    text << "  device:      " << CodeText(preset.m_nDeviceId) << "\n";
+    text << "  device:      " << CPresetText::Code(preset.m_nDeviceId) << "\n";
     std::string strBlocks;
     for (const CKavloContainer& block : preset.m_blocks) {
         strBlocks += (strBlocks.empty() ? "" : ", ") + std::to_string(block.m_bytes.GetSize());

@@ -4,8 +4,6 @@
 #include "PresetText.h"
 #include "ProductTable.h"
 
-#include "conversion/ModuleCodes.h"
-
 namespace {
 CJsonValue ParamJson(const tagPARAM& param) {
     return CJsonValue::Object().Set("value", param.nValue).Set("width", param.nSize);
@@ -27,7 +25,7 @@ CJsonValue CPresetJson::Product(int nProduct) {
     const tagPRODUCT_ROW* pRow = CProductTable::FindByProduct(nProduct);
     return CJsonValue::Object()
         .Set("id", nProduct)
-        .Set("hex", CodeText(static_cast<BYTE>(nProduct)))
+        .Set("hex", CPresetText::Code(static_cast<BYTE>(nProduct)))
         .Set("extension", pRow != nullptr ? CJsonValue(pRow->lpszExtension) : CJsonValue());
 }
 

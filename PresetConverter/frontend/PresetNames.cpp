@@ -1,8 +1,7 @@
 #include "PresetNames.h"
 
+#include "PresetText.h"
 #include "ProductTable.h"
-
-#include "conversion/ModuleCodes.h"
 
 #include <cstring>
 
@@ -36,8 +35,9 @@ std::string CPresetNames::MacMetadataNote(int nFiles, int nFolders) {
     if (nFiles == 0 && nFolders == 0) {
         return std::string();
     }
-    const std::string strFiles = nFiles == 0 ? std::string() : CountText(nFiles, "file");
-    const std::string strFolders = nFolders == 0 ? std::string() : CountText(nFolders, "folder");
+    const std::string strFiles = nFiles == 0 ? std::string() : CPresetText::Count(nFiles, "file");
+    const std::string strFolders =
+        nFolders == 0 ? std::string() : CPresetText::Count(nFolders, "folder");
     const std::string strAnd = nFiles != 0 && nFolders != 0 ? " and " : "";
     return "passed over " + strFiles + strAnd + strFolders +
            " that macOS leaves beside what it copies (._NAME, __MACOSX): they hold no presets";

@@ -7,12 +7,12 @@
 #include "PresetExtent.h"
 #include "PresetJson.h"
 #include "PresetSizeException.h"
+#include "PresetText.h"
 #include "ProductTable.h"
 #include "WireMessages.h"
 
 #include "PresetFileReader.h"
 
-#include "conversion/ModuleCodes.h"
 #include "platform/CaughtFailure.h"
 #include "platform/File.h"
 #include "platform/MemoryException.h"
@@ -89,7 +89,8 @@ std::string FoundText(const CException* e, const CPresetFileReader::tagPLACE& pl
                       const CPreset& preset) {
     if (IsSeekPastData(e)) {
         return ": a seek from byte " + std::to_string(place.nPosition) +
-               " ran past the end of its " + CountText(place.nDataSize, "byte") + " of data";
+               " ran past the end of its " + CPresetText::Count(place.nDataSize, "byte") +
+               " of data";
     }
     if (e->IsKindOf(RUNTIME_CLASS(CPresetException)) &&
         static_cast<const CPresetException*>(e)->m_nCause == CPresetException::wrongMessageCount) {

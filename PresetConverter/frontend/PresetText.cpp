@@ -2,7 +2,7 @@
 
 #include "Utf8Texts.h"
 
-#include "conversion/ModuleCodes.h"
+#include "sysex/FailureWords.h"
 
 #include "platform/SystemText.h"
 
@@ -117,6 +117,14 @@ std::string ShownText(const std::string& strText, bool bBackslash) {
 }
 } // namespace
 
+std::string CPresetText::Code(BYTE nCode) {
+    return CodeText(nCode);
+}
+
+std::string CPresetText::Count(int nCount, const char* lpszNoun) {
+    return CountText(nCount, lpszNoun);
+}
+
 std::string CPresetText::TypeChar(BYTE nType) {
     if (nType < kFirstPrintable || nType > kLastPrintable) {
         return std::string();
@@ -126,7 +134,7 @@ std::string CPresetText::TypeChar(BYTE nType) {
 
 std::string CPresetText::Type(BYTE nType) {
     const std::string strChar = TypeChar(nType);
-    const std::string strHex = CodeText(nType);
+    const std::string strHex = Code(nType);
     return strChar.empty() ? strHex : "'" + strChar + "' " + strHex;
 }
 

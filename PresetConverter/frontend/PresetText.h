@@ -4,9 +4,14 @@
 
 #include <string>
 
-// How the tool writes the parts of a preset for people.
+// The words that every front end shares for the parts of a preset, its codes and its counts, as
+// people read them.
 class CPresetText {
 public:
+    // A code or product ID as the library's failures name it: "0x14".
+    static std::string Code(BYTE nCode);
+    // A count as the library's failures give it: "1 parameter", "3 parameters".
+    static std::string Count(int nCount, const char* lpszNoun);
     // A type code as its character where printable, and in hex: "'n' 0x6E", "0x14".
     static std::string Type(BYTE nType);
     // The printable character of a type code, or an empty string.

@@ -1,6 +1,6 @@
 #include "ProductTable.h"
 
-#include "conversion/ModuleCodes.h"
+#include "PresetText.h"
 
 #include <algorithm>
 #include <iterator>
@@ -63,7 +63,7 @@ const tagPRODUCT_ROW* CProductTable::FindByName(const std::string& strName) {
     for (const tagPRODUCT_ROW& row : InExtensionOrder()) {
         const std::string strExtension = row.lpszExtension;
         if (strLower == strExtension || strLower == strExtension.substr(1) ||
-            strLower == Lower(CodeText(static_cast<BYTE>(row.nProduct)))) {
+            strLower == Lower(CPresetText::Code(static_cast<BYTE>(row.nProduct)))) {
             return &row;
         }
     }
@@ -100,7 +100,7 @@ std::vector<int> CProductTable::ParseList(const std::string& strList, bool& bAll
 
 std::string CProductTable::Describe(int nProduct) {
     const tagPRODUCT_ROW* pRow = FindByProduct(nProduct);
-    const std::string strHex = CodeText(static_cast<BYTE>(nProduct));
+    const std::string strHex = CPresetText::Code(static_cast<BYTE>(nProduct));
     return pRow != nullptr ? strHex + " (" + pRow->lpszExtension + ")" : strHex;
 }
 

@@ -2,10 +2,9 @@
 
 #include "midi/MidiError.h"
 
+#include "frontend/PresetText.h"
 #include "frontend/ProductTable.h"
 #include "frontend/WireMessages.h"
-
-#include "conversion/ModuleCodes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,7 +24,7 @@ std::string KnownProducts() {
         strProducts += (i == 0                 ? ""
                         : i + 1 == rows.size() ? " or "
                                                : ", ") +
-                       CodeText(static_cast<BYTE>(rows[i].nProduct));
+                       CPresetText::Code(static_cast<BYTE>(rows[i].nProduct));
     }
     return strProducts;
 }

@@ -9,9 +9,9 @@
 
 #include "frontend/Failure.h"
 #include "frontend/PresetNames.h"
+#include "frontend/PresetText.h"
 #include "frontend/ProductTable.h"
 
-#include "conversion/ModuleCodes.h"
 #include "platform/ToolHost.h"
 
 #include "platform/File.h"
@@ -989,14 +989,15 @@ std::vector<CBatchConversion::tagLINE> CBatchConversion::Report(const tagPIECE& 
 int CBatchConversion::Summarise() const {
     const int nOutputs = m_nWritten + m_nSkipped + m_nFailed + m_nNotTried + m_nNotWritable;
     const std::string strReadFailures =
-        m_nReadFailures == 0 ? std::string()
-                             : "; " + CountText(m_nReadFailures, "input") + " could not be read";
+        m_nReadFailures == 0
+            ? std::string()
+            : "; " + CPresetText::Count(m_nReadFailures, "input") + " could not be read";
     if (m_jobs.empty() && m_inputFailures.empty()) {
         std::printf("nothing was converted: no preset files were found\n");
     } else if (m_nPresets == 0 && m_nCopies > 0 && m_nReadFailures == 0) {
         std::printf("nothing was converted: every preset found is a copy presetconv made, never "
                     "a source (%s)\n",
-                    CountText(m_nCopies, "preset").c_str());
+                    CPresetText::Count(m_nCopies, "preset").c_str());
     } else if (m_nUpToDate > 0 && m_nUpToDate + m_nSettled == nOutputs && m_nReadFailures == 0) {
         // A second run of the same command: nothing left to do.
         const std::string strSettled =
@@ -1004,8 +1005,8 @@ int CBatchConversion::Summarise() const {
                             : "; " + std::to_string(m_nSettled) + " cannot be made, as said above";
         std::printf("up to date: every output %sexists (%s of %s%s)\n",
                     m_nSettled == 0 ? "" : "that can be made ",
-                    CountText(nOutputs, "output").c_str(), CountText(m_nPresets, "preset").c_str(),
-                    strSettled.c_str());
+                    CPresetText::Count(nOutputs, "output").c_str(),
+                    CPresetText::Count(m_nPresets, "preset").c_str(), strSettled.c_str());
     } else {
         std::string strWritten =
             std::to_string(m_nWritten) + (m_options.bDryRun ? " would be written" : " written");
@@ -1027,14 +1028,15 @@ int CBatchConversion::Summarise() const {
         const std::string strNotWritable =
             m_nNotWritable == 0
                 ? std::string()
-                : "; " + CountText(m_nNotWritable, "output") + " not tried: " + lpszWhy;
-        const std::string strCounts =
-            CountText(nOutputs, "output") + " of " + CountText(m_nPresets, "preset") + ": " +
-            strWritten + ", " + std::to_string(m_nSkipped) + " skipped, " +
-            std::to_string(m_nFailed) + " failed" + strNotWritable + strReadFailures;
+                : "; " + CPresetText::Count(m_nNotWritable, "output") + " not tried: " + lpszWhy;
+        const std::string strCounts = CPresetText::Count(nOutputs, "output") + " of " +
+                                      CPresetText::Count(m_nPresets, "preset") + ": " + strWritten +
+                                      ", " + std::to_string(m_nSkipped) + " skipped, " +
+                                      std::to_string(m_nFailed) + " failed" + strNotWritable +
+                                      strReadFailures;
         if (m_bDiskFullSaid) {
             std::printf("stopped: the disk is full; %s not tried (%s)\n",
-                        CountText(m_nNotTried, "output").c_str(), strCounts.c_str());
+                        CPresetText::Count(m_nNotTried, "output").c_str(), strCounts.c_str());
         } else {
             const char* lpszLead = m_options.bDryRun ? "dry run: "
                                    : m_nWritten == 0 ? "nothing was written: "

@@ -4,7 +4,6 @@
 #include "ExitStatus.h"
 #include "ToolLines.h"
 
-#include "conversion/ModuleCodes.h"
 #include "frontend/Failure.h"
 #include "frontend/PresetSource.h"
 #include "frontend/PresetText.h"
@@ -35,8 +34,8 @@ std::string CDumpReceiving::Received() const {
     if (m_nReceived == 0) {
         return std::string();
     }
-    return "; " + CountText(m_nReceived, "preset") + (m_nReceived == 1 ? " was" : " were") +
-           " received";
+    return "; " + CPresetText::Count(m_nReceived, "preset") +
+           (m_nReceived == 1 ? " was" : " were") + " received";
 }
 
 std::string CDumpReceiving::Stopped(bool bDumpBegun, const std::string& strCutShort) const {
@@ -83,7 +82,7 @@ int CDumpReceiving::WaitEnded(const CDumpCollector& collector, int nStatus) cons
     }
     if (m_files.IntoFolder()) {
         CToolLines::Fail("no more presets came within " + TimeoutText() + ": " +
-                         CountText(m_nReceived, "preset") + " received into " +
+                         CPresetText::Count(m_nReceived, "preset") + " received into " +
                          m_files.GetOutput());
     }
     return nStatus;

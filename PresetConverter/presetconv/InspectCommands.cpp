@@ -17,7 +17,6 @@
 #include "frontend/PresetText.h"
 #include "frontend/ProductTable.h"
 
-#include "conversion/ModuleCodes.h"
 #include "platform/ToolHost.h"
 
 #include <cstdio>
@@ -138,8 +137,8 @@ int RunCheck(const std::vector<std::string>& inputs) {
         const CPreset& preset = source.GetPreset();
         CToolLines::Say(strFile + ": OK (" + CProductTable::Describe(preset.m_nProductId) +
                         " preset \"" + CPresetText::ToUtf8(preset.m_strName.GetString()) + "\", " +
-                        CountText(preset.m_modules.GetSize(), "module") + ", " +
-                        CountText(preset.m_modifiers.GetSize(), "modifier") + ")");
+                        CPresetText::Count(preset.m_modules.GetSize(), "module") + ", " +
+                        CPresetText::Count(preset.m_modifiers.GetSize(), "modifier") + ")");
         const std::string strMismatch = CProductTable::EndingMismatch(strFile, preset.m_nProductId);
         if (!strMismatch.empty()) {
             CToolLines::Say(strFile + ": WARNING: " + strMismatch);

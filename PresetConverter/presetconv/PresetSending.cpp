@@ -5,7 +5,6 @@
 #include "InspectCommands.h"
 #include "ToolLines.h"
 
-#include "conversion/ModuleCodes.h"
 #include "frontend/Failure.h"
 #include "frontend/MidiDataCheck.h"
 #include "frontend/PresetSource.h"
@@ -91,8 +90,8 @@ std::string CPresetSending::WhereItStopped(std::size_t nFile, std::size_t nSent)
     const std::size_t nAfter = m_outgoing.size() - nFile - 1;
     const std::string strAfter =
         nAfter == 0 ? std::string()
-                    : ", and " + CountText(static_cast<int>(nAfter), "file") + " after it " +
-                          (nAfter == 1 ? "was" : "were") + " not sent";
+                    : ", and " + CPresetText::Count(static_cast<int>(nAfter), "file") +
+                          " after it " + (nAfter == 1 ? "was" : "were") + " not sent";
     if (nSent == 0) {
         return file.strFile + " was not sent" + strAfter;
     }

@@ -11,6 +11,7 @@
 #include "preset/Preset.h"
 #include "preset/Products.h"
 #include "support/PresetBuilder.h"
+#include "sysex/FailureWords.h"
 #include "sysex/QuarnSysExMsg.h"
 #include "sysex/SysExFile.h"
 

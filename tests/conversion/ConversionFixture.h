@@ -13,6 +13,7 @@
 #include "conversion/ModuleCodes.h"
 #include "preset/Preset.h"
 #include "preset/Products.h"
+#include "sysex/FailureWords.h"
 
 #include <gtest/gtest.h>
 

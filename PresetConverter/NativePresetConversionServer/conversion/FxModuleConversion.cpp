@@ -9,6 +9,7 @@
 #include "conversion/ModuleCodes.h"
 #include "preset/FxModule.h"
 #include "preset/Products.h"
+#include "sysex/FailureWords.h"
 
 #include <string>
 

@@ -1,9 +1,6 @@
 #pragma once
 #include "platform/Types.h"
 
-#include <cstdio>
-#include <string>
-
 // Module type codes, effect numbers, the modifier kind and the parameter counts that the
 // conversion rules name.
 
@@ -35,15 +32,3 @@ constexpr int kNModuleParams = 2;
 // The new index of a module or a parameter that does not survive a conversion: a link to it
 // cannot follow.
 constexpr int kCannotFollow = -1;
-
-// A code or product ID as the rules' failures name it: "0x14".
-inline std::string CodeText(BYTE nCode) {
-    char szCode[sizeof "0x00"];
-    std::snprintf(szCode, sizeof szCode, "0x%02X", nCode);
-    return szCode;
-}
-
-// A count as the rules' failures name it: "1 parameter", "3 parameters".
-inline std::string CountText(int nCount, const char* lpszNoun) {
-    return std::to_string(nCount) + " " + lpszNoun + (nCount == 1 ? "" : "s");
-}

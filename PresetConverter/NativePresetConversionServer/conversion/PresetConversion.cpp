@@ -7,6 +7,7 @@
 #include "conversion/ProductPair.h"
 #include "preset/Preset.h"
 #include "preset/Products.h"
+#include "sysex/FailureWords.h"
 
 #include <limits>
 #include <memory>

@@ -5,6 +5,7 @@
 #include "platform/InvalidArgException.h"
 #include "preset/Preset.h"
 #include "preset/Products.h"
+#include "sysex/FailureWords.h"
 
 #include <cstdint>
 #include <memory>
