@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (the fuzz preset: clang, AddressSanitizer, UndefinedBehaviorSanitizer)
-# and runs each of them for SECONDS seconds, all four at once, from seed corpora made of the
+# and runs each of them for SECONDS seconds, all five at once, from seed corpora made of the
 # example presets and the test fixtures' generated presets, and from the minimised corpus that
 # longer runs left in fuzz/corpus. The corpora grow in build/fuzz/corpus from run to run; a
 # crashing input is kept in build/fuzz/artifacts and fails the script.
@@ -22,20 +22,25 @@ mkdir -p "$build/artifacts" "$build/logs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 pids=()
-for target in message preset convert api; do
+targets=(message preset convert api record)
+for target in "${targets[@]}"; do
     corpus=$build/corpus/$target
     mkdir -p "$corpus"
-    [ "$target" = message ] && seed=$seeds/message || seed=$seeds/preset
+    # A folder's record of the tool's outputs grows from the record kept in fuzz/corpus alone.
+    case $target in
+    message) seed=("$seeds/message") ;;
+    record) seed=() ;;
+    *) seed=("$seeds/preset") ;;
+    esac
     kept=()
     [ -d "fuzz/corpus/$target" ] && kept=("fuzz/corpus/$target")
     "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -max_len=8192 \
         -dict=fuzz/presets.dict -artifact_prefix="$build/artifacts/$target-" \
-        -print_final_stats=1 "$corpus" "$seed" "${kept[@]}" </dev/null >"$build/logs/$target.log" 2>&1 &
+        -print_final_stats=1 "$corpus" "${seed[@]}" "${kept[@]}" </dev/null >"$build/logs/$target.log" 2>&1 &
     pids+=($!)
 done
 
 status=0
-targets=(message preset convert api)
 for i in "${!pids[@]}"; do
     target=${targets[$i]}
     if wait "${pids[$i]}"; then

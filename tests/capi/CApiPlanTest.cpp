@@ -222,6 +222,11 @@ void RecordDamaged(const std::string& strFolder) {
     WriteFileBytes(strRecord, Bytes(strText.begin(), strText.end()));
 }
 
+void RecordOfAnotherProgram(const std::string& strFolder) {
+    const std::string strText = "notes of another program\n";
+    WriteFileBytes(strFolder + "/" + PRESETCONV_RECORD_NAME, Bytes(strText.begin(), strText.end()));
+}
+
 void RecordOfANewerTool(const std::string& strFolder) {
     const std::string strRecord = strFolder + "/" + PRESETCONV_RECORD_NAME;
     std::string strText = ReadText(strRecord);
@@ -252,6 +257,10 @@ TEST(CApiPlanTest, DecidesByTheRecordAsTheToolDoes) {
          {"Pad.vxc"}},
         {"a-damaged-record", {{"Pad.vxc", "ambient-pad.vxc"}}, RecordDamaged, {}},
         {"a-newer-tools-record", {{"Pad.vxc", "ambient-pad.vxc"}}, RecordOfANewerTool, {}},
+        {"another-programs-file-of-the-records-name",
+         {{"Pad.vxc", "ambient-pad.vxc"}},
+         RecordOfAnotherProgram,
+         {}},
     };
     for (const auto& library : cases) {
         SCOPED_TRACE(library.lpszName);

@@ -192,8 +192,16 @@ TEST_P(OwnOutputs, EveryFileHoldsWhatItMustAfterEveryRun) {
             record.resize(record.size() / 2);
             WriteFileBytes(dir.Path(strRecord.c_str()), record);
         }
-        run({}, "the second run");
+        const CToolResult second = run({}, "the second run");
         ExpectTree(dir.Path(), userFiles, later, strRoot, "the second run");
+        if (c.nBefore == kDamagedRecord) {
+            // Said once, though the run reads it again before it writes it anew.
+            const std::string strSaid = "presetconv: " + strRecord + ": is damaged";
+            const std::size_t nFirst = second.m_strErr.find(strSaid);
+            EXPECT_NE(nFirst, std::string::npos) << second.m_strErr;
+            EXPECT_EQ(second.m_strErr.find(strSaid, nFirst + 1), std::string::npos)
+                << second.m_strErr;
+        }
         const auto beforeDry = Tree(dir.Path());
         run({"-n"}, "the dry run");
         EXPECT_TRUE(beforeDry == Tree(dir.Path())) << "the dry run wrote";
