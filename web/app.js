@@ -748,7 +748,8 @@ function report(form) {
             rows.push([preset.path, '', 'not readable', preset.error]);
         }
         for (const output of preset.outputs) {
-            rows.push([preset.path, output.path, output.status, output.status === 'written' ? '' : output.text]);
+            const decision = output.status === 'written' && output.updated ? 'updated' : output.status;
+            rows.push([preset.path, output.path, decision, output.status === 'written' ? '' : output.text]);
         }
     }
     return rows.map((row) => row.map(csvField).join(',')).map((line) => `${line}\r\n`).join('');

@@ -915,6 +915,9 @@ async function testLibrary(url, label) {
     check(JSON.stringify(recordedLines) === JSON.stringify(keptLines),
         `${label}: the folder Kept is planned by its record as the tool plans it:\n  ${recordedLines.join('\n  ')}\n` +
             `  the tool:\n  ${keptLines.join('\n  ')}`);
+    const recordedCsv = (await download(page, page.locator('#report-csv'))).bytes.toString('utf8');
+    check(/,"updated",""\r\n/.test(recordedCsv) && !/"Kept\/Pad\.vxc","[^"]*","written"/.test(recordedCsv),
+        `${label}: the CSV report calls the edited source's copies updated: ${recordedCsv}`);
 
     // A folder inside the library chosen, then the library dropped: each file listed once,
     // under the library's folder, and one short note.
