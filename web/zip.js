@@ -44,27 +44,35 @@ const kEntriesAtOnce = 2000; // entries written between two turns of the page's 
 
 // entries: [{name: "folder/file.vxb", bytes: Uint8Array, crc (its crc32, when reckoned
 // already)}]. Resolves to a Blob, of one buffer written whole (a blob of many small parts takes
-// the browser far longer to make), written a few thousand entries at a time with pause()
-// awaited between them; to null once stop() says so.
+// the browser far longer to make), its names measured and its entries written a few thousand at
+// a time with pause() awaited before each slice, the first too (the caller's own task may be
+// long already); to null once stop() says so.
 export async function makeZip(entries, { date = new Date(), pause = async () => {}, stop = () => false } = {}) {
     if (entries.length > kMaxEntries) {
         throw new Error(`a zip holds at most ${kMaxEntries} files, not ${entries.length}`);
     }
     const encoder = new TextEncoder();
     const { time, day } = dosDateTime(date);
-    const names = entries.map((entry) => encoder.encode(entry.name));
+    const names = [];
     let dataSize = 0;
     let centralSize = 0;
-    entries.forEach((entry, i) => {
-        dataSize += kLocalHeaderSize + names[i].length + entry.bytes.length;
+    for (let i = 0; i < entries.length; i++) {
+        if (i % kEntriesAtOnce === 0) {
+            await pause();
+            if (stop()) {
+                return null;
+            }
+        }
+        names.push(encoder.encode(entries[i].name));
+        dataSize += kLocalHeaderSize + names[i].length + entries[i].bytes.length;
         centralSize += kCentralHeaderSize + names[i].length;
-    });
+    }
     const zip = new Uint8Array(dataSize + centralSize + kEndSize);
     const view = new DataView(zip.buffer);
     let offset = 0;
     let at = dataSize; // where the central directory's next record goes
     for (let i = 0; i < entries.length; i++) {
-        if (i % kEntriesAtOnce === kEntriesAtOnce - 1) {
+        if (i % kEntriesAtOnce === 0) {
             await pause();
             if (stop()) {
                 return null;

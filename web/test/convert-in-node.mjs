@@ -2,7 +2,9 @@
 // as the page's worker runs them) and compares every output byte for byte with what the native
 // tool wrote for the same source and product, and the picture of each conversion with the one
 // the tool drew. Shows too that more runs need no more of the WebAssembly's memory than the
-// first: nothing the converter handed out is kept once the page lets its presets go.
+// first: nothing the converter handed out is kept once the page lets its presets go. The outputs,
+// given many times over under other folders, make a zip by the page's own zip.js, made in many
+// slices of the page's thread: every entry unpacked (by fflate) is the native output.
 //
 //   node convert-in-node.mjs PAGE_DIR NATIVE_DIR PICTURES_DIR PRESET...
 // PAGE_DIR is the served page's folder; NATIVE_DIR the native outputs, each the source's stem
@@ -12,6 +14,7 @@
 import { existsSync, readFileSync } from 'node:fs';
 import { basename, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { unzipSync } from 'fflate';
 
 const [pageDir, nativeDir, picturesDir, ...presets] = process.argv.slice(2);
 if (!picturesDir || presets.length === 0) {
@@ -21,6 +24,7 @@ if (!picturesDir || presets.length === 0) {
 const page = (name) => import(pathToFileURL(resolve(pageDir, name)).href);
 const presetconv = await page('presetconv.js');
 const { PresetLibrary } = await page('library.js');
+const { makeZip } = await page('zip.js');
 await presetconv.init({ wasm: readFileSync(join(pageDir, 'presetconv.wasm')) });
 const given = presets.map((preset) => ({ path: basename(preset), bytes: readFileSync(preset) }));
 
@@ -51,7 +55,7 @@ async function run(pictured = null) {
                 }
                 made += output.bytes.length;
                 ++compared;
-                written.push([answer.path, output]);
+                written.push([answer.path, output, native]);
             }
         },
     });
@@ -64,13 +68,13 @@ async function run(pictured = null) {
         ++pictured.count;
     }
     [...library.presets.keys()].forEach((path) => library.forget(path));
-    return { compared, faults, made: Math.max(made, 1) };
+    return { compared, faults, made: Math.max(made, 1), written };
 }
 
 // Run again until the outputs made since outweigh the memory the first run left: had the
 // converter kept them, the memory would have grown.
 const pictured = { count: 0 };
-const { compared, faults, made } = await run(pictured);
+const { compared, faults, made, written } = await run(pictured);
 const memory = await presetconv.memoryBytes();
 let runs = 1;
 for (let since = 0; since <= memory; since += made, ++runs) {
@@ -82,9 +86,26 @@ for (let since = 0; since <= memory; since += made, ++runs) {
 if ((await presetconv.memoryBytes()) > memory) {
     faults.push(`${runs} runs took the memory from ${memory} to ${await presetconv.memoryBytes()} bytes`);
 }
+// A zip of thousands of entries, as a large library's, made a slice at a time; and none once
+// stopped.
+const copies = Math.ceil(5000 / Math.max(written.length, 1));
+const entries = Array.from({ length: copies }, (_, copy) =>
+    written.map(([, output, native]) => ({ name: `Copy ${copy}/${output.path}`, bytes: output.bytes, native }))).flat();
+let pauses = 0;
+const zip = await makeZip(entries, { pause: async () => ++pauses });
+const unpacked = unzipSync(new Uint8Array(await zip.arrayBuffer()));
+const zipped = entries.filter(({ name, native }) => Buffer.from(unpacked[name] ?? []).equals(readFileSync(native)));
+if (zipped.length !== entries.length || Object.keys(unpacked).length !== entries.length || pauses < 2) {
+    faults.push(`the zip of ${entries.length} outputs in ${pauses} slices holds ${zipped.length} of them whole, ` +
+        `${Object.keys(unpacked).length} entries`);
+}
+pauses = 0;
+if ((await makeZip(entries, { pause: async () => ++pauses, stop: () => pauses > 1 })) !== null) {
+    faults.push('a zip stopped while it is made is made all the same');
+}
 for (const fault of faults) {
     console.error(fault);
 }
 console.log(`${compared} outputs and ${pictured.count} pictures identical to the native ones, ` +
-    `nothing kept over ${runs} runs, ${faults.length} faults`);
+    `nothing kept over ${runs} runs, a zip of ${entries.length} of them, ${faults.length} faults`);
 process.exit(faults.length === 0 && compared > 0 && pictured.count === compared ? 0 : 1);
