@@ -180,7 +180,7 @@ std::vector<const tagPRESET*> CBatchPlan::CRun::Candidates(const tagPRESET& pres
                                                            int nProduct) const {
     std::vector<const tagPRESET*> candidates;
     for (const tagPRESET* pMember : m_sounds.at(preset.strSound)) {
-        if (pMember->pSource->GetPreset().m_nProductId != nProduct) {
+        if (pMember->pSource->GetProduct() != nProduct) {
             candidates.push_back(pMember);
         }
     }
@@ -195,7 +195,7 @@ std::string CBatchPlan::CRun::CandidatesText(const std::vector<const tagPRESET*>
         strFiles += lpszSeparator + candidates[i]->strPath;
         // --from chooses by the file's ending; a file named with another ending by its product.
         const tagPRODUCT_ROW* pRow = CProductTable::FindByEnding(candidates[i]->strPath);
-        const int nProduct = candidates[i]->pSource->GetPreset().m_nProductId;
+        const int nProduct = candidates[i]->pSource->GetProduct();
         if (pRow == nullptr) {
             pRow = CProductTable::FindByProduct(nProduct);
         }
@@ -228,7 +228,7 @@ void CBatchPlan::CRun::TakeOutCopies(std::vector<const tagPRESET*>& members) {
         const tagPRODUCT_ROW* pRow = CProductTable::FindByEnding(members[j]->strPath);
         for (std::size_t i = 0; pRow != nullptr && i < members.size() && copyOf[j] == kNoOne; ++i) {
             const CPresetSource& other = *members[i]->pSource;
-            if (i == j || other.GetPreset().m_nProductId == pRow->nProduct) {
+            if (i == j || other.GetProduct() == pRow->nProduct) {
                 continue;
             }
             try {
@@ -274,9 +274,10 @@ void CBatchPlan::CRun::DecideOnFileThere(const tagPRESET& preset, const tagPLACE
     if ((bCurrent || bSame) && !m_bForce) {
         output.strText = kUpToDate;
         output.bUpToDate = true;
-        // The record learns a file it did not name, or a stamp it no longer vouches for.
-        output.bRecords = !place.bVouched;
-        output.there = pThere != nullptr ? *pThere : CDigest();
+        // The record learns a file it did not name, or a stamp it no longer vouches for, of
+        // the output or of its source.
+        output.bRecords = !place.bVouched || place.bRestamps;
+        output.there = pThere != nullptr ? *pThere : pEntry->output;
         bWrites = false;
     } else if (bOwn && !bCurrent && place.bFromSource) {
         output.bUpdates = true;
@@ -309,7 +310,7 @@ std::vector<tagOUTPUT> CBatchPlan::CRun::Decide(std::size_t nPreset, const Locat
     const auto sound = m_sounds.find(preset.strSound);
     if (m_copies.count(source.GetIdentity()) != 0) {
         tagOUTPUT copy;
-        copy.nProduct = source.GetPreset().m_nProductId;
+        copy.nProduct = source.GetProduct();
         copy.strPath = preset.strPath;
         copy.bOfTheSound = true;
         copy.bCopy = true;
@@ -397,7 +398,7 @@ std::vector<tagOUTPUT> CBatchPlan::CRun::Decide(std::size_t nPreset, const Locat
 }
 
 std::vector<int> CBatchPlan::Targets(const tagPRESET& preset) {
-    return preset.bAllTargets ? CProductTable::OthersThan(preset.pSource->GetPreset().m_nProductId)
+    return preset.bAllTargets ? CProductTable::OthersThan(preset.pSource->GetProduct())
                               : preset.targets;
 }
 

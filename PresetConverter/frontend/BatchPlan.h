@@ -60,7 +60,8 @@ public:
         CPathStatus status;
         std::string strKey;
         const COutputRecord::tagENTRY* pRecorded = nullptr; // the record's entry for the path
-        bool bVouched = false; // the record vouches by its stamp for the file's bytes
+        bool bVouched = false;  // the record vouches by its stamp for the file's bytes
+        bool bRestamps = false; // nor for the source's, which the record learns anew
         // Where the entry's source digest is not the preset's: whether the entry names the
         // preset located for as its source, and the entry's source as the user names it.
         bool bFromSource = false;

@@ -6,6 +6,10 @@
 CConversionVerdict::CConversionVerdict(const CPreset::tagREFUSAL& refusal, int nProduct)
     : m_refusal(refusal), m_nProduct(nProduct) {}
 
+CConversionVerdict CConversionVerdict::OfConverting(int nProduct) {
+    return CConversionVerdict(CPreset::tagREFUSAL(), nProduct);
+}
+
 CConversionVerdict CConversionVerdict::Ask(const CPreset& preset, int nProduct) {
     return CConversionVerdict(preset.FindRefusal(nProduct), nProduct);
 }

@@ -12,6 +12,8 @@ public:
 
     // Raises what the preset's FindRefusal raises.
     static CConversionVerdict Ask(const CPreset& preset, int nProduct);
+    // The verdict of a preset known to convert, as a record of its outputs tells it.
+    static CConversionVerdict OfConverting(int nProduct);
 
     bool Converts() const { return m_refusal.nPart == CPreset::tagREFUSAL::kNoPart; }
     const CPreset::tagREFUSAL& GetRefusal() const { return m_refusal; }

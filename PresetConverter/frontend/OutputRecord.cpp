@@ -10,19 +10,21 @@ const char* const COutputRecord::kFileName = ".presetconv-record";
 
 namespace {
 const char* const kFormatLead = "presetconv output record, format ";
-const char* const kFormat = "1";
+const char* const kFormat = "2";
+const char* const kFormatWithoutStamps = "1"; // still read: its sources have no stamps
 const char* const kOutputWord = "output";
 const char* const kEndWord = "end";
 constexpr char kField = '\t';
 constexpr char kLine = '\n';
 constexpr char kEscape = '\\';
 constexpr std::size_t kOutputFields = 9;
+constexpr std::size_t kStampedFields = 14; // with the source's stamp and product
 constexpr std::size_t kEndFields = 2;
 constexpr int kDecimal = 10;
 constexpr std::size_t kNumberDigits = 24; // a 64-bit number's, and its sign
-// An output's line but for its two names, at most: its word, tabs and end, four numbers of up
+// An output's line but for its two names, at most: its word, tabs and end, nine numbers of up
 // to 20 digits and two digests of 32.
-constexpr std::size_t kLineBytes = 160;
+constexpr std::size_t kLineBytes = 270;
 
 // The characters a name cannot hold as they are, and their letters after the escape.
 struct tagESCAPE {
@@ -113,6 +115,24 @@ bool ReadEntry(const std::string_view* fields, COutputRecord::tagENTRY& entry) {
            Number(fields[5], entry.stamp.identity.m_nIndex) && Digest(fields[6], entry.output) &&
            Unescaped(fields[7], entry.strSource) && Digest(fields[8], entry.source);
 }
+
+bool ReadSourceStamp(const std::string_view* fields, COutputRecord::tagENTRY& entry) {
+    return Number(fields[9], entry.sourceStamp.nSize) &&
+           Number(fields[10], entry.sourceStamp.nModified) &&
+           Number(fields[11], entry.sourceStamp.identity.m_nVolume) &&
+           Number(fields[12], entry.sourceStamp.identity.m_nIndex) &&
+           Number(fields[13], entry.nSourceProduct) && entry.HasSourceStamp();
+}
+
+void AppendStamp(std::string& strText, const COutputRecord::tagSTAMP& stamp) {
+    AppendNumber(strText, stamp.nSize);
+    strText += kField;
+    AppendNumber(strText, stamp.nModified);
+    strText += kField;
+    AppendNumber(strText, stamp.identity.m_nVolume);
+    strText += kField;
+    AppendNumber(strText, stamp.identity.m_nIndex);
+}
 } // namespace
 
 COutputRecord::tagSTAMP COutputRecord::tagSTAMP::Of(const CPathStatus& status) {
@@ -138,7 +158,8 @@ COutputRecord::State COutputRecord::Read(const std::string& strText, LONGLONG nW
     }
     m_strFormat = strFirst.substr(strLead.size());
     unsigned long nFormat = 0;
-    if (m_strFormat != kFormat) {
+    const bool bStamped = m_strFormat == kFormat;
+    if (!bStamped && m_strFormat != kFormatWithoutStamps) {
         const bool bNumber = Number(std::string_view(m_strFormat), nFormat);
         m_nState =
             bNumber && nFormat > std::strtoul(kFormat, nullptr, kDecimal) ? kNewer : kForeign;
@@ -154,8 +175,8 @@ COutputRecord::State COutputRecord::Read(const std::string& strText, LONGLONG nW
             m_entries.clear();
             return m_nState;
         }
-        std::string_view fields[kOutputFields];
-        const std::size_t nFields = Fields(text.substr(nAt, nEnd - nAt), fields, kOutputFields);
+        std::string_view fields[kStampedFields];
+        const std::size_t nFields = Fields(text.substr(nAt, nEnd - nAt), fields, kStampedFields);
         if (fields[0] == kEndWord) {
             CDigest check;
             if (nFields != kEndFields || !Digest(fields[1], check) ||
@@ -168,7 +189,9 @@ COutputRecord::State COutputRecord::Read(const std::string& strText, LONGLONG nW
             return m_nState;
         }
         tagENTRY entry;
-        if (fields[0] != kOutputWord || nFields != kOutputFields || !ReadEntry(fields, entry)) {
+        const bool bWithStamp = bStamped && nFields == kStampedFields;
+        if (fields[0] != kOutputWord || (nFields != kOutputFields && !bWithStamp) ||
+            !ReadEntry(fields, entry) || (bWithStamp && !ReadSourceStamp(fields, entry))) {
             m_strDamage = "line " + std::to_string(nLine) + " is not an output's";
             m_entries.clear();
             return m_nState;
@@ -192,19 +215,19 @@ std::string COutputRecord::Text() const {
         strText += kField;
         AppendEscaped(strText, entry.strOutput);
         strText += kField;
-        AppendNumber(strText, entry.stamp.nSize);
-        strText += kField;
-        AppendNumber(strText, entry.stamp.nModified);
-        strText += kField;
-        AppendNumber(strText, entry.stamp.identity.m_nVolume);
-        strText += kField;
-        AppendNumber(strText, entry.stamp.identity.m_nIndex);
+        AppendStamp(strText, entry.stamp);
         strText += kField;
         entry.output.AppendText(strText);
         strText += kField;
         AppendEscaped(strText, entry.strSource);
         strText += kField;
         entry.source.AppendText(strText);
+        if (entry.HasSourceStamp()) {
+            strText += kField;
+            AppendStamp(strText, entry.sourceStamp);
+            strText += kField;
+            AppendNumber(strText, entry.nSourceProduct);
+        }
         strText += kLine;
     }
     const CDigest check(strText);
@@ -254,6 +277,14 @@ void COutputRecord::Merge(const COutputRecord& other) {
 }
 
 bool COutputRecord::Vouches(const tagENTRY& entry, const CPathStatus& status) const {
+    return VouchesFor(entry.stamp, status);
+}
+
+bool COutputRecord::VouchesSource(const tagENTRY& entry, const CPathStatus& status) const {
+    return entry.HasSourceStamp() && VouchesFor(entry.sourceStamp, status);
+}
+
+bool COutputRecord::VouchesFor(const tagSTAMP& stamp, const CPathStatus& status) const {
     return status.m_lOsError == 0 && status.m_bExists && !status.m_bDirectory &&
-           tagSTAMP::Of(status) == entry.stamp && entry.stamp.nModified < m_nWritten;
+           tagSTAMP::Of(status) == stamp && stamp.nModified < m_nWritten;
 }

@@ -18,6 +18,8 @@
 #include "platform/MemoryException.h"
 #include "sysex/PresetException.h"
 
+#include <algorithm>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -161,6 +163,15 @@ void CPresetSource::Load(const BYTE* pBytes, std::size_t nSize, const CFileIdent
     }
     m_identity = identity;
     m_digest = CDigest(pBytes, nSize);
+    m_nProduct = m_preset.m_nProductId;
+}
+
+void CPresetSource::Recall(const CFileIdentity& identity, const CDigest& digest, int nProduct,
+                           std::vector<int> converts) {
+    m_identity = identity;
+    m_digest = digest;
+    m_nProduct = nProduct;
+    m_recalled = std::move(converts);
 }
 
 std::vector<BYTE> CPresetSource::LoadBytes() {
@@ -189,6 +200,12 @@ CConversionVerdict CPresetSource::AskVerdict(int nProduct, const std::string& st
     const std::string strProblem =
         strOutput.empty() ? "cannot tell whether the preset converts to " + strProduct
                           : "cannot tell whether " + m_strPath + " converts to " + strProduct;
+    if (!IsRead()) {
+        if (std::find(m_recalled.begin(), m_recalled.end(), nProduct) == m_recalled.end()) {
+            throw std::logic_error("a recalled preset asked of a product it was not made for");
+        }
+        return CConversionVerdict::OfConverting(nProduct);
+    }
     return CFailure::Translate(strOutput.empty() ? m_strPath : strOutput, strProblem,
                                [&] { return CConversionVerdict::Ask(m_preset, nProduct); });
 }

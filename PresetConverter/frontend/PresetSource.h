@@ -34,9 +34,18 @@ public:
     // Load, from the file's bytes read once, which it hands back: what is checked is what the
     // caller then has.
     std::vector<BYTE> LoadBytes();
+    // Takes the preset as a record of its outputs vouches for it, without reading its file:
+    // the file, the digest of its bytes, its product and the products it converts to, as its
+    // outputs were made. Such a source answers only that: its digest, identity and product,
+    // and its verdict on those products.
+    void Recall(const CFileIdentity& identity, const CDigest& digest, int nProduct,
+                std::vector<int> converts);
+    // Whether its bytes were read, and not only recalled.
+    bool IsRead() const { return m_recalled.empty(); }
 
     const std::string& GetPath() const { return m_strPath; }
     const CPreset& GetPreset() const { return m_preset; }
+    int GetProduct() const { return m_nProduct; }
     // The digest of the bytes it was read from.
     const CDigest& GetDigest() const { return m_digest; }
     // The file the preset came from, however a path to it is spelled.
@@ -87,6 +96,8 @@ private:
     CPreset m_preset;
     CFileIdentity m_identity;
     CDigest m_digest;
+    int m_nProduct = 0;
+    std::vector<int> m_recalled; // the products a recalled source converts to
     mutable std::mutex m_convertedMutex;
     mutable std::map<int, std::vector<std::uint8_t>> m_converted; // by product
 };

@@ -253,7 +253,12 @@ void CBatchConversion::ReadRecord(tagPIECE& piece, std::size_t i, int nProduct,
             place.strMadeFrom = COutputRecords::PathIn(strShown, pEntry->strSource);
         }
     }
-    if (status.m_lOsError != 0 || !status.m_bExists || status.m_bDirectory || place.bVouched) {
+    // The record learns the source's stamp where it holds none that vouches for the source.
+    place.bRestamps = pEntry != nullptr && source.IsRead() &&
+                      !record.VouchesSource(*pEntry, piece.sourceStatuses[i]);
+    // A recalled source is read again where its outputs are not vouched for.
+    if (status.m_lOsError != 0 || !status.m_bExists || status.m_bDirectory || place.bVouched ||
+        !source.IsRead()) {
         return;
     }
     // Only its bytes can tell whether the file there is the tool's, or the conversion's; it is
@@ -281,6 +286,67 @@ void CBatchConversion::ReadRecordOfSource(const tagPIECE& piece, std::size_t i,
         preset.strMadeFrom = COutputRecords::PathIn(TextOf(PathOf(strPath).parent_path()),
                                                     preset.pMadeAs->strSource);
     }
+}
+
+bool CBatchConversion::Recall(tagPIECE& piece, std::size_t i) {
+    CBatchPlan::tagPRESET& preset = piece.presets[i];
+    CPresetSource& source = *piece.sources[i];
+    // The presets of a sound, and the tool's own copies, are told apart by their bytes; a
+    // forced run writes every output.
+    if (m_options.bForce || preset.pMadeAs != nullptr || piece.alone[i] == 0) {
+        return false;
+    }
+    const COutputRecord& record = *piece.outputRecords[i];
+    const CPathStatus& status = piece.sourceStatuses[i];
+    const std::string strStem = CPathSpelling::NameOf(piece.outputStems[i]);
+    const std::string strSourceKey = NameKey(piece.sourcesAsRecorded[i]);
+    // The output in each product that the record says was made from the source as it is.
+    std::map<int, const COutputRecord::tagENTRY*> made;
+    for (const tagPRODUCT_ROW& row : CProductTable::InProductOrder()) {
+        const COutputRecord::tagENTRY* pEntry = record.Find(strStem + row.lpszExtension);
+        if (pEntry != nullptr && record.VouchesSource(*pEntry, status) &&
+            NameKey(pEntry->strSource) == strSourceKey) {
+            made.emplace(row.nProduct, pEntry);
+        }
+    }
+    if (made.empty()) {
+        return false;
+    }
+    const COutputRecord::tagENTRY& first = *made.begin()->second;
+    for (const auto& [nProduct, pEntry] : made) {
+        if (pEntry->source != first.source || pEntry->nSourceProduct != first.nSourceProduct) {
+            return false;
+        }
+    }
+    source.Recall(status.m_identity, first.source, first.nSourceProduct, std::vector<int>());
+    preset.pSource = &source;
+    const std::vector<int> targets = CBatchPlan::Targets(preset);
+    preset.pSource = nullptr;
+    const bool bAllMade = std::all_of(targets.begin(), targets.end(),
+                                      [&made](int nProduct) { return made.count(nProduct) != 0; });
+    if (!bAllMade) {
+        return false; // a refusal, or a product not asked before: only its bytes tell
+    }
+    source.Recall(status.m_identity, first.source, first.nSourceProduct, targets);
+    std::vector<CBatchPlan::tagPLACE> places;
+    for (const int nProduct : targets) {
+        places.push_back(Locate(piece, i, *CProductTable::FindByProduct(nProduct)));
+        if (!places.back().bVouched || places.back().pRecorded != made[nProduct]) {
+            return false; // an output changed, gone or spelled otherwise
+        }
+    }
+    piece.places[i] = std::move(places);
+    return true;
+}
+
+const COutputRecord::tagSTAMP* CBatchConversion::SourceStampOf(const tagPIECE& piece, std::size_t i,
+                                                               COutputRecord::tagSTAMP& stamp) {
+    const CPathStatus& status = piece.sourceStatuses[i];
+    if (!status.Names(piece.sources[i]->GetIdentity())) {
+        return nullptr; // another file was read than the one asked about
+    }
+    stamp = COutputRecord::tagSTAMP::Of(status);
+    return &stamp;
 }
 
 const std::string& CBatchConversion::OutputFolderOf(const tagJOB& job) {
@@ -319,18 +385,36 @@ void CBatchConversion::RunPiece(CBatchPlan& plan, std::size_t nFirst, std::size_
     FindNewFolders(piece, folders);
     // Each preset read, and its outputs located, on the threads: the status queries are most
     // of the plan's work.
+    piece.sourceStatuses.resize(nCount);
+    piece.alone.resize(nCount);
+    std::map<std::string, std::size_t> soundSizes;
+    for (const CBatchPlan::tagPRESET& preset : piece.presets) {
+        ++soundSizes[preset.strSound];
+    }
+    for (std::size_t i = 0; i < nCount; ++i) {
+        piece.alone[i] = soundSizes[piece.presets[i].strSound] == 1;
+    }
     m_threads.Run(nCount, [this, &piece](std::size_t i) {
-        auto pSource = std::make_unique<CPresetSource>(piece.presets[i].strPath);
+        CBatchPlan::tagPRESET& preset = piece.presets[i];
+        ReadRecordOfSource(piece, i, preset);
+        // Asked before the file is read: a change after shows in its stamp.
+        CFile::GetStatus(preset.strPath.c_str(), piece.sourceStatuses[i]);
+        piece.sources[i] = std::make_unique<CPresetSource>(preset.strPath);
+        if (Recall(piece, i)) {
+            preset.pSource = piece.sources[i].get();
+            return;
+        }
+        auto pSource = std::make_unique<CPresetSource>(preset.strPath);
         try {
             pSource->Load();
             piece.sources[i] = std::move(pSource);
         } catch (const CFailure& error) {
+            piece.sources[i].reset();
             piece.failures[i] = error.what();
             return;
         }
-        piece.presets[i].pSource = piece.sources[i].get();
-        ReadRecordOfSource(piece, i, piece.presets[i]);
-        for (const int nProduct : CBatchPlan::Targets(piece.presets[i])) {
+        preset.pSource = piece.sources[i].get();
+        for (const int nProduct : CBatchPlan::Targets(preset)) {
             piece.places[i].push_back(Locate(piece, i, *CProductTable::FindByProduct(nProduct)));
         }
     });
@@ -347,8 +431,10 @@ void CBatchConversion::RunPiece(CBatchPlan& plan, std::size_t nFirst, std::size_
     std::size_t nNextReport = 0;
     auto finish = [&](std::size_t i) {
         if (piece.sources[i]) {
+            COutputRecord::tagSTAMP stamp;
             m_writing.Write(*piece.sources[i], piece.outputs[i], *piece.recordFolders[i],
-                            piece.sourcesAsRecorded[i], piece.recorded[i]);
+                            piece.sourcesAsRecorded[i], SourceStampOf(piece, i, stamp),
+                            piece.recorded[i]);
         }
         const std::lock_guard<std::mutex> lock(m_mutex);
         piece.done[i] = 1;

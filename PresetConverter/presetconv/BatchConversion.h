@@ -56,6 +56,10 @@ private:
         // The entries each one's outputs add to their folder's record, once they are written.
         std::vector<std::vector<COutputRecord::tagENTRY>> recorded;
         std::vector<std::unique_ptr<CPresetSource>> sources;
+        // Each one's file as its status said before it was read, and whether it is the only
+        // preset of its sound.
+        std::vector<CPathStatus> sourceStatuses;
+        std::vector<char> alone;
         // Where each one's outputs go and what is there, found as it is read, taken in turn by
         // the plan.
         std::vector<std::vector<CBatchPlan::tagPLACE>> places;
@@ -73,6 +77,15 @@ private:
     // What the record of the output's folder says of the file at the place, and the digest of
     // that file where only its bytes can tell.
     void ReadRecord(tagPIECE& piece, std::size_t i, int nProduct, CBatchPlan::tagPLACE& place);
+    // Takes the piece's preset i, its source not yet read, as the record of its outputs' folder
+    // vouches for it, with its outputs located, where its stamp and theirs tell that every
+    // output asked was made from its bytes as they are and is there as made: then its file
+    // need not be read.
+    bool Recall(tagPIECE& piece, std::size_t i);
+    // The stamp of the piece's preset i as it was read, where its status then told of the file
+    // read.
+    static const COutputRecord::tagSTAMP* SourceStampOf(const tagPIECE& piece, std::size_t i,
+                                                        COutputRecord::tagSTAMP& stamp);
     // Which of the piece's output folders (each preset's, in folders) are not there yet.
     static void FindNewFolders(tagPIECE& piece, const std::vector<const std::string*>& folders);
     // Reads the records of the piece's folders, each once, on the threads, and takes each

@@ -105,6 +105,7 @@ void COutputWriting::NoteUnwritable(tagOUTPUT& output, const std::string& strFol
 
 void COutputWriting::Write(const CPresetSource& source, std::vector<tagOUTPUT>& outputs,
                            const std::string& strFolder, const std::string& strSourceAsRecorded,
+                           const COutputRecord::tagSTAMP* pSourceStamp,
                            std::vector<COutputRecord::tagENTRY>& recorded) {
     // Each output as the record names it: as the file at its path is now, with its bytes' digest.
     auto record = [&](const tagOUTPUT& output, const CDigest& digest) {
@@ -114,6 +115,10 @@ void COutputWriting::Write(const CPresetSource& source, std::vector<tagOUTPUT>& 
         entry.output = digest;
         entry.strSource = strSourceAsRecorded;
         entry.source = source.GetDigest();
+        if (pSourceStamp != nullptr) {
+            entry.sourceStamp = *pSourceStamp;
+            entry.nSourceProduct = source.GetProduct();
+        }
         recorded.push_back(std::move(entry));
     };
     for (tagOUTPUT& output : outputs) {

@@ -38,9 +38,11 @@ public:
     bool IsDiskFull() const { return m_bDiskFull; }
     // Writes the source's outputs decided to be written into their folder (canonical), none
     // once the disk is full, and names in recorded each output written, and each that the
-    // record is to learn, with the source as the record names it.
+    // record is to learn, with the source as the record names it and its stamp as it was read,
+    // where that is known.
     void Write(const CPresetSource& source, std::vector<tagOUTPUT>& outputs,
                const std::string& strFolder, const std::string& strSourceAsRecorded,
+               const COutputRecord::tagSTAMP* pSourceStamp,
                std::vector<COutputRecord::tagENTRY>& recorded);
 
 private:

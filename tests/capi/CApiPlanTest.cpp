@@ -230,7 +230,7 @@ void RecordOfAnotherProgram(const std::string& strFolder) {
 void RecordOfANewerTool(const std::string& strFolder) {
     const std::string strRecord = strFolder + "/" + PRESETCONV_RECORD_NAME;
     std::string strText = ReadText(strRecord);
-    strText.replace(strText.find("format 1"), 8, "format 2");
+    strText.replace(strText.find("format 2"), 8, "format 3");
     WriteFileBytes(strRecord, Bytes(strText.begin(), strText.end()));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 constexpr LONGLONG kWritten = 5000;
@@ -75,8 +76,8 @@ TEST(OutputRecordTest, WhatIsNotARecordOfThisToolNamesNothing) {
          COutputRecord::kDamaged, "is damaged (line 2 is not an output's)"},
         {"another program's", "[settings]\nvolume=3\n", COutputRecord::kForeign,
          "is not presetconv's"},
-        {"of a newer tool", "presetconv output record, format 2\nanything\n", COutputRecord::kNewer,
-         "was written by a newer presetconv (format 2)"},
+        {"of a newer tool", "presetconv output record, format 3\nanything\n", COutputRecord::kNewer,
+         "was written by a newer presetconv (format 3)"},
         {"of no format", "presetconv output record, format x\n", COutputRecord::kForeign,
          "is not presetconv's"},
     };
@@ -152,3 +153,72 @@ TEST(OutputRecordTest, DigestsGoToTextAndBack) {
     EXPECT_FALSE(CDigest(std::string("a")) == CDigest(std::string("b")));
 }
 } // namespace
+
+// The stamp of an entry's source comes back from its text, and vouches for the source only while
+// its size, time and file are those it was read with, and only for a time before the record was
+// written; an entry of a record of format 1 has none, and vouches for no source.
+TEST(OutputRecordTest, VouchesForASourceOnlyAsItWasWhenRead) {
+    COutputRecord::tagENTRY entry = Entry("Pad.vxb", "Pad.vxa", 100);
+    entry.sourceStamp = {383, kWritten - 1, {7, 99}};
+    entry.nSourceProduct = 0x56;
+    COutputRecord record;
+    record.Set(entry);
+    const std::string strText = record.Text();
+    COutputRecord read;
+    ASSERT_EQ(COutputRecord::kRead, read.Read(strText, kWritten));
+    const COutputRecord::tagENTRY* pRead = read.Find("Pad.vxb");
+    ASSERT_NE(nullptr, pRead);
+    EXPECT_TRUE(pRead->sourceStamp == entry.sourceStamp);
+    EXPECT_EQ(0x56, pRead->nSourceProduct);
+    EXPECT_EQ(strText, read.Text());
+
+    CPathStatus asRead;
+    asRead.m_bExists = TRUE;
+    asRead.m_nSize = entry.sourceStamp.nSize;
+    asRead.m_nModified = entry.sourceStamp.nModified;
+    asRead.m_identity = entry.sourceStamp.identity;
+    struct Case {
+        const char* lpszWhat;
+        CPathStatus status;
+        LONGLONG nWritten;
+        bool bVouches;
+    };
+    std::vector<Case> cases = {{"as read", asRead, kWritten, true},
+                               {"touched", asRead, kWritten, false},
+                               {"another file", asRead, kWritten, false},
+                               {"of another size", asRead, kWritten, false},
+                               {"changed in the tick of the record", asRead, kWritten - 1, false},
+                               {"gone", CPathStatus(), kWritten, false}};
+    cases[1].status.m_nModified += 1;
+    cases[2].status.m_identity.m_nIndex += 1;
+    cases[3].status.m_nSize += 1;
+    for (const Case& c : cases) {
+        COutputRecord at;
+        ASSERT_EQ(COutputRecord::kRead, at.Read(strText, c.nWritten));
+        EXPECT_EQ(c.bVouches, at.VouchesSource(*at.Find("Pad.vxb"), c.status)) << c.lpszWhat;
+    }
+
+    // The same output in a record of format 1: read, with no source's stamp.
+    std::string strOld =
+        "presetconv output record, format 1\n" +
+        strText.substr(strText.find('\n') + 1, strText.find("\t383\t") - strText.find('\n') - 1) +
+        "\n";
+    strOld += "end\t" + CDigest(strOld).Text() + "\n";
+    COutputRecord old;
+    ASSERT_EQ(COutputRecord::kRead, old.Read(strOld, kWritten)) << strOld;
+    ASSERT_NE(nullptr, old.Find("Pad.vxb"));
+    EXPECT_FALSE(old.Find("Pad.vxb")->HasSourceStamp());
+    EXPECT_FALSE(old.VouchesSource(*old.Find("Pad.vxb"), asRead));
+    // A source's stamp in a line of format 1, or a stamp cut short, is no output's line.
+    for (const std::string& strLine :
+         {strText.substr(strText.find('\n') + 1, strText.find("\nend") - strText.find('\n') - 1),
+          strText.substr(strText.find('\n') + 1,
+                         strText.find("\t86\n") - strText.find('\n') - 1)}) {
+        std::string strBad = (strLine.find("\t86") != std::string::npos
+                                  ? std::string("presetconv output record, format 1\n")
+                                  : std::string("presetconv output record, format 2\n")) +
+                             strLine + "\n";
+        strBad += "end\t" + CDigest(strBad).Text() + "\n";
+        EXPECT_EQ(COutputRecord::kDamaged, old.Read(strBad, kWritten)) << strBad;
+    }
+}

@@ -5,14 +5,17 @@
 // after them all writes nothing.
 
 #include "ToolExpect.h"
+#include "ToolFixtures.h"
 #include "ToolRunner.h"
 
+#include "frontend/Digest.h"
 #include "frontend/OutputRecord.h"
 #include "support/DriverFixture.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -424,6 +427,105 @@ TEST(OwnOutputsAtOnce, ALostRecordIsMadeAgainByTheNextRun) {
               Lines(again.m_strOut).back())
         << again.m_strOut << again.m_strErr;
     ExpectRecordsWhole(dir.Path("out"), 48);
+}
+
+namespace {
+// The record's text as a tool of format 1 wrote it: no line names its source's stamp.
+std::string AsFormatOne(const std::string& strText) {
+    constexpr std::size_t kFormatOneFields = 9;
+    std::string strOld;
+    for (const std::string& strLine : Lines(strText)) {
+        if (strLine.rfind("end\t", 0) == 0) {
+            break;
+        }
+        std::size_t nAt = 0;
+        for (std::size_t n = 0; n < kFormatOneFields && nAt != std::string::npos; ++n) {
+            nAt = strLine.find('\t', nAt + (n == 0 ? 0 : 1));
+        }
+        strOld += strLine.substr(0, nAt) + "\n";
+    }
+    strOld.replace(strOld.find("format 2"), 8, "format 1");
+    return strOld + "end\t" + CDigest(strOld).Text() + "\n";
+}
+} // namespace
+
+// A source whose stamp the record keeps is taken by it without being read only while that stamp
+// vouches for it: the same size, time and file as it was read, and a time before the record was
+// written, since a change in the tick the record was written cannot show in its time. Anything
+// else, and a record of format 1 that keeps no stamp, has the source read: an edit is made again,
+// a source touched or a record of format 1 is up to date, and the record learns its stamp.
+TEST(OwnOutputsAtOnce, ASourceIsTakenByItsStampOnlyWhileTheRecordVouchesForIt) {
+    enum Change { kNone, kTouched, kEditedInTheRecordsTick, kReplaced, kRecordOfFormatOne };
+    const struct {
+        const char* lpszWhat;
+        Change nChange;
+        bool bUpdated; // the second run makes the outputs again
+    } cases[] = {
+        {"unchanged", kNone, false},
+        {"touched, its bytes the same", kTouched, false},
+        {"edited keeping its size and time, changed in the tick of the record",
+         kEditedInTheRecordsTick, true},
+        {"replaced by another file of its name, size and time", kReplaced, true},
+        {"with a record of format 1", kRecordOfFormatOne, false},
+    };
+    CPresetSpec edited = Preset56();
+    edited.m_strName[0] = 'f'; // another preset of the same size
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lpszWhat);
+        CTempDir dir;
+        fs::create_directories(dir.Path("lib"));
+        const std::string strSource = dir.Path("lib/X.vxa");
+        WritePreset(strSource, Preset56());
+        if (c.nChange == kEditedInTheRecordsTick) {
+            // As late as the record: no stamp of it can vouch for its bytes.
+            fs::last_write_time(strSource,
+                                fs::file_time_type::clock::now() + std::chrono::hours(1));
+        }
+        const fs::file_time_type time = fs::last_write_time(strSource);
+        const std::vector<std::string> args = {"convert", "--to", "all", "-j",
+                                               "1",       "-o",   "out", "lib"};
+        ASSERT_EQ(kSuccess, RunTool(args, dir.Path()).m_nStatus);
+        const std::string strRecord = dir.Path("out") + "/" + COutputRecord::kFileName;
+        const Bytes record = ReadFileBytes(strRecord);
+        switch (c.nChange) {
+        case kTouched:
+            fs::last_write_time(strSource, time + std::chrono::minutes(1));
+            break;
+        case kEditedInTheRecordsTick:
+            WritePreset(strSource, edited);
+            fs::last_write_time(strSource, time);
+            break;
+        case kReplaced:
+            WritePreset(dir.Path("lib/X.new"), edited);
+            fs::last_write_time(dir.Path("lib/X.new"), time);
+            fs::rename(dir.Path("lib/X.new"), strSource);
+            break;
+        case kRecordOfFormatOne: {
+            const std::string strOld = AsFormatOne(std::string(record.begin(), record.end()));
+            WriteFileBytes(strRecord, Bytes(strOld.begin(), strOld.end()));
+            break;
+        }
+        case kNone:
+            break;
+        }
+        // Written a while after its outputs, whose stamps then vouch for them.
+        fs::last_write_time(strRecord, fs::file_time_type::clock::now() + std::chrono::minutes(10));
+        const CToolResult second = RunTool(args, dir.Path());
+        EXPECT_EQ(kSuccess, second.m_nStatus);
+        EXPECT_EQ("", second.m_strErr);
+        EXPECT_EQ(c.bUpdated, second.m_strOut.find("out/X.vxb: updated") != std::string::npos)
+            << second.m_strOut;
+        for (const char* lpszEnding : {".vxb", ".vxc", ".vxd"}) {
+            EXPECT_TRUE(SameBytes(LibraryCopy(strSource, lpszEnding),
+                                  ReadFileBytes(dir.Path("out/X") + lpszEnding)))
+                << lpszEnding;
+        }
+        const Bytes after = ReadFileBytes(strRecord);
+        COutputRecord read;
+        ASSERT_EQ(COutputRecord::kRead, read.Read(std::string(after.begin(), after.end()), 0));
+        ASSERT_NE(nullptr, read.Find("X.vxb"));
+        EXPECT_TRUE(read.Find("X.vxb")->HasSourceStamp());
+    }
 }
 
 // Another program's file of the record's name, or a newer tool's record, is said, taken for no

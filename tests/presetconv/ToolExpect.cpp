@@ -43,15 +43,20 @@ std::vector<std::string> Lines(const std::string& strText) {
 }
 
 std::string RecordWithoutStamps(const Bytes& record) {
-    // The fields of an output's line that are its file's stamp.
+    // The fields of an output's line that are its file's stamp, and its source's.
     constexpr std::size_t kFirstStamp = 2;
     constexpr std::size_t kStampFields = 4;
+    constexpr std::size_t kFirstSourceStamp = 9;
     std::string strKept;
     for (const std::string& strLine : Lines(std::string(record.begin(), record.end()))) {
         std::vector<std::string> fields;
         std::istringstream line(strLine);
         for (std::string strField; std::getline(line, strField, '\t');) {
             fields.push_back(strField);
+        }
+        if (fields.size() > kFirstSourceStamp + kStampFields) {
+            fields.erase(fields.begin() + kFirstSourceStamp,
+                         fields.begin() + kFirstSourceStamp + kStampFields);
         }
         if (fields.size() > kFirstStamp + kStampFields) {
             fields.erase(fields.begin() + kFirstStamp, fields.begin() + kFirstStamp + kStampFields);
