@@ -1,5 +1,7 @@
 #include "ExplainPictures.h"
 
+#include "WholeFile.h"
+
 #include "frontend/Failure.h"
 #include "frontend/ProductTable.h"
 #include "platform/CaughtFailure.h"
@@ -10,8 +12,6 @@
 #include <system_error>
 
 namespace {
-constexpr UINT kPictureOpenFlags =
-    CFile::modeCreate | CFile::modeWrite | CFile::osReplaceAtomically;
 constexpr const char* kCannotWrite = "the picture cannot be written";
 constexpr const char* kPictureEnding = ".svg";
 } // namespace
@@ -39,17 +39,5 @@ void CExplainPictures::Write(const std::string& strPath, const std::string& strP
     if (!folder.empty()) {
         std::filesystem::create_directories(folder, made);
     }
-    CFile file;
-    CFileException error(CFileException::none, CFileException::kNoOsError, nullptr);
-    if (!file.Open(strPath.c_str(), kPictureOpenFlags, &error)) {
-        throw CFailure::FromOpenError(strPath, kCannotWrite, error);
-    }
-    try {
-        file.Write(strPicture.data(), static_cast<UINT>(strPicture.size()));
-        file.Close();
-    } catch (...) {
-        CException* e = CaughtFailure();
-        file.Abort();
-        throw CFailure::FromException(strPath, kCannotWrite, e);
-    }
+    CWholeFile::Write(strPath, strPicture.data(), strPicture.size(), kCannotWrite);
 }

@@ -1,5 +1,7 @@
 #include "ReceivedFiles.h"
 
+#include "WholeFile.h"
+
 #include "frontend/Failure.h"
 #include "frontend/PresetFileName.h"
 #include "frontend/ProductTable.h"
@@ -11,9 +13,6 @@
 #include <system_error>
 
 namespace {
-// A received preset is written whole in one step, or not at all.
-constexpr UINT kReceivedOpenFlags =
-    CFile::modeCreate | CFile::modeWrite | CFile::osReplaceAtomically;
 constexpr const char* kCannotWrite = "cannot be written";
 // A name to open in a folder, to learn whether a file can be made there: opened for replacing,
 // it is made without a name, or as a temporary file that Abort removes, and never put in place.
@@ -26,7 +25,7 @@ constexpr unsigned kMostCopies = 1000;
 void TryOpening(const std::string& strPath) {
     CFile file;
     CFileException error(CFileException::none, CFileException::kNoOsError, nullptr);
-    if (!file.Open(strPath.c_str(), kReceivedOpenFlags, &error)) {
+    if (!file.Open(strPath.c_str(), CWholeFile::kOpenFlags, &error)) {
         throw CFailure::FromOpenError(strPath, kCannotWrite, error);
     }
     file.Abort();
@@ -123,21 +122,8 @@ CReceivedFiles::tagWRITTEN CReceivedFiles::Write(const std::vector<unsigned char
     return written;
 }
 
-// Through the disk file's replacing open: the file appears whole, or not at all.
 void CReceivedFiles::WriteFile(const std::vector<unsigned char>& bytes,
                                const std::string& strPath) {
-    CFile file;
-    CFileException error(CFileException::none, CFileException::kNoOsError, nullptr);
-    if (!file.Open(strPath.c_str(), kReceivedOpenFlags, &error)) {
-        throw CFailure::FromOpenError(strPath, kCannotWrite, error);
-    }
-    try {
-        file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-        file.Close();
-    } catch (...) {
-        CException* e = CaughtFailure();
-        file.Abort();
-        throw CFailure::FromException(strPath, kCannotWrite, e);
-    }
+    CWholeFile::Write(strPath, bytes.data(), bytes.size(), kCannotWrite);
     m_written.insert(NameKey(strPath));
 }
